@@ -1,0 +1,22 @@
+#pragma once
+
+#include "DataDir.h"
+#include "InstallationSettings.h"
+#include "Platform.h"
+#include "ProgramState.h"
+
+namespace kelvo {
+
+// What a screen is given: the data directory, the outside world, and the
+// program-wide values. Owned by the application (or by a test).
+struct AppContext {
+    DataDir dir;
+    const Clock& clock;
+    Prompter& prompter;
+    ShellOpener& shell;
+    ProgramEnd& programEnd;
+    InstallationSettings install;
+    ProgramState state;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+
+namespace kelvo {
+
+// The data directory: the folder that holds the programs and every data file.
+// One function per relative path, so no screen builds a path of its own.
+class DataDir {
+public:
+    explicit DataDir(const QString& root);
+
+    const QString& root() const { return m_root; }
+    QString path(const QString& relative) const;
+
+    QString resourceFolder() const { return path(QStringLiteral("resource")); }
+    QString settingsFile() const { return path(QStringLiteral("resource/kvdata.dat")); }
+    QString rosterFile() const { return path(QStringLiteral("resource/users.res")); }
+    QString passwordStore() const { return path(QStringLiteral("pn32.dll")); }
+    QString calendarFile() const { return path(QStringLiteral("resource/cal.res")); }
+    QString pendingExclusions() const { return path(QStringLiteral("resource/pending.res")); }
+    QString usageExclusions() const { return path(QStringLiteral("resource/usage.res")); }
+    QString activityChoices() const { return path(QStringLiteral("resource/usage.lst")); }
+    QString printTemplate() const { return path(QStringLiteral("resource/printschedule.rtf")); }
+    QString titlePicture() const { return path(QStringLiteral("resource/kv-title.jpg")); }
+    QString scheduleBackground() const { return path(QStringLiteral("resource/scheduleback.jpg")); }
+    QString labsFolder() const { return path(QStringLiteral("labs")); }
+    QString resourceList() const { return path(QStringLiteral("labs/lab names.res")); }
+    QString helpIndex() const { return path(QStringLiteral("kv-help/kvindex.htm")); }
+    QString sampleExtractor() const { return path(QStringLiteral("labs.exe")); }
+    QString installationSettings() const { return path(QStringLiteral("kvinstall.ini")); }
+
+    // First-run copies placed by the installation, and where start-up moves them.
+    QString settingsCopy() const { return path(QStringLiteral("kvdata.new")); }
+    QString rosterCopy() const { return path(QStringLiteral("users.new")); }
+    QString calendarCopy() const { return path(QStringLiteral("cal.new")); }
+    QString passwordStoreCopy() const { return path(QStringLiteral("pn16.dll")); }
+
+private:
+    QString m_root;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace kelvo {
+
+// Data files are single-byte Windows-1252 text shared with older workstations.
+QString decodeCp1252(const QByteArray& bytes);
+// Characters the code page cannot carry become "?".
+QByteArray encodeCp1252(const QString& text);
+
+struct ReadResult {
+    bool ok = false;       // the file existed and was read
+    bool missing = false;  // the file does not exist (not an error for most readers)
+    QStringList lines;
+    QString error;  // names the file when !ok && !missing
+};
+
+// Splits on CRLF, LF or CR; a final line break adds no line.
+QStringList splitLines(const QString& text);
+
+ReadResult readLines(const QString& path);
+
+// Replaces the file whole and atomically; each line ends with CRLF.
+// Returns an empty string on success, otherwise a message that names the file.
+QString writeLines(const QString& path, const QStringList& lines);
+QString writeBytes(const QString& path, const QByteArray& bytes);
+
+// Creates an empty file if none is there. Returns an error text naming the file, or empty.
+QString ensureFileExists(const QString& path);
+
+}  // namespace kelvo

@@ -1,0 +1,17 @@
+// The sample-data extractor: run from the data directory by Kelvodesk when
+// the resource list is missing, it lays out a sample school there.
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include "DataDir.h"
+#include "SampleSchool.h"
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QString error = kelvo::writeSampleSchool(kelvo::DataDir(QCoreApplication::applicationDirPath()));
+    if (!error.isEmpty()) {
+        QTextStream(stderr) << error << Qt::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include "AppContext.h"
+#include "DesktopShell.h"
+#include "Navigator.h"
+#include "QtPrompter.h"
+
+namespace kelvo {
+
+class Title;
+
+// The running Kelvodesk: owns the program-wide values and moves between screens.
+class Desk final : public QObject, public Navigator, public ProgramEnd {
+    Q_OBJECT
+public:
+    explicit Desk(const QString& dataDir);
+
+    void start();
+
+    bool isAvailable(Screen screen) const override;
+    void open(Screen screen, QWidget* from) override;
+    void end() override;
+
+    // Creates the sign-in screen anew, so settings changed meanwhile take effect.
+    void showSignIn();
+
+private:
+    SystemClock m_clock;
+    QtPrompter m_prompter;
+    DesktopShell m_shell;
+    AppContext m_ctx;
+    QPointer<QWidget> m_current;
+};
+
+}  // namespace kelvo

@@ -1,0 +1,14 @@
+#include <QApplication>
+
+#include "Desk.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Kelvodesk"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // The data directory is the folder that holds the program.
+    kelvo::Desk desk(QCoreApplication::applicationDirPath());
+    desk.start();
+    return app.exec();
+}

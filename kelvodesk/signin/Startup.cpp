@@ -1,0 +1,89 @@
+#include "Startup.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "AppContext.h"
+#include "Calendar.h"
+#include "Roster.h"
+#include "Settings.h"
+#include "TextFile.h"
+
+namespace kelvo {
+
+namespace {
+
+QString native(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+// Moves a first-run copy into place when its target is missing.
+QString provision(const QString& copy, const QString& target) {
+    if (QFileInfo::exists(target) || !QFileInfo::exists(copy))
+        return {};
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (!QFile::rename(copy, target))
+        return QStringLiteral("Unable to move %1 to %2.").arg(native(copy), native(target));
+    return {};
+}
+
+}  // namespace
+
+StartupOutcome runStartup(AppContext& ctx) {
+    StartupOutcome out;
+    const DataDir& dir = ctx.dir;
+    Prompter& prompter = ctx.prompter;
+    auto report = [&prompter](const QString& error) {
+        if (!error.isEmpty())
+            prompter.message(error);
+    };
+
+    // Without any settings file the program cannot work; stop before creating
+    // anything, so a wrongly chosen folder is left untouched.
+    if (!QFileInfo::exists(dir.settingsFile()) && !QFileInfo::exists(dir.settingsCopy())) {
+        prompter.message(QStringLiteral("Kelvodesk cannot start: the settings file %1 is missing and there is no "
+                                        "first-run copy %2 to make it from. Restore the settings file or install "
+                                        "Kelvo again.")
+                             .arg(native(dir.settingsFile()), native(dir.settingsCopy())));
+        return out;
+    }
+
+    ctx.state.resetSignInFlags();
+
+    report(provision(dir.settingsCopy(), dir.settingsFile()));
+    report(provision(dir.rosterCopy(), dir.rosterFile()));
+    report(provision(dir.calendarCopy(), dir.calendarFile()));
+    report(provision(dir.passwordStoreCopy(), dir.passwordStore()));
+
+    report(ctx.install.load(dir.installationSettings()));
+
+    if (!QFileInfo::exists(dir.resourceList())) {
+        if (ctx.shell.open(dir.sampleExtractor(), WindowState::Minimised) == ShellOpener::kNotFound)
+            prompter.message(QStringLiteral("Unable to extract sample lab data. The program could not complete "
+                                            "setup and may not run properly."));
+    }
+
+    if (QString err = Settings::load(dir, ctx.state.settings); !err.isEmpty()) {
+        prompter.message(err + QStringLiteral(" Kelvodesk cannot start without it."));
+        return out;
+    }
+
+    QDir().mkpath(dir.resourceFolder());
+    Calendar::SchoolYear year;
+    report(Calendar::loadOrCreateSchoolYear(dir, ctx.clock.today(), year));
+    ctx.state.FirstDayofSchool = year.first;
+    ctx.state.LastDayOfSchool = year.last;
+
+    for (const QString& path : {dir.rosterFile(), dir.activityChoices(), dir.pendingExclusions(),
+                                dir.usageExclusions(), dir.passwordStore()})
+        report(ensureFileExists(path));
+
+    QStringList roster;
+    report(Roster::load(dir, roster));
+    out.names = Roster::signInNames(roster);
+    out.canRun = true;
+    return out;
+}
+
+}  // namespace kelvo

@@ -1,0 +1,177 @@
+#include <QDir>
+#include <QTest>
+
+#include "Fixture.h"
+#include "Startup.h"
+
+using namespace kelvo;
+using namespace kelvo::test;
+
+namespace {
+
+const QStringList kSettings{QStringLiteral("r1"),  QString(), QString(), QString(), QStringLiteral("nill"),
+                            QStringLiteral("nolimit"), QStringLiteral("0"), QStringLiteral("Hello staff"),
+                            QStringLiteral("-----"), QString(), QString(), QStringLiteral("no use"), QString(),
+                            QStringLiteral("North School")};
+
+QStringList entries(const Fixture& f) {
+    return QDir(f.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+}
+
+}  // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void freshInstallationIsProvisioned();
+    void secondStartMovesNothing();
+    void calendarCopyIsUsedWhenPresent();
+    void noSettingsAnywhereStopsAndCreatesNothing();
+    void unreadableSettingsStop();
+    void missingExtractorIsReportedAndStartupGoesOn();
+    void signInFlagsAreReset();
+};
+
+void TestStartup::freshInstallationIsProvisioned() {
+    Fixture f;
+    f.write(QStringLiteral("kvdata.new"), kSettings);
+    f.write(QStringLiteral("users.new"),
+            {QStringLiteral("*Boss, Big"), QStringLiteral("+Ames, Ann"), QStringLiteral("   "), QStringLiteral("*"),
+             QStringLiteral("Bell, Bob")});
+    f.writeBytes(QStringLiteral("pn16.dll"), QByteArray());
+    TestApp app(f, QDate(2025, 3, 3));
+
+    const StartupOutcome out = runStartup(app.ctx);
+
+    QVERIFY(out.canRun);
+    QCOMPARE(app.prompter.messages, QStringList());
+    for (const char* copy : {"kvdata.new", "users.new", "pn16.dll"})
+        QVERIFY2(!f.exists(QLatin1String(copy)), copy);
+    QCOMPARE(f.read(QStringLiteral("resource/kvdata.dat")), kSettings);
+    QCOMPARE(f.read(QStringLiteral("resource/users.res")).size(), 5);
+    QVERIFY(f.exists(QStringLiteral("pn32.dll")));
+    for (const char* list : {"resource/usage.lst", "resource/pending.res", "resource/usage.res"}) {
+        QVERIFY2(f.exists(QLatin1String(list)), list);
+        QCOMPARE(f.readBytes(QLatin1String(list)), QByteArray());
+    }
+    // No calendar anywhere: a school year from today, written M/dd/yyyy.
+    QCOMPARE(f.readBytes(QStringLiteral("resource/cal.res")),
+             QByteArray("3/03/2025\r\n3/03/2026\r\n----------\r\n----------\r\n----------\r\n----------\r\n"
+                        "----------\r\n"));
+    QCOMPARE(app.ctx.state.FirstDayofSchool, QDate(2025, 3, 3));
+    QCOMPARE(app.ctx.state.LastDayOfSchool, QDate(2026, 3, 3));
+
+    QCOMPARE(app.shell.opened.size(), 1);
+    QCOMPARE(app.shell.opened[0].first, f.path(QStringLiteral("labs.exe")));
+    QCOMPARE(app.shell.opened[0].second, WindowState::Minimised);
+
+    QCOMPARE(out.names, (QStringList{QStringLiteral("Boss, Big"), QStringLiteral("Ames, Ann"),
+                                     QStringLiteral("Bell, Bob")}));
+    QCOMPARE(app.ctx.state.settings.LogonMessage, QStringLiteral("Hello staff"));
+    QCOMPARE(app.ctx.state.settings.SchoolName, QStringLiteral("North School"));
+
+    // The installation's initial passwords are stored as records, never in the clear.
+    const QByteArray install = f.readBytes(QStringLiteral("kvinstall.ini"));
+    QVERIFY(install.contains("InitialUserPassword=pbkdf2-sha256$"));
+    QVERIFY(install.contains("InitialAdminPassword=pbkdf2-sha256$"));
+    QVERIFY(!install.toLower().contains("marigold"));
+}
+
+void TestStartup::secondStartMovesNothing() {
+    Fixture f;
+    f.write(QStringLiteral("kvdata.new"), kSettings);
+    {
+        TestApp first(f);
+        QVERIFY(runStartup(first.ctx).canRun);
+    }
+    f.write(QStringLiteral("labs/lab names.res"), {QStringLiteral("Lab One")});
+    // Copies left over in an installed system are never used again.
+    f.write(QStringLiteral("kvdata.new"), {QStringLiteral("other")});
+    f.write(QStringLiteral("users.new"), {QStringLiteral("Intruder")});
+    const QByteArray install = f.readBytes(QStringLiteral("kvinstall.ini"));
+
+    TestApp second(f);
+    const StartupOutcome out = runStartup(second.ctx);
+
+    QVERIFY(out.canRun);
+    QVERIFY(second.shell.opened.isEmpty());
+    QCOMPARE(f.read(QStringLiteral("resource/kvdata.dat")), kSettings);
+    QCOMPARE(f.read(QStringLiteral("resource/users.res")), QStringList());
+    QVERIFY(f.exists(QStringLiteral("kvdata.new")));
+    QVERIFY(f.exists(QStringLiteral("users.new")));
+    QCOMPARE(f.readBytes(QStringLiteral("kvinstall.ini")), install);
+    QCOMPARE(second.prompter.messages, QStringList());
+}
+
+void TestStartup::calendarCopyIsUsedWhenPresent() {
+    Fixture f;
+    f.write(QStringLiteral("kvdata.new"), kSettings);
+    const QStringList cal{QStringLiteral("8/5/2024"), QStringLiteral("6/27/2025"), QStringLiteral("12/25/2024")};
+    f.write(QStringLiteral("cal.new"), cal);
+    TestApp app(f);
+
+    QVERIFY(runStartup(app.ctx).canRun);
+
+    QVERIFY(!f.exists(QStringLiteral("cal.new")));
+    QCOMPARE(f.read(QStringLiteral("resource/cal.res")), cal);
+    QCOMPARE(app.ctx.state.FirstDayofSchool, QDate(2024, 8, 5));
+    QCOMPARE(app.ctx.state.LastDayOfSchool, QDate(2025, 6, 27));
+}
+
+void TestStartup::noSettingsAnywhereStopsAndCreatesNothing() {
+    Fixture f;
+    f.write(QStringLiteral("users.new"), {QStringLiteral("Someone")});
+    const QStringList before = entries(f);
+    TestApp app(f);
+
+    QVERIFY(!runStartup(app.ctx).canRun);
+
+    QCOMPARE(app.prompter.messages.size(), 1);
+    QVERIFY(app.prompter.messages[0].contains(QDir::toNativeSeparators(f.path(QStringLiteral("resource/kvdata.dat")))));
+    QVERIFY(app.prompter.messages[0].contains(QStringLiteral("kvdata.new")));
+    QCOMPARE(entries(f), before);
+    QVERIFY(app.shell.opened.isEmpty());
+}
+
+void TestStartup::unreadableSettingsStop() {
+    Fixture f;
+    QDir().mkpath(f.path(QStringLiteral("resource/kvdata.dat")));
+    TestApp app(f);
+
+    QVERIFY(!runStartup(app.ctx).canRun);
+
+    QCOMPARE(app.prompter.messages.size(), 1);
+    QVERIFY(app.prompter.messages[0].contains(QDir::toNativeSeparators(f.path(QStringLiteral("resource/kvdata.dat")))));
+}
+
+void TestStartup::missingExtractorIsReportedAndStartupGoesOn() {
+    Fixture f;
+    f.write(QStringLiteral("kvdata.new"), kSettings);
+    TestApp app(f);
+    app.shell.results.insert(f.path(QStringLiteral("labs.exe")), ShellOpener::kNotFound);
+
+    const StartupOutcome out = runStartup(app.ctx);
+
+    QVERIFY(out.canRun);
+    QCOMPARE(app.prompter.messages,
+             QStringList{QStringLiteral("Unable to extract sample lab data. The program could not complete setup and "
+                                        "may not run properly.")});
+    QVERIFY(f.exists(QStringLiteral("resource/cal.res")));
+    QVERIFY(f.exists(QStringLiteral("resource/usage.lst")));
+}
+
+void TestStartup::signInFlagsAreReset() {
+    Fixture f;
+    f.writeInstalled({QStringLiteral("Ann")});
+    TestApp app(f);
+    app.ctx.state.IsManager = app.ctx.state.MustChangePass = app.ctx.state.AdminScheduling = true;
+
+    QVERIFY(runStartup(app.ctx).canRun);
+
+    QVERIFY(!app.ctx.state.IsManager);
+    QVERIFY(!app.ctx.state.MustChangePass);
+    QVERIFY(!app.ctx.state.AdminScheduling);
+}
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"

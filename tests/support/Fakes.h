@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QStringList>
+
+#include "Navigator.h"
+#include "Platform.h"
+
+namespace kelvo::test {
+
+class FixedClock final : public Clock {
+public:
+    explicit FixedClock(const QDateTime& now) : m_now(now) {}
+    QDateTime now() const override { return m_now; }
+    void set(const QDateTime& now) { m_now = now; }
+
+private:
+    QDateTime m_now;
+};
+
+// Answers questions from a queue and records every text shown. A question with
+// no queued answer is recorded in `unexpected` and answered No / Cancel.
+class TestPrompter final : public Prompter {
+public:
+    void message(const QString& text) override;
+    bool yesNo(const QString& text) override;
+    bool okCancel(const QString& text) override;
+    bool input(const QString& prompt, const QString& initial, QString& answer) override;
+    void beep() override { ++beeps; }
+
+    void answerYes(bool yes) { m_answers.append({yes, QString()}); }
+    void answerInput(const QString& text, bool ok = true) { m_answers.append({ok, text}); }
+
+    QStringList messages;  // every message box text, in order
+    QStringList questions;
+    QStringList unexpected;
+    int beeps = 0;
+
+private:
+    struct Answer {
+        bool yes;
+        QString text;
+    };
+    bool next(const QString& asked, Answer& a);
+    QList<Answer> m_answers;
+};
+
+class RecordingShell final : public ShellOpener {
+public:
+    int open(const QString& target, WindowState state) override {
+        opened.append({target, state});
+        return results.value(target, 42);
+    }
+    QList<QPair<QString, WindowState>> opened;
+    QHash<QString, int> results;  // target -> result; 42 (started) by default
+};
+
+class RecordingEnd final : public ProgramEnd {
+public:
+    void end() override { ++count; }
+    int count = 0;
+};
+
+class TestNavigator final : public Navigator {
+public:
+    bool isAvailable(Screen screen) const override { return available.contains(screen); }
+    void open(Screen screen, QWidget*) override { opened.append(screen); }
+    QSet<Screen> available;
+    QList<Screen> opened;
+};
+
+}  // namespace kelvo::test

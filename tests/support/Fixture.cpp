@@ -1,0 +1,69 @@
+#include "Fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "TextFile.h"
+
+namespace kelvo::test {
+
+Fixture::Fixture() {
+    m_dir.setAutoRemove(true);
+}
+
+void Fixture::write(const QString& relative, const QStringList& lines) const {
+    QByteArray bytes;
+    for (const QString& l : lines)
+        bytes += encodeCp1252(l) + "\r\n";
+    writeBytes(relative, bytes);
+}
+
+void Fixture::writeBytes(const QString& relative, const QByteArray& bytes) const {
+    const QString p = path(relative);
+    QDir().mkpath(QFileInfo(p).absolutePath());
+    QFile f(p);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(bytes);
+}
+
+QStringList Fixture::read(const QString& relative) const {
+    return readLines(path(relative)).lines;
+}
+
+QByteArray Fixture::readBytes(const QString& relative) const {
+    QFile f(path(relative));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool Fixture::exists(const QString& relative) const {
+    return QFileInfo::exists(path(relative));
+}
+
+void Fixture::writeSettings(const QString& passwordMode, const QString& adminRecord) const {
+    write(QStringLiteral("resource/kvdata.dat"),
+          {QStringLiteral("reserved one"), QStringLiteral("reserved two"), adminRecord, QString(), passwordMode,
+           QStringLiteral("nolimit"), QStringLiteral("0"), QStringLiteral("Welcome to the test school"),
+           QStringLiteral("-----"), QStringLiteral("reserved ten"), QStringLiteral("Closed that day"),
+           QStringLiteral("no use"), QStringLiteral("reserved thirteen"), QStringLiteral("Test School")});
+}
+
+void Fixture::writeInstalled(const QStringList& roster, const QStringList& store,
+                             const QString& passwordMode) const {
+    writeSettings(passwordMode);
+    write(QStringLiteral("resource/users.res"), roster);
+    write(QStringLiteral("pn32.dll"), store);
+    write(QStringLiteral("resource/cal.res"),
+          {QStringLiteral("9/01/2024"), QStringLiteral("6/30/2025"), QStringLiteral("----------"),
+           QStringLiteral("----------"), QStringLiteral("----------"), QStringLiteral("----------"),
+           QStringLiteral("----------")});
+    write(QStringLiteral("labs/lab names.res"), {QStringLiteral("Lab One")});
+}
+
+TestApp::TestApp(const Fixture& fixture, const QDate& today)
+    : clock(QDateTime(today, QTime(9, 0))),
+      ctx{fixture.dir(), clock, prompter, shell, end, InstallationSettings(), ProgramState()} {
+    ctx.install.setRecordIterations(kTestIterations);
+}
+
+}  // namespace kelvo::test

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Platform.h"
+
+namespace kelvo {
+
+// Real message boxes and input boxes, owned by the window that is active.
+class QtPrompter final : public Prompter {
+public:
+    void message(const QString& text) override;
+    bool yesNo(const QString& text) override;
+    bool okCancel(const QString& text) override;
+    bool input(const QString& prompt, const QString& initial, QString& answer) override;
+    void beep() override;
+};
+
+}  // namespace kelvo
