@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "ScreenFill.h"
 #include "Title.h"
 
 namespace kelvo {
@@ -22,7 +23,7 @@ void Desk::showSignIn() {
         return;
     }
     m_current = title;
-    title->showMaximized();
+    showFillingScreen(title);
 }
 
 bool Desk::isAvailable(Screen) const {

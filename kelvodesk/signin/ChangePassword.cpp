@@ -24,6 +24,7 @@ QLineEdit* passwordField(QWidget* parent, const char* name) {
     auto* f = new QLineEdit(parent);
     f->setObjectName(QLatin1String(name));
     f->setEchoMode(QLineEdit::Password);
+    f->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // a "*" per character
     f->setMaxLength(kMaxPasswordLength);
     return f;
 }

@@ -20,6 +20,7 @@ PasswordForm::PasswordForm(QWidget* parent) : QDialog(parent), m_field(new QLine
     label->setObjectName(QStringLiteral("Label2"));
     m_field->setObjectName(QStringLiteral("txtPassword"));
     m_field->setEchoMode(QLineEdit::Password);
+    m_field->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));  // a "*" per character
     label->setBuddy(m_field);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);

@@ -29,7 +29,7 @@ const QString kInitialAdminNotice = QStringLiteral(
     "The administrator password is still the initial password of this installation. "
     "You should change the administrator password as soon as possible for security.");
 
-constexpr int kPanelWidth = 460;
+constexpr int kPanelWidth = 560;
 constexpr int kButtonWidth = 120;
 constexpr int kButtonEdgeDistance = 64;
 
@@ -92,6 +92,9 @@ void Title::buildScreen() {
     m_message->setObjectName(QStringLiteral("Label1"));
     m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_message->setWordWrap(true);
+    QFont larger = m_panel->font();
+    larger.setPointSizeF(larger.pointSizeF() * 1.25);
+    m_panel->setFont(larger);
     auto* panelLayout = new QVBoxLayout(m_panel);
     panelLayout->addWidget(instruction);
     panelLayout->addWidget(m_names);
