@@ -97,9 +97,13 @@ QString clearMustChange(const DataDir& dir, const QString& name) {
     QStringList roster;
     if (QString err = load(dir, roster); !err.isEmpty())
         return err;
-    const QString wanted = QString(kMustChangeFlag) + name.trimmed();
+    // Blanks between the flag and the name are ignored too: a name typed with a
+    // leading blank gets "+" put in front of it, and its user must still be
+    // able to clear the flag.
+    const QString wanted = name.trimmed();
     for (QString& l : roster) {
-        if (l.trimmed() == wanted) {
+        const QString t = l.trimmed();
+        if (t.startsWith(kMustChangeFlag) && t.mid(1).trimmed() == wanted) {
             l = name;
             return writeLines(dir.rosterFile(), roster);
         }

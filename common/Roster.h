@@ -55,7 +55,8 @@ bool verifyPassword(const DataDir& dir, const InstallationSettings& install, int
 
 QString setPassword(const DataDir& dir, const InstallationSettings& install, int line, const QString& password);
 
-// Replaces the first line that, trimmed, equals "+" and the trimmed name by the name.
+// Replaces the first line that, trimmed, is "+" and the trimmed name (blanks
+// after the "+" ignored) by the name.
 QString clearMustChange(const DataDir& dir, const QString& name);
 
 // Writes both files together, line i of each, so they end with the same number of lines.

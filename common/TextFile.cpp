@@ -42,9 +42,13 @@ QString decodeCp1252(const QByteArray& bytes) {
 
 QByteArray encodeCp1252(const QString& text) {
     QByteArray out;
-    out.resize(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i)
-        out[i] = encodeChar(text[i]);
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        // A character outside the basic plane is two code units but one "?".
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        out += encodeChar(text[i]);
+    }
     return out;
 }
 

@@ -1,0 +1,130 @@
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QMap>
+#include <QSet>
+#include <QTest>
+
+#include "DataDir.h"
+#include "Fixture.h"
+#include "SampleSchool.h"
+
+using namespace kelvo;
+
+namespace {
+
+const QString kList = QStringLiteral("labs/lab names.res");
+
+// Every file and folder under the data directory with its content, to tell whether a call changed anything.
+QMap<QString, QByteArray> snapshot(const test::Fixture& fx) {
+    QMap<QString, QByteArray> tree;
+    QDirIterator it(fx.root(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        const QString relative = QDir(fx.root()).relativeFilePath(p);
+        tree.insert(relative, it.fileInfo().isDir() ? QByteArray("<folder>") : fx.readBytes(relative));
+    }
+    return tree;
+}
+
+QString bareName(const QString& entry) {
+    return entry.startsWith(u'*') ? entry.mid(1) : entry;
+}
+
+}  // namespace
+
+class TestSampleSchool : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writesResourcesOfEveryTimeType();
+    void secondCallChangesNothing();
+    void existingResourceListWritesNothing();
+    void existingTimetablesAreKept();
+    void unwritableLabsFolder();
+};
+
+void TestSampleSchool::writesResourcesOfEveryTimeType() {
+    test::Fixture fx;
+    QCOMPARE(writeSampleSchool(fx.dir()), QString());
+
+    const QStringList entries = fx.read(kList);
+    QVERIFY(!entries.isEmpty());
+    QVERIFY2(std::any_of(entries.cbegin(), entries.cend(), [](const QString& e) { return e.startsWith(u'*'); }),
+             qPrintable(entries.join(u'|')));
+    QVERIFY(fx.readBytes(kList).endsWith("\r\n"));
+
+    QSet<QString> timeTypes;
+    for (const QString& entry : entries) {
+        const QString name = bareName(entry);
+        QVERIFY2(!name.trimmed().isEmpty(), qPrintable(entry));
+        QVERIFY2(QFileInfo(fx.path(QStringLiteral("labs/") + name)).isDir(), qPrintable(name));
+        const QString timetable = QStringLiteral("labs/%1/labdata.res").arg(name);
+        QVERIFY2(fx.exists(timetable), qPrintable(timetable));
+
+        const QStringList lines = fx.read(timetable);
+        QVERIFY2(lines.size() >= 3, qPrintable(timetable));
+        const QString type = lines[1];
+        timeTypes.insert(type);
+        if (type == u"Custom") {
+            const qsizetype periods = lines.size() - 2;
+            QVERIFY2(periods > 0 && periods % 2 == 0, qPrintable(lines.join(u'|')));
+        }
+    }
+    QCOMPARE(timeTypes, (QSet<QString>{"Times", "Periods", "Custom"}));
+}
+
+void TestSampleSchool::secondCallChangesNothing() {
+    test::Fixture fx;
+    QCOMPARE(writeSampleSchool(fx.dir()), QString());
+    const auto before = snapshot(fx);
+
+    QCOMPARE(writeSampleSchool(fx.dir()), QString());
+
+    QCOMPARE(snapshot(fx), before);
+}
+
+void TestSampleSchool::existingResourceListWritesNothing() {
+    test::Fixture fx;
+    fx.write(kList, {QStringLiteral("Lab One")});
+    const auto before = snapshot(fx);
+
+    QCOMPARE(writeSampleSchool(fx.dir()), QString());
+
+    QCOMPARE(snapshot(fx), before);
+}
+
+void TestSampleSchool::existingTimetablesAreKept() {
+    QStringList entries;
+    {
+        test::Fixture scratch;
+        QCOMPARE(writeSampleSchool(scratch.dir()), QString());
+        entries = scratch.read(kList);
+    }
+    QVERIFY(!entries.isEmpty());
+
+    test::Fixture fx;
+    const QByteArray mine("local\r\nTimes\r\n15\r\n9:00:00 AM\r\n10:00:00 AM\r\n");
+    for (const QString& entry : entries)
+        fx.writeBytes(QStringLiteral("labs/%1/labdata.res").arg(bareName(entry)), mine);
+
+    QCOMPARE(writeSampleSchool(fx.dir()), QString());
+
+    QCOMPARE(fx.read(kList), entries);
+    for (const QString& entry : entries)
+        QCOMPARE(fx.readBytes(QStringLiteral("labs/%1/labdata.res").arg(bareName(entry))), mine);
+}
+
+void TestSampleSchool::unwritableLabsFolder() {
+    test::Fixture fx;
+    // A file where the labs folder belongs: no resource folder can be made.
+    fx.writeBytes(QStringLiteral("labs"), QByteArray("not a folder\r\n"));
+
+    const QString error = writeSampleSchool(fx.dir());
+
+    QVERIFY2(error.contains(QDir::toNativeSeparators(fx.dir().labsFolder())), qPrintable(error));
+    QCOMPARE(fx.readBytes(QStringLiteral("labs")), QByteArray("not a folder\r\n"));
+}
+
+QTEST_GUILESS_MAIN(TestSampleSchool)
+#include "tst_sampleschool.moc"
