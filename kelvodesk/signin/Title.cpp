@@ -1,6 +1,7 @@
 #include "Title.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QLabel>
@@ -161,6 +162,14 @@ bool Title::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_backdrop && event->type() == QEvent::Resize)
         layoutScreen();
     return QMainWindow::eventFilter(watched, event);
+}
+
+void Title::closeEvent(QCloseEvent* event) {
+    // The window's close box is "Quit"; a close asked for by the program (when
+    // another screen takes over) is not.
+    if (event->spontaneous())
+        m_ctx.programEnd.end();
+    QMainWindow::closeEvent(event);
 }
 
 void Title::layoutScreen() {
