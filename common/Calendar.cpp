@@ -1,5 +1,6 @@
 #include "Calendar.h"
 
+#include <QDir>
 #include <QRegularExpression>
 
 #include "DataDir.h"
@@ -20,6 +21,68 @@ QString formatDate(const QDate& date) {
         .arg(date.month())
         .arg(date.day(), 2, 10, QLatin1Char('0'))
         .arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString dateText(const QDate& date) {
+    return QStringLiteral("%1/%2/%3").arg(date.month()).arg(date.day()).arg(date.year(), 4, 10, QLatin1Char('0'));
+}
+
+QString read(const DataDir& dir, CalendarData& out, bool* missing) {
+    out = CalendarData();
+    const ReadResult r = readLines(dir.calendarFile());
+    if (missing)
+        *missing = r.missing;
+    if (r.missing)
+        return QStringLiteral("The calendar %1 is missing.").arg(QDir::toNativeSeparators(dir.calendarFile()));
+    if (!r.ok)
+        return r.error;
+    out.firstText = r.lines.value(0);
+    out.lastText = r.lines.value(1);
+    out.first = parseDate(out.firstText);
+    out.last = parseDate(out.lastText);
+    for (int i = kFirstInactiveLine - 1; i < r.lines.size(); ++i) {
+        if (r.lines[i].trimmed().isEmpty())
+            continue;
+        out.inactiveTexts.append(r.lines[i]);
+        // A line that is not a date marks nothing inactive.
+        if (const QDate d = parseDate(r.lines[i]); d.isValid())
+            out.inactive.append(d);
+    }
+    return {};
+}
+
+QString write(const DataDir& dir, const QDate& first, const QDate& last, const QStringList& inactiveTexts) {
+    QStringList lines{dateText(first), dateText(last)};
+    for (int i = 0; i < kFillerCount; ++i)
+        lines.append(kFillerLine);
+    lines.append(inactiveTexts);
+    return writeLines(dir.calendarFile(), lines);
+}
+
+int dayType(const QDate& date, const QString& cycleKind, int cycleLength, const QDate& firstRotationDay,
+            const QList<QDate>& inactive) {
+    const QString kind = cycleKind.trimmed();
+    if (kind == u"week")
+        return date.dayOfWeek() - 1;
+    if (kind != u"rotating" || cycleLength < 1 || !firstRotationDay.isValid() || firstRotationDay > date)
+        return kNoDayType;
+    qint64 n = firstRotationDay.daysTo(date);
+    for (const QDate& x : inactive)
+        if (firstRotationDay < x && x < date)
+            --n;
+    return static_cast<int>(n % cycleLength);
+}
+
+int dayType(const QDate& date, const QString& cycleKind, int cycleLength, const QDate& firstRotationDay,
+            const DataDir& dir) {
+    const QString kind = cycleKind.trimmed();
+    if (kind != u"rotating")
+        return dayType(date, cycleKind, cycleLength, firstRotationDay, QList<QDate>());
+    CalendarData cal;
+    bool missing = false;
+    if (!read(dir, cal, &missing).isEmpty())
+        return kNoDayType;
+    return dayType(date, cycleKind, cycleLength, firstRotationDay, cal.inactive);
 }
 
 QStringList defaultLines(const QDate& today) {

@@ -10,4 +10,25 @@ QString DataDir::path(const QString& relative) const {
     return m_root + u'/' + relative;
 }
 
+bool DataDir::isSafeFolderName(const QString& bareName) {
+    if (bareName.isEmpty() || bareName == u"." || bareName == u"..")
+        return false;
+    // A colon would name a drive on Windows; adding and renaming refuse it anyway.
+    return !bareName.contains(u'/') && !bareName.contains(u'\\') && !bareName.contains(u':') &&
+           !bareName.contains(QChar(0));
+}
+
+QString DataDir::labFolder(const QString& bareName) const {
+    return isSafeFolderName(bareName) ? labsFolder() + u'/' + bareName : QString();
+}
+
+QString DataDir::inLab(const QString& bareName, const QString& file) const {
+    const QString folder = labFolder(bareName);
+    return folder.isEmpty() ? QString() : folder + u'/' + file;
+}
+
+QString DataDir::dayFile(const QString& bareName, const QDate& date) const {
+    return inLab(bareName, date.toString(QStringLiteral("yy-MM-dd")) + QStringLiteral(".sch"));
+}
+
 }  // namespace kelvo

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 
 namespace kelvo {
@@ -30,6 +31,23 @@ public:
     QString sampleExtractor() const { return path(QStringLiteral("labs.exe")); }
     QString installationSettings() const { return path(QStringLiteral("kvinstall.ini")); }
 
+    // The folder of one resource, labs/<bare name>. Empty when the name would lead
+    // outside labs/ (a path separator, "." or ".."), so no path is built from it.
+    QString labFolder(const QString& bareName) const;
+    QString timetableFile(const QString& bareName) const { return inLab(bareName, QStringLiteral("labdata.res")); }
+    QString recurringFile(const QString& bareName) const { return inLab(bareName, QStringLiteral("newblocked.res")); }
+    QString legacyRecurringFile(const QString& bareName) const {
+        return inLab(bareName, QStringLiteral("blocked.res"));
+    }
+    QString emailSettingsFile(const QString& bareName) const {
+        return inLab(bareName, QStringLiteral("emailsettings.res"));
+    }
+    QString archiveFolder(const QString& bareName) const { return inLab(bareName, QStringLiteral("archived")); }
+    // labs/<bare name>/<yy-mm-dd>.sch
+    QString dayFile(const QString& bareName, const QDate& date) const;
+
+    static bool isSafeFolderName(const QString& bareName);
+
     // First-run copies placed by the installation, and where start-up moves them.
     QString settingsCopy() const { return path(QStringLiteral("kvdata.new")); }
     QString rosterCopy() const { return path(QStringLiteral("users.new")); }
@@ -37,6 +55,7 @@ public:
     QString passwordStoreCopy() const { return path(QStringLiteral("pn16.dll")); }
 
 private:
+    QString inLab(const QString& bareName, const QString& file) const;
     QString m_root;
 };
 

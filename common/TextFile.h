@@ -6,6 +6,9 @@
 
 namespace kelvo {
 
+// Stands in a data file where no value has been stored yet.
+inline const QString kFillerLine = QStringLiteral("----------");
+
 // Data files are single-byte Windows-1252 text shared with older workstations.
 QString decodeCp1252(const QByteArray& bytes);
 // Characters the code page cannot carry become "?".
