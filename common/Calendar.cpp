@@ -85,6 +85,20 @@ int dayType(const QDate& date, const QString& cycleKind, int cycleLength, const 
     return dayType(date, cycleKind, cycleLength, firstRotationDay, cal.inactive);
 }
 
+QStringList withWeekendsInactive(const QStringList& inactiveTexts, const QDate& first, const QDate& last) {
+    auto isWeekend = [](const QDate& d) { return d.dayOfWeek() >= Qt::Saturday; };
+    QStringList out;
+    for (const QString& text : inactiveTexts) {
+        const QDate d = parseDate(text);
+        if (!d.isValid() || !isWeekend(d))
+            out.append(text);
+    }
+    for (QDate d = first; d.isValid() && d <= last; d = d.addDays(1))
+        if (isWeekend(d))
+            out.append(dateText(d));
+    return out;
+}
+
 QStringList defaultLines(const QDate& today) {
     QStringList lines{formatDate(today), formatDate(today.addDays(365))};
     for (int i = 0; i < 5; ++i)

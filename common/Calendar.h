@@ -58,6 +58,10 @@ int dayType(const QDate& date, const QString& cycleKind, int cycleLength, const 
 int dayType(const QDate& date, const QString& cycleKind, int cycleLength, const QDate& firstRotationDay,
             const QList<QDate>& inactive);
 
+// The calendar screen's "Make all Weekends Inactive": drops every Saturday and
+// Sunday from the list, wherever it falls, then adds those from first to last.
+QStringList withWeekendsInactive(const QStringList& inactiveTexts, const QDate& first, const QDate& last);
+
 struct SchoolYear {
     QDate first;
     QDate last;

@@ -127,7 +127,7 @@ QStringList fillerLines(int count) {
 
 }  // namespace TimetableFile
 
-namespace Clock {
+namespace ClockText {
 
 std::optional<int> parseMinutes(const QString& text) {
     static const QRegularExpression re(
@@ -164,7 +164,7 @@ QString storedText(int minutes) {
     return label(minutes) + QStringLiteral(":00 ") + (h24 < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
 }
 
-}  // namespace Clock
+}  // namespace ClockText
 
 QList<TimeBlock> timeRangeBlocks(int start, int end, int length) {
     QList<TimeBlock> blocks;
@@ -172,7 +172,7 @@ QList<TimeBlock> timeRangeBlocks(int start, int end, int length) {
         return blocks;
     for (int t = start; t < end && blocks.size() < kMaxBlocks; t += length) {
         const int b = std::min(t + length, end);
-        blocks.append({Clock::label(t) + QStringLiteral(" - ") + Clock::label(b), double(b - t)});
+        blocks.append({ClockText::label(t) + QStringLiteral(" - ") + ClockText::label(b), double(b - t)});
     }
     return blocks;
 }
@@ -189,8 +189,8 @@ std::optional<QList<TimeBlock>> timeBlocks(const Timetable& t) {
     switch (t.type) {
     case TimeType::Times: {
         const double length = Settings::numericValue(t.length);
-        const auto start = Clock::parseMinutes(t.start);
-        const auto end = Clock::parseMinutes(t.end);
+        const auto start = ClockText::parseMinutes(t.start);
+        const auto end = ClockText::parseMinutes(t.end);
         if (isUnset(t.length) || !start || !end || length < 1 || !std::isfinite(length))
             return std::nullopt;
         return timeRangeBlocks(*start, *end, static_cast<int>(std::nearbyint(length)));

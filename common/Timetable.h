@@ -69,7 +69,7 @@ QStringList fillerLines(int count);
 
 }  // namespace TimetableFile
 
-namespace Clock {
+namespace ClockText {
 
 // Minutes after midnight of a clock text: 12-hour with "AM"/"PM" ("8:30:00 AM",
 // "12:05 PM") or 24-hour ("15:25"); seconds are ignored.
@@ -82,7 +82,7 @@ QString label(int minutes);
 // "8:30:00 AM": the form timetable files store.
 QString storedText(int minutes);
 
-}  // namespace Clock
+}  // namespace ClockText
 
 // The time blocks of a timetable, in order; nothing when it is not set up
 // (no valid time type, or values that give no usable day).

@@ -1,1 +1,201 @@
-// filled in by its owner
+#include "SetupCalendarForm.h"
+
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "AppContext.h"
+#include "Calendar.h"
+
+namespace kelvo {
+
+namespace {
+
+const QString kOrderMessage = QStringLiteral("Start Date must be before End Date!");
+
+QDateEdit* datePicker(QWidget* parent, const char* name) {
+    auto* d = new QDateEdit(parent);
+    d->setObjectName(QLatin1String(name));
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+    d->setMinimumDate(QDate(1900, 1, 1));
+    return d;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+}  // namespace
+
+SetupCalendarForm::SetupCalendarForm(AppContext& ctx, QWidget* parent)
+    : QWidget(parent),
+      m_ctx(ctx),
+      m_first(datePicker(this, "FirstDay")),
+      m_last(datePicker(this, "LastDay")),
+      m_add(datePicker(this, "AddDay")),
+      m_list(new QListWidget(this)) {
+    setObjectName(QStringLiteral("SetupCalendarForm"));
+    setWindowTitle(QStringLiteral("Setup Calendar"));
+
+    m_list->setObjectName(QStringLiteral("List1"));
+    // Sorted by plain text comparison, as the file keeps them: 10/2 before 9/5.
+    m_list->setSortingEnabled(true);
+
+    auto* year = new QGridLayout;
+    year->addWidget(new QLabel(QStringLiteral("First Day of Schedule Calendar:"), this), 0, 0);
+    year->addWidget(m_first, 0, 1);
+    year->addWidget(new QLabel(QStringLiteral("Last Day of Schedule Calendar:"), this), 1, 0);
+    year->addWidget(m_last, 1, 1);
+
+    auto* frame = new QGroupBox(QStringLiteral("Inactive Schedule Dates:"), this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* add = button(frame, "cmdAdd", QStringLiteral("ADD"));
+    auto* remove = button(frame, "cmdRemove", QStringLiteral("Remove Selected"));
+    auto* weekends = button(frame, "cmdWeekends", QStringLiteral("Make all Weekends Inactive"));
+    auto* clear = button(frame, "cmdClear", QStringLiteral("Clear All"));
+    auto* tools = new QVBoxLayout;
+    auto* addRow = new QHBoxLayout;
+    addRow->addWidget(m_add, 1);
+    addRow->addWidget(add);
+    tools->addLayout(addRow);
+    tools->addWidget(remove);
+    tools->addWidget(weekends);
+    tools->addWidget(clear);
+    tools->addStretch(1);
+    auto* frameLayout = new QHBoxLayout(frame);
+    frameLayout->addWidget(m_list, 1);
+    frameLayout->addLayout(tools);
+
+    auto* save = button(this, "cmdSave", QStringLiteral("Save"));
+    auto* cancel = button(this, "cmdCancel", QStringLiteral("Cancel"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(save);
+    bottom->addWidget(cancel);
+    bottom->addStretch(1);
+
+    auto* centre = new QVBoxLayout;
+    centre->addLayout(year);
+    centre->addWidget(frame, 1);
+    centre->addLayout(bottom);
+    auto* outer = new QHBoxLayout(this);
+    outer->addStretch(1);
+    outer->addLayout(centre, 3);
+    outer->addStretch(1);
+
+    connect(add, &QPushButton::clicked, this, &SetupCalendarForm::addDate);
+    connect(remove, &QPushButton::clicked, this, &SetupCalendarForm::removeSelected);
+    connect(weekends, &QPushButton::clicked, this, &SetupCalendarForm::makeWeekendsInactive);
+    connect(clear, &QPushButton::clicked, this, &SetupCalendarForm::clearAll);
+    connect(save, &QPushButton::clicked, this, &SetupCalendarForm::save);
+    connect(cancel, &QPushButton::clicked, this, &SetupCalendarForm::leave);
+    connect(m_last, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_add->setMaximumDate(d); });
+    m_first->installEventFilter(this);
+    m_last->installEventFilter(this);
+
+    load();
+}
+
+void SetupCalendarForm::load() {
+    Calendar::CalendarData cal;
+    if (QString err = Calendar::read(m_ctx.dir, cal); !err.isEmpty())
+        m_ctx.prompter.message(err);
+    const QDate today = m_ctx.clock.today();
+    m_first->setDate(cal.first.isValid() ? cal.first : today);
+    m_last->setDate(cal.last.isValid() ? cal.last : today.addDays(365));
+    m_add->setMaximumDate(m_last->date());
+    m_add->setDate(m_first->date());
+    setListed(cal.inactiveTexts);
+}
+
+QStringList SetupCalendarForm::listed() const {
+    QStringList dates;
+    for (int i = 0; i < m_list->count(); ++i)
+        dates << m_list->item(i)->text();
+    return dates;
+}
+
+void SetupCalendarForm::setListed(const QStringList& dates) {
+    m_list->clear();
+    m_list->addItems(dates);
+}
+
+bool SetupCalendarForm::datesInOrder() const {
+    return m_first->date() < m_last->date();
+}
+
+bool SetupCalendarForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && !m_warning && !m_leaving && !datesInOrder() &&
+        (watched == m_first || watched == m_last)) {
+        m_warning = true;
+        m_ctx.prompter.message(kOrderMessage);
+        m_warning = false;
+        // Only the last day holds the focus until the order is right.
+        if (watched == m_last)
+            QTimer::singleShot(0, m_last, [this] { m_last->setFocus(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SetupCalendarForm::addDate() {
+    const QString text = Calendar::dateText(m_add->date());
+    if (listed().contains(text)) {
+        m_ctx.prompter.message(QStringLiteral("This date is already on the list."));
+        return;
+    }
+    m_list->addItem(text);
+}
+
+void SetupCalendarForm::removeSelected() {
+    QListWidgetItem* item = m_list->currentItem();
+    if (!item || !item->isSelected()) {
+        m_ctx.prompter.message(QStringLiteral("First select a date from the list that you want to remove..."));
+        return;
+    }
+    delete item;
+}
+
+void SetupCalendarForm::makeWeekendsInactive() {
+    if (!m_ctx.prompter.yesNo(QStringLiteral("Add all weekends to the inactive dates list?")))
+        return;
+    setListed(Calendar::withWeekendsInactive(listed(), m_first->date(), m_last->date()));
+}
+
+void SetupCalendarForm::clearAll() {
+    if (m_ctx.prompter.yesNo(QStringLiteral("Clear all dates from inactive dates list?")))
+        m_list->clear();
+}
+
+void SetupCalendarForm::save() {
+    if (QString err = Calendar::write(m_ctx.dir, m_first->date(), m_last->date(), listed()); !err.isEmpty()) {
+        m_ctx.prompter.message(err);
+        return;
+    }
+    m_ctx.state.FirstDayofSchool = m_first->date();
+    m_ctx.state.LastDayOfSchool = m_last->date();
+    m_ctx.prompter.message(QStringLiteral("Calendar Changes Saved"));
+    leave();
+}
+
+void SetupCalendarForm::leave() {
+    m_leaving = true;
+    close();
+}
+
+void SetupCalendarForm::closeEvent(QCloseEvent* event) {
+    m_leaving = true;
+    QWidget::closeEvent(event);
+    emit finished();
+}
+
+}  // namespace kelvo

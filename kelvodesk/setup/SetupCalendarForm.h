@@ -1,1 +1,48 @@
 #pragma once
+
+#include <QWidget>
+
+class QDateEdit;
+class QListWidget;
+
+namespace kelvo {
+
+struct AppContext;
+
+// The calendar screen: the first and last day of the school year and the
+// inactive dates, kept sorted as text like the file.
+class SetupCalendarForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit SetupCalendarForm(AppContext& ctx, QWidget* parent = nullptr);
+
+signals:
+    // Back to the management screen.
+    void finished();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void load();
+    void addDate();
+    void removeSelected();
+    void makeWeekendsInactive();
+    void clearAll();
+    void save();
+    void leave();
+    QStringList listed() const;
+    void setListed(const QStringList& dates);
+    bool datesInOrder() const;
+
+    AppContext& m_ctx;
+    QDateEdit* m_first;
+    QDateEdit* m_last;
+    QDateEdit* m_add;
+    QListWidget* m_list;
+    bool m_warning = false;
+    bool m_leaving = false;
+};
+
+}  // namespace kelvo
