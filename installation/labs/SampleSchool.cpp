@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "DataDir.h"
+#include "RecurringRecord.h"
 #include "TextFile.h"
 
 namespace kelvo {
@@ -39,9 +40,40 @@ QList<SampleResource> sampleResources() {
     };
 }
 
+// Standing reservations: a weekly one on the first lab (homeroom classes every
+// Monday morning, staff training on Friday afternoons) and a six-day rotation
+// on the second, starting on the given day.
+RecurringRecord weeklySample() {
+    RecurringRecord r;
+    r.setKind(QStringLiteral("week"));
+    r.setCycleLength(7);
+    r.setEntry(0, 0, QStringLiteral("Homeroom 7A"));
+    r.setEntry(0, 1, QStringLiteral("Homeroom 7A"));
+    r.setEntry(2, 4, QStringLiteral("Keyboarding"));
+    r.setEntry(4, 12, QStringLiteral("STAFF TRAINING"));
+    r.setEntry(4, 13, QStringLiteral("STAFF TRAINING"));
+    return r;
+}
+
+RecurringRecord rotatingSample(const QDate& firstDay) {
+    RecurringRecord r;
+    r.setKind(QStringLiteral("rotating"));
+    r.setCycleLength(6);
+    r.setFirstRotationDay(firstDay);
+    r.setEntry(0, 1, QStringLiteral("Robotics Club"));
+    r.setEntry(2, 3, QStringLiteral("Grade 8 Science"));
+    r.setEntry(5, 0, QStringLiteral("Library Skills"));
+    return r;
+}
+
+struct SampleRecurring {
+    QString bareName;
+    RecurringRecord record;
+};
+
 }  // namespace
 
-QString writeSampleSchool(const DataDir& dir) {
+QString writeSampleSchool(const DataDir& dir, const QDate& today) {
     if (QFileInfo::exists(dir.resourceList()))
         return {};
     QStringList entries;
@@ -54,6 +86,16 @@ QString writeSampleSchool(const DataDir& dir) {
             if (QString err = writeLines(timetable, r.timetable); !err.isEmpty())
                 return err;
         entries.append(r.entry);
+    }
+    // The rotation starts on the Monday of the current week.
+    const QList<SampleRecurring> recurring{{QStringLiteral("Computer Lab 1"), weeklySample()},
+                                           {QStringLiteral("Computer Lab 2"),
+                                            rotatingSample(today.addDays(1 - today.dayOfWeek()))}};
+    for (const SampleRecurring& r : recurring) {
+        if (QFileInfo::exists(dir.recurringFile(r.bareName)))
+            continue;
+        if (QString err = RecurringRecord::save(dir, r.bareName, r.record); !err.isEmpty())
+            return err;
     }
     // The list last: its presence tells start-up that the sample is complete.
     return writeLines(dir.resourceList(), entries);

@@ -1,1 +1,214 @@
-// filled in by its owner
+#include "SetupLabsForm.h"
+
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "AppContext.h"
+#include "ResourceList.h"
+#include "ResourceSetup.h"
+
+namespace kelvo {
+
+namespace {
+
+const QString kHighlightToChange = QStringLiteral("First highlight the resource on the list that you want to change.");
+const QString kHighlightToDelete = QStringLiteral("First highlight the resource on the list that you want to delete.");
+const QString kLock = QStringLiteral("Lock Resource");
+const QString kUnlock = QStringLiteral("Unlock Resource");
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+}  // namespace
+
+SetupLabsForm::SetupLabsForm(AppContext& ctx, QWidget* parent)
+    : QWidget(parent),
+      m_ctx(ctx),
+      m_list(new QListWidget(this)),
+      m_add(button(QStringLiteral("Add New"), "cmdAdd", this)),
+      m_rename(button(QStringLiteral("Rename"), "cmdRename", this)),
+      m_delete(button(QStringLiteral("Delete"), "cmdDelete", this)),
+      m_lock(button(kLock, "cmdLock", this)),
+      m_up(button(QStringLiteral("Move Up"), "cmdMoveUp", this)),
+      m_down(button(QStringLiteral("Move Down"), "cmdMoveDown", this)),
+      m_email(button(QStringLiteral("Email Notification"), "cmdEmail", this)),
+      m_close(button(QStringLiteral("Close"), "cmdClose", this)) {
+    setObjectName(QStringLiteral("SetupLabsForm"));
+    setWindowTitle(QStringLiteral("Setup Labs"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* heading = new QLabel(QStringLiteral("Resources To Be Scheduled:"), this);
+    heading->setObjectName(QStringLiteral("Label1"));
+    heading->setBuddy(m_list);
+    auto* note = new QLabel(QStringLiteral("* Resources with asterix (*) are currently locked"), this);
+    note->setObjectName(QStringLiteral("Label2"));
+    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    // The e-mail notification screen is not part of the program yet.
+    m_email->setEnabled(false);
+
+    auto* listColumn = new QVBoxLayout;
+    listColumn->addWidget(heading);
+    listColumn->addWidget(m_list, 1);
+    listColumn->addWidget(note);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addSpacing(heading->sizeHint().height());
+    for (QPushButton* b : {m_add, m_rename, m_delete, m_lock, m_up, m_down, m_email})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(m_close);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addStretch(1);
+    layout->addLayout(listColumn, 4);
+    layout->addSpacing(24);
+    layout->addLayout(buttons, 1);
+    layout->addStretch(1);
+
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &SetupLabsForm::updateLockButton);
+    connect(m_add, &QPushButton::clicked, this, &SetupLabsForm::addNew);
+    connect(m_rename, &QPushButton::clicked, this, &SetupLabsForm::renameSelected);
+    connect(m_delete, &QPushButton::clicked, this, &SetupLabsForm::deleteSelected);
+    connect(m_lock, &QPushButton::clicked, this, &SetupLabsForm::toggleLock);
+    connect(m_up, &QPushButton::clicked, this, &SetupLabsForm::moveUp);
+    connect(m_down, &QPushButton::clicked, this, &SetupLabsForm::moveDown);
+    connect(m_email, &QPushButton::clicked, this, &SetupLabsForm::emailNotification);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+
+    reload(-1);
+}
+
+void SetupLabsForm::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (!m_finished) {
+        m_finished = true;
+        emit finished();
+    }
+}
+
+bool SetupLabsForm::reload(int select) {
+    QList<ResourceEntry> read;
+    bool missing = false;
+    const QString error = ResourceList::read(m_ctx.dir, read, &missing);
+    // A missing list is an empty one: adding a resource creates it.
+    const bool ok = error.isEmpty() || missing;
+    if (ok) {
+        m_entries.clear();
+        for (const ResourceEntry& e : read)
+            m_entries << e.entry;
+    }
+    m_unreadable = !ok;
+    m_list->clear();
+    m_list->addItems(m_entries);
+    if (select >= 0 && select < m_list->count())
+        m_list->setCurrentRow(select);
+    updateLockButton();
+    if (!ok)
+        m_ctx.prompter.message(error);
+    return ok;
+}
+
+void SetupLabsForm::apply(const ResourceSetup::Outcome& outcome) {
+    if (!outcome.error.isEmpty())
+        m_ctx.prompter.message(outcome.error);
+    if (outcome.changed)
+        reload(outcome.index);
+}
+
+int SetupLabsForm::selectedRow(const QString& whenNone) {
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty()) {
+        m_ctx.prompter.message(whenNone);
+        return -1;
+    }
+    return m_list->row(selected.first());
+}
+
+void SetupLabsForm::updateLockButton() {
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    const bool locked = !selected.isEmpty() && selected.first()->text().startsWith(u'*');
+    m_lock->setText(locked ? kUnlock : kLock);
+}
+
+void SetupLabsForm::addNew() {
+    // Writing a list that could not be read would throw its entries away.
+    if (m_unreadable && !reload(-1))
+        return;
+    QString typed;
+    if (!m_ctx.prompter.input(QStringLiteral("Type the name of the resource to add to the list:"), QString(), typed))
+        return;
+    const ResourceSetup::Outcome outcome = ResourceSetup::add(m_ctx.dir, m_entries, typed);
+    apply(outcome);
+    if (outcome.changed && outcome.error.isEmpty())
+        m_ctx.prompter.message(QStringLiteral(
+            "New Resource Created. Make sure you go to EDIT TIMETABLES and setup the schedule time blocks for this "
+            "new resource before it is used."));
+}
+
+void SetupLabsForm::renameSelected() {
+    const int row = selectedRow(kHighlightToChange);
+    if (row < 0)
+        return;
+    QString typed;
+    if (!m_ctx.prompter.input(QStringLiteral("Type the new name for this resource:"), m_entries[row], typed))
+        return;
+    apply(ResourceSetup::rename(m_ctx.dir, m_entries, row, typed));
+}
+
+void SetupLabsForm::deleteSelected() {
+    const int row = selectedRow(kHighlightToDelete);
+    if (row < 0)
+        return;
+    if (!m_ctx.prompter.okCancel(QStringLiteral("Are you sure you want to delete the resource ") + m_entries[row] +
+                                 QStringLiteral("? All records associated with this lab will be permenantly deleted!")))
+        return;
+    apply(ResourceSetup::remove(m_ctx.dir, m_entries, row));
+}
+
+void SetupLabsForm::toggleLock() {
+    const int row = selectedRow(kHighlightToChange);
+    if (row < 0)
+        return;
+    const QString& entry = m_entries[row];
+    if (entry.startsWith(u'*')) {
+        if (m_ctx.prompter.yesNo(QStringLiteral("Are you sure you want to unlock ") + entry.toUpper() +
+                                 QStringLiteral("?")))
+            apply(ResourceSetup::unlock(m_ctx.dir, m_entries, row));
+        return;
+    }
+    if (m_ctx.prompter.yesNo(QStringLiteral("Are you sure you want to lock ") + entry.toUpper() +
+                             QStringLiteral("? This will make it locked for users (except the administrator) until "
+                                            "you unlock it again. Continue?")))
+        apply(ResourceSetup::lock(m_ctx.dir, m_entries, row));
+}
+
+void SetupLabsForm::moveUp() {
+    const int row = selectedRow(kHighlightToChange);
+    if (row >= 0)
+        apply(ResourceSetup::moveUp(m_ctx.dir, m_entries, row));
+}
+
+void SetupLabsForm::moveDown() {
+    const int row = selectedRow(kHighlightToChange);
+    if (row >= 0)
+        apply(ResourceSetup::moveDown(m_ctx.dir, m_entries, row));
+}
+
+void SetupLabsForm::emailNotification() {
+    const int row = selectedRow(kHighlightToChange);
+    if (row < 0)
+        return;
+    // The e-mail notification screen for ResourceList::bareName(m_entries[row])
+    // opens here, modal over this screen, once it is part of the program.
+}
+
+}  // namespace kelvo

@@ -1,1 +1,173 @@
 #pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+#include "DataDir.h"
+#include "Timetable.h"
+
+namespace kelvo {
+
+// The timetable editor without its window: what the value boxes show, the
+// values they have given, the custom blocks, and the rules for loading,
+// accepting, previewing and saving. The screen shows this state and asks the
+// user the questions; every check and every file operation is here.
+class TimetableEditor {
+public:
+    // The value boxes are shared between the time types: the length box holds
+    // the block length (or a custom block's length); the start and end boxes
+    // hold the day's start and end times, or the first and last period numbers.
+    enum class Box { Length, Start, End };
+
+    struct Boxes {
+        QString length = QStringLiteral("30");
+        QString start = QStringLiteral("9:10");
+        QString end = QStringLiteral("3:25");
+        bool startPm = false;
+        bool endPm = true;
+    };
+
+    // A refusal or warning to show; no message means the value was taken.
+    struct Outcome {
+        QString message;
+        bool keepFocus = false;  // the box keeps the focus, its text selected
+        bool ok() const { return message.isEmpty(); }
+    };
+
+    struct ShownTime {
+        QString text;
+        bool pm = false;
+    };
+
+    static const QString kAllLabs;
+    static const QString kNoResources;
+    static const QString kUnsavedQuestion;
+    static const QString kNumbersOnly;
+    static const QString kTimeFormat;
+    static const QString kStartBeforeEnd;
+    static const QString kMinimumLength;
+    static const QString kPmHour;
+    static const QString kLabelPrompt;
+    static const QString kNoLength;
+    static const QString kDuplicateLabel;
+    static const QString kRemoveWithoutSelection;
+    static const QString kSetWithoutSelection;
+    static const QString kLengthSet;
+    static const QString kSavedQuestion;
+    static QString removeQuestion(const QString& label);
+    static QString saveQuestion(const QString& target);
+
+    explicit TimetableEditor(const DataDir& dir);
+
+    // --- the display and entry rules ---
+    // A time as the start and end boxes show it: 24-hour "h:mm", with 12 hours
+    // taken off (and pm chosen) from 13:00 on. So 12:05 PM shows as 12:05 am.
+    static ShownTime showTime(int minutes);
+    // The minutes a box's text gives with its am/pm choice, or the refusal.
+    static std::optional<int> readTime(const QString& text, bool pm, QString* refusal = nullptr);
+    // True when the text is exactly the decimal form of its own value ("30",
+    // "30.5", "-2"), so "030", "30.0", " 30" and "abc" are not.
+    static bool isPlainNumber(const QString& text);
+    // The whole-minute block length a length box's text gives (a half goes to
+    // the even neighbour), or the refusal.
+    static std::optional<double> readLength(const QString& text, QString* refusal = nullptr);
+
+    // --- opening and loading ---
+    // Reads the resource list. A missing list holds no resource; any other
+    // failure is returned as its error text.
+    QString readResources();
+    const QStringList& resources() const { return m_names; }
+    // "All Labs", then the bare names: the drop-down's lines.
+    QStringList targets() const;
+    // Loads the first resource; the target is "All Labs" when that timetable was
+    // last saved for all resources. Returns a message to show, or empty.
+    QString open();
+    // Loads resource `index` (1 and up) into the boxes and makes it the loaded
+    // resource and the target. A missing timetable file is created as 11 filler
+    // lines. Returns a message to show (the boxes keep what they showed), or empty.
+    QString load(int index);
+
+    // --- choosing in the drop-down ---
+    // True when choosing `index` would lose unsaved changes, so the user is asked first.
+    bool choosingAsks(int index) const;
+    // "All Labs" and the loaded resource load nothing; another resource is loaded.
+    QString chooseTarget(int index);
+
+    // --- the user's changes ---
+    void chooseType(TimeType type);
+    // The box's text is accepted when the focus leaves it; the box keeps the text either way.
+    Outcome accept(Box box, const QString& text);
+    // An am/pm button of the start or end box: re-reads `text` (the box's text) with the new choice.
+    Outcome choosePm(Box box, bool pm, const QString& text);
+    // The first shown box whose text gives no value for a save, with its refusal.
+    Outcome uncheckedBox(Box* which) const;
+
+    // --- custom blocks ---
+    // Appends a block with the length box's text; an empty label adds nothing.
+    Outcome addBlock(const QString& label);
+    void removeBlock(int index);
+    // Selecting a block puts its length into the length box.
+    void selectBlock(int index);
+    // Gives the selected block the length box's text.
+    Outcome setBlockLength();
+
+    // The preview list: the time blocks of the current values, or the custom labels.
+    QStringList preview() const;
+
+    // Writes the timetable for the target: one resource with scope "local" (and
+    // line 1 of every other timetable file becomes "local"), or every resource
+    // with scope "global". Every file is read before any is written; a failure
+    // is returned as its error text and stops the save.
+    QString save();
+
+    // --- state ---
+    TimeType type() const { return m_type; }
+    const Boxes& boxes() const { return m_boxes; }
+    const QString& boxText(Box box) const;
+    bool boxPm(Box box) const;
+    double blockLength() const { return m_blockLength; }
+    int dayStart() const { return m_dayStart; }
+    int dayEnd() const { return m_dayEnd; }
+    const QString& firstPeriod() const { return m_firstPeriod; }
+    const QString& lastPeriod() const { return m_lastPeriod; }
+    const QList<CustomBlock>& customBlocks() const { return m_custom; }
+    int selectedBlock() const { return m_selected; }
+    bool unsaved() const { return m_unsaved; }
+    int target() const { return m_target; }
+    int loaded() const { return m_loaded; }
+    QString targetText() const { return targets().value(m_target); }
+
+private:
+    QString& text(Box box);
+    bool& pm(Box box);
+    // What choosing a time type does to the boxes: Time Ranges shows the day's
+    // start and end by the display rule, Periods the period numbers, and Custom
+    // starts with no blocks.
+    void switchType(TimeType type);
+    void applyFile(const QStringList& lines);
+    void takeValuesFromBoxes();
+    Timetable timetable(const QString& scope) const;
+    QString unsafeName(const QString& bareName) const;
+
+    DataDir m_dir;
+    QStringList m_names;
+    int m_target = 0;
+    int m_loaded = 0;
+    QString m_loadedScope;
+
+    TimeType m_type = TimeType::Times;
+    Boxes m_boxes;
+    double m_blockLength = 30;
+    int m_dayStart = 9 * 60 + 10;
+    int m_dayEnd = 15 * 60 + 25;
+    QString m_firstPeriod = QStringLiteral("1");
+    QString m_lastPeriod = QStringLiteral("6");
+    QList<CustomBlock> m_custom;
+    int m_selected = -1;
+    bool m_unsaved = false;
+};
+
+}  // namespace kelvo

@@ -6,6 +6,7 @@
 
 #include "AppContext.h"
 #include "Calendar.h"
+#include "LegacyConversion.h"
 #include "Roster.h"
 #include "Settings.h"
 #include "TextFile.h"
@@ -82,6 +83,10 @@ StartupOutcome runStartup(AppContext& ctx) {
     QStringList roster;
     report(Roster::load(dir, roster));
     out.names = Roster::signInNames(roster);
+
+    // Older installations kept weekly standing reservations as text; they are
+    // converted quietly, and a failure is tried again at the next start.
+    convertLegacyRecurringFiles(dir);
     out.canRun = true;
     return out;
 }

@@ -7,6 +7,7 @@
 
 #include "DataDir.h"
 #include "Fixture.h"
+#include "RecurringRecord.h"
 #include "SampleSchool.h"
 
 using namespace kelvo;
@@ -14,6 +15,7 @@ using namespace kelvo;
 namespace {
 
 const QString kList = QStringLiteral("labs/lab names.res");
+const QDate kToday(2025, 3, 5);  // a Wednesday
 
 // Every file and folder under the data directory with its content, to tell whether a call changed anything.
 QMap<QString, QByteArray> snapshot(const test::Fixture& fx) {
@@ -38,6 +40,7 @@ class TestSampleSchool : public QObject {
 
 private slots:
     void writesResourcesOfEveryTimeType();
+    void writesAWeeklyAndARotatingSchedule();
     void secondCallChangesNothing();
     void existingResourceListWritesNothing();
     void existingTimetablesAreKept();
@@ -46,7 +49,7 @@ private slots:
 
 void TestSampleSchool::writesResourcesOfEveryTimeType() {
     test::Fixture fx;
-    QCOMPARE(writeSampleSchool(fx.dir()), QString());
+    QCOMPARE(writeSampleSchool(fx.dir(), kToday), QString());
 
     const QStringList entries = fx.read(kList);
     QVERIFY(!entries.isEmpty());
@@ -74,12 +77,36 @@ void TestSampleSchool::writesResourcesOfEveryTimeType() {
     QCOMPARE(timeTypes, (QSet<QString>{"Times", "Periods", "Custom"}));
 }
 
+void TestSampleSchool::writesAWeeklyAndARotatingSchedule() {
+    test::Fixture fx;
+    QCOMPARE(writeSampleSchool(fx.dir(), kToday), QString());
+
+    QStringList kinds;
+    for (const QString& entry : fx.read(kList)) {
+        RecurringRecord r;
+        QCOMPARE(RecurringRecord::load(fx.dir(), bareName(entry).trimmed(), r), QString());
+        if (!r.exists())
+            continue;
+        kinds << r.kindTrimmed();
+        QCOMPARE(fx.readBytes(QStringLiteral("labs/%1/newblocked.res").arg(bareName(entry))).size(),
+                 RecurringRecord::kRecordSize);
+        if (r.kindTrimmed() == u"rotating") {
+            QCOMPARE(r.firstRotationDay(), QDate(2025, 3, 3));
+            QVERIFY(r.cycleLength() >= 2 && r.cycleLength() <= 7);
+        } else {
+            QCOMPARE(r.cycleLength(), qint16(7));
+        }
+    }
+    kinds.sort();
+    QCOMPARE(kinds, (QStringList{"rotating", "week"}));
+}
+
 void TestSampleSchool::secondCallChangesNothing() {
     test::Fixture fx;
-    QCOMPARE(writeSampleSchool(fx.dir()), QString());
+    QCOMPARE(writeSampleSchool(fx.dir(), kToday), QString());
     const auto before = snapshot(fx);
 
-    QCOMPARE(writeSampleSchool(fx.dir()), QString());
+    QCOMPARE(writeSampleSchool(fx.dir(), kToday), QString());
 
     QCOMPARE(snapshot(fx), before);
 }
@@ -89,7 +116,7 @@ void TestSampleSchool::existingResourceListWritesNothing() {
     fx.write(kList, {QStringLiteral("Lab One")});
     const auto before = snapshot(fx);
 
-    QCOMPARE(writeSampleSchool(fx.dir()), QString());
+    QCOMPARE(writeSampleSchool(fx.dir(), kToday), QString());
 
     QCOMPARE(snapshot(fx), before);
 }
@@ -98,7 +125,7 @@ void TestSampleSchool::existingTimetablesAreKept() {
     QStringList entries;
     {
         test::Fixture scratch;
-        QCOMPARE(writeSampleSchool(scratch.dir()), QString());
+        QCOMPARE(writeSampleSchool(scratch.dir(), kToday), QString());
         entries = scratch.read(kList);
     }
     QVERIFY(!entries.isEmpty());
@@ -108,7 +135,7 @@ void TestSampleSchool::existingTimetablesAreKept() {
     for (const QString& entry : entries)
         fx.writeBytes(QStringLiteral("labs/%1/labdata.res").arg(bareName(entry)), mine);
 
-    QCOMPARE(writeSampleSchool(fx.dir()), QString());
+    QCOMPARE(writeSampleSchool(fx.dir(), kToday), QString());
 
     QCOMPARE(fx.read(kList), entries);
     for (const QString& entry : entries)
@@ -120,7 +147,7 @@ void TestSampleSchool::unwritableLabsFolder() {
     // A file where the labs folder belongs: no resource folder can be made.
     fx.writeBytes(QStringLiteral("labs"), QByteArray("not a folder\r\n"));
 
-    const QString error = writeSampleSchool(fx.dir());
+    const QString error = writeSampleSchool(fx.dir(), kToday);
 
     QVERIFY2(error.contains(QDir::toNativeSeparators(fx.dir().labsFolder())), qPrintable(error));
     QCOMPARE(fx.readBytes(QStringLiteral("labs")), QByteArray("not a folder\r\n"));

@@ -30,6 +30,7 @@ private slots:
     void unreadableSettingsStop();
     void missingExtractorIsReportedAndStartupGoesOn();
     void signInFlagsAreReset();
+    void legacyRecurringFilesAreConverted();
 };
 
 void TestStartup::freshInstallationIsProvisioned() {
@@ -171,6 +172,19 @@ void TestStartup::signInFlagsAreReset() {
     QVERIFY(!app.ctx.state.IsManager);
     QVERIFY(!app.ctx.state.MustChangePass);
     QVERIFY(!app.ctx.state.AdminScheduling);
+}
+
+void TestStartup::legacyRecurringFilesAreConverted() {
+    Fixture f;
+    f.writeInstalled({QStringLiteral("Ann")});
+    f.write(QStringLiteral("labs/Lab One/blocked.res"), {QStringLiteral("Art`Music`")});
+    TestApp app(f);
+
+    QVERIFY(runStartup(app.ctx).canRun);
+
+    QVERIFY(!f.exists(QStringLiteral("labs/Lab One/blocked.res")));
+    QCOMPARE(f.readBytes(QStringLiteral("labs/Lab One/newblocked.res")).size(), 7210);
+    QVERIFY(app.prompter.messages.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestStartup)
