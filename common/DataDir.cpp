@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include "DayFile.h"
+
 namespace kelvo {
 
 DataDir::DataDir(const QString& root) : m_root(QDir::cleanPath(root)) {}
@@ -28,7 +30,7 @@ QString DataDir::inLab(const QString& bareName, const QString& file) const {
 }
 
 QString DataDir::dayFile(const QString& bareName, const QDate& date) const {
-    return inLab(bareName, date.toString(QStringLiteral("yy-MM-dd")) + QStringLiteral(".sch"));
+    return inLab(bareName, DayFile::fileName(date));
 }
 
 }  // namespace kelvo

@@ -1,0 +1,74 @@
+#include "DayFile.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "DataDir.h"
+#include "TextFile.h"
+
+namespace kelvo::DayFile {
+
+QString fileName(const QDate& date) {
+    return date.toString(QStringLiteral("yy-MM-dd")) + QStringLiteral(".sch");
+}
+
+QDate dateOf(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^(\\d{2})-(\\d{2})-(\\d{2})\\.sch$"));
+    const auto m = re.match(name);
+    if (!m.hasMatch())
+        return {};
+    return QDate(2000 + m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+QList<DayEntry> parse(const QStringList& lines) {
+    QList<DayEntry> entries;
+    for (const QString& line : lines) {
+        if (line.startsWith(u'?')) {
+            // An activity line before any holder belongs to no block.
+            if (!entries.isEmpty())
+                entries.last().activity = line.mid(1);
+            continue;
+        }
+        const QString holder = line.trimmed();
+        entries.append({holder == kAvailable ? QString() : holder, QString()});
+    }
+    return entries;
+}
+
+QStringList compose(const QList<DayEntry>& entries) {
+    QStringList lines;
+    lines.reserve(entries.size() * 2);
+    for (const DayEntry& e : entries) {
+        lines << (e.isFree() ? kAvailable : e.holder);
+        lines << u'?' + e.activity.trimmed();
+    }
+    return lines;
+}
+
+QString read(const QString& path, QList<DayEntry>& entries, bool* missing) {
+    const ReadResult r = readLines(path);
+    if (missing)
+        *missing = r.missing;
+    entries.clear();
+    if (!r.ok && !r.missing)
+        return r.error;
+    entries = parse(r.lines);
+    return {};
+}
+
+QStringList createMissing(const DataDir& dir, const QStringList& bareNames, const QDate& date) {
+    QStringList errors;
+    for (const QString& name : bareNames) {
+        const QString path = dir.dayFile(name, date);
+        if (path.isEmpty() || QFileInfo::exists(path))
+            continue;
+        // A resource whose folder is gone has nowhere to keep its days.
+        if (!QFileInfo(dir.labFolder(name)).isDir())
+            continue;
+        if (QString err = ensureFileExists(path); !err.isEmpty())
+            errors << err;
+    }
+    return errors;
+}
+
+}  // namespace kelvo::DayFile
