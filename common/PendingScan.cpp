@@ -22,7 +22,7 @@ PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, cons
         if (!folder.isEmpty() && !wanted.isEmpty()) {
             QList<QPair<QDate, QString>> inRange;
             const QStringList files =
-                QDir(folder).entryList({QStringLiteral("*.sch")}, QDir::Files | QDir::Readable | QDir::Hidden);
+                QDir(folder).entryList({QStringLiteral("*.sch")}, QDir::Files | QDir::Hidden);
             for (const QString& file : files) {
                 const QDate d = DayFile::dateOf(file);
                 if (d.isValid() && d >= from && d <= through)

@@ -135,7 +135,14 @@ QString ensureFileExists(const QString& path) {
                 .arg(QDir::toNativeSeparators(path));
         return {};
     }
-    return writeBytes(path, QByteArray());
+    // Created only if still missing at this very moment: a file another
+    // workstation wrote since the check above is never replaced.
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return {};
+    if (QFileInfo::exists(path) && !QFileInfo(path).isDir())
+        return {};
+    return QStringLiteral("Unable to create %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
 }
 
 }  // namespace kelvo

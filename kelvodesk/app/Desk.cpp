@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "Main.h"
 #include "ScreenFill.h"
 #include "Title.h"
 
@@ -26,12 +27,35 @@ void Desk::showSignIn() {
     showFillingScreen(title);
 }
 
-bool Desk::isAvailable(Screen) const {
-    // The schedule, report, management and printing screens join as they are built.
-    return false;
+bool Desk::isAvailable(Screen screen) const {
+    // The report, management and printing screens join as they are built.
+    return screen == Screen::Schedule;
 }
 
-void Desk::open(Screen, QWidget*) {}
+void Desk::open(Screen screen, QWidget* from) {
+    switch (screen) {
+    case Screen::Schedule: {
+        auto* main = new Main(m_ctx);
+        if (!main->open()) {
+            delete main;
+            end();
+            return;
+        }
+        connect(main, &Main::finished, this, &Desk::showSignIn, Qt::QueuedConnection);
+        if (from)
+            from->close();
+        m_current = main;
+        showFillingScreen(main);
+        // The pending scan runs once the screen is on view.
+        QTimer::singleShot(0, main, &Main::afterShown);
+        return;
+    }
+    case Screen::UsageReports:
+    case Screen::Management:
+    case Screen::PrintSchedules:
+        return;
+    }
+}
 
 void Desk::end() {
     if (m_current)

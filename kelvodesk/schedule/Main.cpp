@@ -1,1 +1,534 @@
-// filled in by its owner
+#include "Main.h"
+
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "AdminLabel.h"
+#include "AppContext.h"
+#include "Calendar.h"
+#include "PendingScan.h"
+#include "Policies.h"
+#include "SaveFlow.h"
+
+namespace kelvo {
+
+namespace {
+
+const QString kWaiting = QStringLiteral("Please Wait While Your Times Are Found...");
+const QString kChoose = QStringLiteral("Choose the schedule you want to use by choosing it in the drop-down list above.");
+const QString kChooseActivity = QStringLiteral("Choose Activity...");
+const QString kAdminSignedIn = QStringLiteral("Signed in as resource administrator.");
+const QString kDefaultLabel = QStringLiteral("Reserved");
+
+QStringList names(const QList<ResourceEntry>& resources) {
+    QStringList out;
+    for (const ResourceEntry& r : resources)
+        out << r.bareName;
+    return out;
+}
+
+}  // namespace
+
+Main::Main(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("Kelvo"));
+    setWindowFlag(Qt::FramelessWindowHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    m_background.load(m_ctx.state.settings.BackgroundImage);
+    buildScreen();
+}
+
+void Main::buildScreen() {
+    m_chooser = new QGroupBox(QStringLiteral("Choose The Schedule You Want To View:"), this);
+    m_chooser->setObjectName(QStringLiteral("Frame1"));
+    m_combo1 = new QComboBox(m_chooser);
+    m_combo1->setObjectName(QStringLiteral("Combo1"));
+    m_combo1->setEditable(false);
+    (new QVBoxLayout(m_chooser))->addWidget(m_combo1);
+
+    m_dayFrame = new QGroupBox(this);
+    m_dayFrame->setObjectName(QStringLiteral("Frame2"));
+    m_todayIs = new QLabel(m_dayFrame);
+    m_todayIs->setObjectName(QStringLiteral("TodayIsLabel"));
+    QFont heading = m_todayIs->font();
+    heading.setPointSizeF(heading.pointSizeF() * 1.3);
+    heading.setBold(true);
+    m_todayIs->setFont(heading);
+    m_label2 = new QLabel(
+        QStringLiteral("Check a time block to reserve it. You can uncheck your reserved times to cancel them."),
+        m_dayFrame);
+    m_label2->setObjectName(QStringLiteral("Label2"));
+    m_label2->setWordWrap(true);
+    m_list1 = new QListWidget(m_dayFrame);
+    m_list1->setObjectName(QStringLiteral("List1"));
+    QFont fixed(QStringLiteral("Courier New"));
+    fixed.setStyleHint(QFont::TypeWriter);
+    fixed.setFixedPitch(true);
+    fixed.setPointSizeF(m_list1->font().pointSizeF() * 1.1);
+    m_list1->setFont(fixed);
+    m_list1->installEventFilter(this);
+    m_save = new QPushButton(QStringLiteral("Save Changes"), m_dayFrame);
+    m_save->setObjectName(QStringLiteral("Command5"));
+    m_save->hide();
+    auto* dayLayout = new QVBoxLayout(m_dayFrame);
+    dayLayout->addWidget(m_todayIs);
+    dayLayout->addWidget(m_label2);
+    dayLayout->addWidget(m_list1, 1);
+    dayLayout->addWidget(m_save, 0, Qt::AlignHCenter);
+    m_dayFrame->hide();
+
+    m_waiting = new QLabel(kWaiting, this);
+    m_waiting->setObjectName(QStringLiteral("Label1"));
+    m_waiting->setAlignment(Qt::AlignCenter);
+    m_waiting->setWordWrap(true);
+    QFont big = m_waiting->font();
+    big.setPointSizeF(big.pointSizeF() * 1.8);
+    big.setBold(true);
+    m_waiting->setFont(big);
+
+    m_calendar = new QCalendarWidget(this);
+    m_calendar->setObjectName(QStringLiteral("MainCal"));
+    m_calendar->setGridVisible(true);
+
+    m_info = new QGroupBox(QStringLiteral("User Info:"), this);
+    m_info->setObjectName(QStringLiteral("Frame3"));
+    m_label4 = new QLabel(m_info);
+    m_label4->setObjectName(QStringLiteral("Label4"));
+    m_infoList = new QListWidget(m_info);
+    m_infoList->setObjectName(QStringLiteral("InfoList"));
+    m_refresh = new QPushButton(QStringLiteral("Refresh"), m_info);
+    m_refresh->setObjectName(QStringLiteral("Command2"));
+    m_label3 = new QLabel(kDefaultLabel, m_info);
+    m_label3->setObjectName(QStringLiteral("Label3"));
+    m_label3->setFrameShape(QFrame::Box);
+    m_label3->setWordWrap(true);
+    m_changeLabel = new QPushButton(QStringLiteral("Change..."), m_info);
+    m_changeLabel->setObjectName(QStringLiteral("Command1"));
+    m_label5 = new QLabel(QStringLiteral("Activity Description (Choose One):"), m_info);
+    m_label5->setObjectName(QStringLiteral("Label5"));
+    m_combo2 = new QComboBox(m_info);
+    m_combo2->setObjectName(QStringLiteral("Combo2"));
+    m_combo2->setEditable(false);
+    auto* infoLayout = new QVBoxLayout(m_info);
+    infoLayout->addWidget(m_label4);
+    infoLayout->addWidget(m_infoList, 1);
+    infoLayout->addWidget(m_refresh, 0, Qt::AlignHCenter);
+    infoLayout->addWidget(m_label3);
+    infoLayout->addWidget(m_changeLabel, 0, Qt::AlignHCenter);
+    infoLayout->addStretch(0);
+    infoLayout->addWidget(m_label5);
+    infoLayout->addWidget(m_combo2);
+
+    m_exitFrame = new QFrame(this);
+    m_exitFrame->setObjectName(QStringLiteral("ExitFrame"));
+    m_exitFrame->setAutoFillBackground(true);
+    QPalette red = m_exitFrame->palette();
+    red.setColor(QPalette::Window, QColor(0xc0, 0x20, 0x20));
+    m_exitFrame->setPalette(red);
+    m_exit = new QPushButton(QStringLiteral("Exit"), m_exitFrame);
+    m_exit->setObjectName(QStringLiteral("QuitButton"));
+    auto* exitLayout = new QHBoxLayout(m_exitFrame);
+    exitLayout->setContentsMargins(4, 4, 4, 4);
+    exitLayout->addWidget(m_exit);
+
+    connect(m_combo1, &QComboBox::activated, this, &Main::chooseResource);
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this,
+            [this] { chooseDate(m_calendar->selectedDate()); });
+    connect(m_list1, &QListWidget::itemChanged, this, &Main::blockTicked);
+    connect(m_list1, &QListWidget::currentRowChanged, this, &Main::blockClicked);
+    connect(m_save, &QPushButton::clicked, this, &Main::saveChanges);
+    connect(m_refresh, &QPushButton::clicked, this, &Main::refreshPending);
+    connect(m_changeLabel, &QPushButton::clicked, this, &Main::changeLabel);
+    connect(m_exit, &QPushButton::clicked, this, &Main::exitScreen);
+    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, [this] {
+        emit finished();
+        close();
+    });
+}
+
+bool Main::open() {
+    ProgramState& state = m_ctx.state;
+    m_currentDay = m_ctx.clock.now();
+    m_displayDay = m_currentDay.date();
+
+    bool missing = false;
+    if (QString err = ResourceList::read(m_ctx.dir, m_resources, &missing); !err.isEmpty())
+        m_ctx.prompter.message(err);
+    const QStringList bare = names(m_resources);
+    for (const ResourceEntry& r : m_resources)
+        m_combo1->addItem(r.bareName);
+    m_combo1->setCurrentIndex(-1);
+
+    Calendar::CalendarData cal;
+    if (QString err = Calendar::read(m_ctx.dir, cal); !err.isEmpty())
+        m_ctx.prompter.message(err);
+    state.FirstDayofSchool = cal.first;
+    state.LastDayOfSchool = cal.last;
+    m_inactive = cal.inactive;
+
+    if (const QStringList errors = DayFile::createMissing(m_ctx.dir, bare, m_displayDay); !errors.isEmpty())
+        m_ctx.prompter.message(errors.join(u'\n'));
+
+    const QDate today = m_displayDay;
+    if (!cal.first.isValid() || !cal.last.isValid() || today < cal.first || today > cal.last) {
+        endProgram(QStringLiteral("Today's date does not fall within the active school year as setup by the resource "
+                                  "administrator. Please contact your resource administrator for assistance."));
+        return false;
+    }
+    {
+        // Limiting the range may move the selection; that is no choice of the user's.
+        const QSignalBlocker block(m_calendar);
+        m_calendar->setDateRange(cal.first, cal.last);
+        m_calendar->setSelectedDate(today);
+    }
+    m_madeChanges = false;
+
+    if (state.AdminScheduling) {
+        m_label4->setText(QStringLiteral("Label Reserves As:"));
+        m_infoList->hide();
+        m_refresh->hide();
+        m_label3->show();
+        m_changeLabel->show();
+        m_waiting->setText(QStringLiteral("***\n") + kAdminSignedIn + QStringLiteral("\n***"));
+        m_label2->setText(kAdminSignedIn);
+    } else {
+        m_label4->setText(QStringLiteral("Currently Scheduled For:"));
+        m_infoList->show();
+        m_refresh->show();
+        m_label3->hide();
+        m_changeLabel->hide();
+    }
+
+    // Activity reporting: which resources collect it, and the choices offered.
+    m_activityOn = QList<bool>(m_resources.size(), state.settings.ActivityEnabled);
+    QStringList choices;
+    if (QString err = Policies::readList(m_ctx.dir.activityChoices(), choices); !err.isEmpty())
+        m_ctx.prompter.message(err);
+    m_combo2->addItem(kChooseActivity);
+    m_combo2->addItems(choices);
+    m_combo2->setCurrentIndex(0);
+    if (QString err = Policies::readList(m_ctx.dir.usageExclusions(), m_activityExclusions); !err.isEmpty())
+        m_ctx.prompter.message(err);
+    for (int i = 0; i < m_resources.size(); ++i)
+        if (Policies::listed(m_activityExclusions, m_resources[i].bareName))
+            m_activityOn[i] = false;
+    if (!state.settings.ActivityEnabled) {
+        m_label5->hide();
+        m_combo2->hide();
+    }
+
+    if (state.IsManager && !state.AdminScheduling) {
+        const QString signedIn = QStringLiteral("Signed in as ") + state.CurrentUser +
+                                 QStringLiteral(" with manager rights.");
+        m_waiting->setText(QStringLiteral("***\n") + signedIn + QStringLiteral("\n***"));
+        m_label2->setText(signedIn);
+    }
+    m_pendingCount = QList<int>(m_resources.size(), 0);
+    return true;
+}
+
+void Main::afterShown() {
+    if (m_ctx.state.AdminScheduling || m_ended)
+        return;
+    refreshPending();
+}
+
+void Main::refreshPending() {
+    m_infoList->clear();
+    if (QString err = Policies::readList(m_ctx.dir.pendingExclusions(), m_pendingExclusions); !err.isEmpty())
+        m_ctx.prompter.message(err);
+    const QStringList bare = names(m_resources);
+    const PendingResult result =
+        scanPending(m_ctx.dir, bare, m_ctx.state.CurrentUser, m_ctx.clock.today(), m_ctx.state.LastDayOfSchool);
+    m_pendingCount = result.counts;
+    m_pendingTotal = result.total;
+    m_infoList->addItems(pendingPanelLines(bare, result));
+    if (!result.errors.isEmpty())
+        m_ctx.prompter.message(result.errors.join(u'\n'));
+    if (!m_ctx.state.IsManager)
+        m_waiting->setText(kChoose);
+}
+
+void Main::endProgram(const QString& message) {
+    m_ended = true;
+    m_ctx.prompter.message(message);
+    m_ctx.programEnd.end();
+}
+
+bool Main::confirmDiscard(const QString& question) {
+    return !m_madeChanges || m_ctx.prompter.yesNo(question);
+}
+
+void Main::chooseResource(int index) {
+    if (index < 0 || index >= m_resources.size())
+        return;
+    if (!confirmDiscard(QStringLiteral("You have made changes to the schedule. If you change schedules without first "
+                                       "pressing the SAVE button, those changes will be lost. Do you want to continue "
+                                       "and lose your changes?"))) {
+        m_combo1->setCurrentIndex(m_chosen);
+        return;
+    }
+    m_chosen = index;
+    m_combo1->setCurrentIndex(index);
+    const QString& name = m_resources[index].bareName;
+    m_dayFrame->setTitle(name);
+    m_dayFrame->show();
+    m_waiting->hide();
+
+    const bool activityShown = m_activityOn.value(index);
+    m_label5->setVisible(activityShown);
+    m_combo2->setVisible(activityShown);
+    m_activityRequiredHere =
+        m_ctx.state.settings.ActivityRequired && !Policies::listed(m_activityExclusions, name);
+
+    if (QString err = EmailSettingsFile::read(m_ctx.dir, name, m_mail); !err.isEmpty())
+        m_ctx.prompter.message(err);
+    showDay();
+}
+
+void Main::chooseDate(const QDate& date) {
+    if (!date.isValid() || date == m_displayDay)
+        return;
+    auto putBack = [this] {
+        const QSignalBlocker block(m_calendar);
+        m_calendar->setSelectedDate(m_displayDay);
+    };
+    if (m_inactive.contains(date)) {
+        m_ctx.prompter.message(m_ctx.state.settings.InactiveMessage);
+        putBack();
+        return;
+    }
+    if (!confirmDiscard(QStringLiteral("You have made changes to the schedule. If you change schedules without first "
+                                       "pressing the SAVE button, those changes will be lost. Do you want to continue "
+                                       "and lose your changes?"))) {
+        putBack();
+        return;
+    }
+    m_displayDay = date;
+    if (m_chosen >= 0)
+        showDay();
+}
+
+void Main::showDay() {
+    setMadeChanges(false);
+    m_todayIs->setText(longDate(m_displayDay));
+    const QString& name = m_resources[m_chosen].bareName;
+    LoadedDay day = loadDay(m_ctx.dir, name, m_displayDay);
+    if (!day.error.isEmpty()) {
+        m_ctx.prompter.message(day.error);
+        return;
+    }
+    if (!day.setUp) {
+        endProgram(QStringLiteral("Time Type (Periods, Times, or Custom) is not set correctly for this lab. Please go "
+                                  "to Lab Setup-->Timetables and set before using."));
+        return;
+    }
+    if (day.dayFileMissing) {
+        if (const QStringList errors = DayFile::createMissing(m_ctx.dir, names(m_resources), m_displayDay);
+            !errors.isEmpty())
+            m_ctx.prompter.message(errors.join(u'\n'));
+    }
+    m_blocks = day.blocks;
+    fillList();
+}
+
+void Main::fillList() {
+    m_programTicks = true;
+    m_list1->clear();
+    for (const DayBlock& b : m_blocks) {
+        auto* item = new QListWidgetItem(displayLine(b.label, b.holder), m_list1);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        item->setCheckState(b.ticked() ? Qt::Checked : Qt::Unchecked);
+    }
+    if (m_list1->count() > 0)
+        m_list1->setCurrentRow(0);
+    m_programTicks = false;
+}
+
+void Main::updateLine(int row) {
+    QListWidgetItem* item = m_list1->item(row);
+    if (!item)
+        return;
+    const bool was = m_programTicks;
+    m_programTicks = true;
+    const DayBlock& b = m_blocks[row];
+    item->setText(displayLine(b.label, b.holder));
+    item->setCheckState(b.ticked() ? Qt::Checked : Qt::Unchecked);
+    m_programTicks = was;
+}
+
+QString Main::person() const {
+    return m_ctx.state.AdminScheduling ? m_label3->text().trimmed() : m_ctx.state.CurrentUser;
+}
+
+ReserveContext Main::reserveContext() const {
+    ReserveContext c;
+    const ProgramState& s = m_ctx.state;
+    c.isManager = s.IsManager;
+    c.adminScheduling = s.AdminScheduling;
+    // Day files keep holders trimmed, so a name with blanks around it must be compared the same way.
+    c.person = person().trimmed();
+    c.locked = m_resources[m_chosen].locked;
+    c.activityOn = m_activityOn.value(m_chosen);
+    c.activityRequiredHere = m_activityRequiredHere;
+    c.activityShown = m_combo2->currentText();
+    c.activityAtFirstEntry = m_combo2->currentIndex() <= 0;
+    c.pendingExcluded = Policies::listed(m_pendingExclusions, m_resources[m_chosen].bareName);
+    c.pendingLimitMode = s.settings.PendingLimitMode;
+    c.pendingLimit = s.settings.PendingLimit;
+    return c;
+}
+
+void Main::blockTicked(QListWidgetItem* item) {
+    if (m_programTicks || m_chosen < 0)
+        return;
+    const int row = m_list1->row(item);
+    if (row < 0 || row >= m_blocks.size())
+        return;
+    const bool wants = item->checkState() == Qt::Checked;
+    PendingCounts counts{m_pendingCount.value(m_chosen), m_pendingTotal};
+    const TickOutcome outcome = applyTick(m_blocks[row], wants, reserveContext(), counts, m_ctx.prompter);
+    if (m_chosen < m_pendingCount.size())
+        m_pendingCount[m_chosen] = counts.resource;
+    m_pendingTotal = counts.total;
+    if (outcome.madeChanges)
+        setMadeChanges(true);
+    updateLine(row);
+}
+
+void Main::blockClicked(int row) {
+    if (row < 0 || row >= m_blocks.size())
+        return;
+    const QString& activity = m_blocks[row].activity;
+    if (!activity.isEmpty()) {
+        const int found = m_combo2->findText(activity, Qt::MatchExactly);
+        if (found >= 0)
+            m_combo2->setCurrentIndex(found);
+    } else if (m_combo2->isVisible() && m_combo2->count() > 0) {
+        m_combo2->setCurrentIndex(0);
+    }
+}
+
+void Main::setMadeChanges(bool on) {
+    m_madeChanges = on;
+    m_save->setVisible(on);
+}
+
+void Main::saveChanges() {
+    if (m_chosen < 0)
+        return;
+    SaveRequest request;
+    request.bareName = m_resources[m_chosen].bareName;
+    request.displayDay = m_displayDay;
+    request.blocks = m_blocks;
+    request.mail = m_mail;
+    request.activityRequiredHere = m_activityRequiredHere;
+    request.activityShown = m_combo2->currentText();
+    const SaveOutcomeForScreen saved = saveDay(m_ctx, request);
+    switch (saved.result) {
+    case SaveResult::NotSaved:
+        return;
+    case SaveResult::RequestOnly:
+        setMadeChanges(false);
+        return;
+    case SaveResult::Saved:
+        break;
+    }
+    // The day as the file now holds it, with what other workstations saved;
+    // the user's pending time follows the file.
+    auto mine = [this](const QList<DayBlock>& blocks) {
+        return std::count_if(blocks.cbegin(), blocks.cend(), [this](const DayBlock& b) {
+            return !b.recurring() && b.holder == m_ctx.state.CurrentUser;
+        });
+    };
+    const auto before = mine(m_blocks);
+    showDay();
+    if (!m_ctx.state.AdminScheduling && m_chosen < m_pendingCount.size() && m_displayDay >= m_ctx.clock.today()) {
+        const int delta = static_cast<int>(mine(m_blocks) - before);
+        m_pendingCount[m_chosen] += delta;
+        m_pendingTotal += delta;
+    }
+}
+
+void Main::changeLabel() {
+    if (const auto label = AdminLabel::ask(m_ctx, m_label3->text(), this))
+        m_label3->setText(label->trimmed());
+}
+
+void Main::exitScreen() {
+    if (!confirmDiscard(QStringLiteral("You have made changes to the schedule. If you exit without first pressing the "
+                                       "SAVE button, those changes will be lost. Do you want to continue and lose "
+                                       "your changes?")))
+        return;
+    emit finished();
+    close();
+}
+
+bool Main::eventFilter(QObject* watched, QEvent* event) {
+    // Blocks are ticked with the mouse only.
+    if (watched == m_list1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Space || key == Qt::Key_Select)
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Main::paintEvent(QPaintEvent*) {
+    if (m_background.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(rect(), m_background);
+}
+
+void Main::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    layoutScreen();
+}
+
+void Main::layoutScreen() {
+    const int w = width();
+    const int h = height();
+    const int panelWidth = std::max(280, w / 4);
+    const int left = static_cast<int>(w - 1.1 * panelWidth);
+    const int calendarTop = static_cast<int>(0.1 * h);
+    const int calendarHeight = std::max(m_calendar->sizeHint().height(), static_cast<int>(0.28 * h));
+    m_calendar->setGeometry(left, calendarTop, panelWidth, calendarHeight);
+    const int infoTop = calendarTop + calendarHeight + 12;
+    const int infoBottom = h - calendarTop;
+    m_info->setGeometry(left, infoTop, panelWidth, std::max(120, infoBottom - infoTop));
+
+    const int area = std::max(200, left - 20);
+    const int chooserWidth = std::min(area - 40, std::max(360, area / 2));
+    const int chooserHeight = m_chooser->sizeHint().height();
+    const int chooserTop = static_cast<int>(0.05 * h);
+    m_chooser->setGeometry((area - chooserWidth) / 2, chooserTop, chooserWidth, chooserHeight);
+
+    const int bh = m_exit->sizeHint().height();
+    const int exitWidth = std::max(140, m_exit->sizeHint().width() + 40);
+    const int exitTop = static_cast<int>(h - 1.5 * bh - (bh + 8));
+    m_exitFrame->setGeometry((w - exitWidth) / 2, exitTop, exitWidth, bh + 8);
+
+    const int frameTop = static_cast<int>(chooserTop + 1.5 * chooserHeight);
+    const int frameWidth = std::min(area - 40, std::max(chooserWidth, area * 3 / 4));
+    m_dayFrame->setGeometry((area - frameWidth) / 2, frameTop, frameWidth, std::max(200, exitTop - 16 - frameTop));
+
+    m_waiting->setGeometry(20, 0, area - 40, h);
+}
+
+}  // namespace kelvo

@@ -1,1 +1,125 @@
 #pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QPixmap>
+#include <QStringList>
+#include <QWidget>
+
+#include "DayAssembly.h"
+#include "EmailSettings.h"
+#include "ReserveRules.h"
+#include "ResourceList.h"
+
+class QCalendarWidget;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace kelvo {
+
+struct AppContext;
+
+// The schedule screen: choose a resource and a date, tick blocks to reserve
+// them, untick your own to cancel, and save the day.
+class Main : public QWidget {
+    Q_OBJECT
+public:
+    explicit Main(AppContext& ctx, QWidget* parent = nullptr);
+
+    // The opening steps that can stop the program. False: a message was shown
+    // and the program must end.
+    bool open();
+    // The pending scan that runs once the screen is on view (users only).
+    void afterShown();
+
+    bool MadeChanges() const { return m_madeChanges; }
+    const QList<DayBlock>& blocks() const { return m_blocks; }
+    const QList<int>& PendingCount() const { return m_pendingCount; }
+    int PendingTotal() const { return m_pendingTotal; }
+    QDate DisplayDay() const { return m_displayDay; }
+
+    void chooseResource(int index);
+    void chooseDate(const QDate& date);
+    void refreshPending();
+    void saveChanges();
+    void changeLabel();
+    void exitScreen();
+
+signals:
+    // Back to the sign-in screen.
+    void finished();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildScreen();
+    void layoutScreen();
+    void showDay();
+    void fillList();
+    void updateLine(int row);
+    void blockTicked(QListWidgetItem* item);
+    void blockClicked(int row);
+    void setMadeChanges(bool on);
+    bool confirmDiscard(const QString& question);
+    ReserveContext reserveContext() const;
+    QString person() const;
+    int chosen() const { return m_chosen; }
+    void endProgram(const QString& message);
+
+    AppContext& m_ctx;
+    QPixmap m_background;
+
+    // Resources and policies.
+    QList<ResourceEntry> m_resources;
+    QList<bool> m_activityOn;
+    QStringList m_activityExclusions;
+    QStringList m_pendingExclusions;
+    QList<QDate> m_inactive;
+    int m_chosen = -1;
+    bool m_activityRequiredHere = false;
+    EmailSettings m_mail;
+
+    // The shown day.
+    QDateTime m_currentDay;
+    QDate m_displayDay;
+    QList<DayBlock> m_blocks;
+    bool m_madeChanges = false;
+    bool m_programTicks = false;
+    bool m_ended = false;
+
+    // Pending time of the signed-in user.
+    QList<int> m_pendingCount;
+    int m_pendingTotal = 0;
+
+    // Controls, named as the screen's parts.
+    QGroupBox* m_chooser;
+    QComboBox* m_combo1;
+    QGroupBox* m_dayFrame;
+    QLabel* m_todayIs;
+    QLabel* m_label2;
+    QListWidget* m_list1;
+    QPushButton* m_save;
+    QLabel* m_waiting;
+    QCalendarWidget* m_calendar;
+    QGroupBox* m_info;
+    QLabel* m_label4;
+    QListWidget* m_infoList;
+    QPushButton* m_refresh;
+    QLabel* m_label3;
+    QPushButton* m_changeLabel;
+    QLabel* m_label5;
+    QComboBox* m_combo2;
+    QFrame* m_exitFrame;
+    QPushButton* m_exit;
+};
+
+}  // namespace kelvo

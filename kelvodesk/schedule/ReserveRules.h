@@ -32,11 +32,23 @@ struct TickOutcome {
     bool madeChanges = false;  // set MadeChanges and show "Save Changes"
 };
 
+// A recurring entry still holds the block (nobody has taken it over on screen).
+bool heldByRecurringEntry(const DayBlock& block);
+
+// The block is held by exactly this person or label, compared as whole texts.
+// A block a recurring entry holds belongs to nobody, whatever its label says.
+bool belongsTo(const DayBlock& block, const QString& person);
+
+// "Override scheduled time for user " + holder + "?"
+QString overrideQuestion(const QString& holder);
+
 // Applies one click on a block's check box: the rules for a user, a manager or
 // the administrator, in their order, with their messages and the take-over
 // question. Changes the block's holder and activity (its tick follows the
 // holder: ticked exactly when not free) and the counts. `wantsTick` is the
 // state the click asked for; when a rule refuses, the block is left as it was.
+// A `wantsTick` equal to block.ticked() is no click: nothing happens.
+// Freeing a block always clears its activity.
 TickOutcome applyTick(DayBlock& block, bool wantsTick, const ReserveContext& ctx, PendingCounts& counts,
                       Prompter& prompter);
 

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "AppContext.h"
+#include "EmailOptions.h"
 #include "ResourceList.h"
 #include "ResourceSetup.h"
 
@@ -51,9 +52,6 @@ SetupLabsForm::SetupLabsForm(AppContext& ctx, QWidget* parent)
     note->setObjectName(QStringLiteral("Label2"));
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-
-    // The e-mail notification screen is not part of the program yet.
-    m_email->setEnabled(false);
 
     auto* listColumn = new QVBoxLayout;
     listColumn->addWidget(heading);
@@ -207,8 +205,11 @@ void SetupLabsForm::emailNotification() {
     const int row = selectedRow(kHighlightToChange);
     if (row < 0)
         return;
-    // The e-mail notification screen for ResourceList::bareName(m_entries[row])
-    // opens here, modal over this screen, once it is part of the program.
+    EmailOptions dialog(m_ctx, ResourceList::bareName(m_entries[row]), this);
+    // A settings file that could not be read has been reported; the screen
+    // would overwrite or delete it unseen.
+    if (dialog.loaded())
+        dialog.exec();
 }
 
 }  // namespace kelvo

@@ -1,1 +1,251 @@
-// filled in by its owner
+#include "SetupUsageForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "AppContext.h"
+#include "Policies.h"
+#include "Settings.h"
+
+namespace kelvo {
+
+namespace ActivityRules {
+
+QString closeRefusal(bool collecting, bool resourcesKnown, int tickedResources, int choices) {
+    if (!collecting)
+        return {};
+    // With no resource list to tick from, the exclusion list is left as it was,
+    // so it is not the reason to keep the screen open.
+    if (resourcesKnown && tickedResources == 0)
+        return kNoResource;
+    if (choices < 2)
+        return kTooFewChoices;
+    return {};
+}
+
+QString reportingLine(bool collecting, bool required) {
+    if (!collecting)
+        return QStringLiteral("no use");
+    return required ? QStringLiteral("req use") : QStringLiteral("use");
+}
+
+int insertionRow(const QStringList& shown, const QString& choice) {
+    return static_cast<int>(std::upper_bound(shown.cbegin(), shown.cend(), choice) - shown.cbegin());
+}
+
+QString removeQuestion(const QString& choice) {
+    return QStringLiteral("Remove \"") + choice + QStringLiteral("\" from the list?");
+}
+
+}  // namespace ActivityRules
+
+namespace {
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+}  // namespace
+
+SetupUsageForm::SetupUsageForm(AppContext& ctx, QWidget* parent)
+    : QDialog(parent),
+      m_ctx(ctx),
+      m_collect(new QCheckBox(QStringLiteral("Enable Usage Data Collection"), this)),
+      m_required(new QCheckBox(QStringLiteral("Require Users to Report Activity"), this)),
+      m_frame(new QGroupBox(this)),
+      m_resourceList(new QListWidget(m_frame)),
+      m_choices(new QListWidget(m_frame)) {
+    setObjectName(QStringLiteral("SetupUsageForm"));
+    setWindowTitle(QStringLiteral("Activity Reporting Settings"));
+    setModal(true);
+
+    m_collect->setObjectName(QStringLiteral("Check1"));
+    m_required->setObjectName(QStringLiteral("Check2"));
+    m_frame->setObjectName(QStringLiteral("Frame1"));
+    m_resourceList->setObjectName(QStringLiteral("List1"));
+    m_resourceList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_choices->setObjectName(QStringLiteral("List2"));
+    m_choices->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    auto* resourcesLabel = new QLabel(QStringLiteral("Enable Usage Collection For (Check all that apply):"), m_frame);
+    resourcesLabel->setObjectName(QStringLiteral("Label1"));
+    resourcesLabel->setBuddy(m_resourceList);
+    auto* choicesLabel = new QLabel(QStringLiteral("Activity Choices:"), m_frame);
+    choicesLabel->setObjectName(QStringLiteral("Label2"));
+    choicesLabel->setBuddy(m_choices);
+    auto* add = button(m_frame, "cmdAdd", QStringLiteral("Add Activity Choice"));
+    auto* remove = button(m_frame, "cmdRemove", QStringLiteral("Remove Activity Choice"));
+    auto* rename = button(m_frame, "cmdRename", QStringLiteral("Rename Activity Choice"));
+
+    auto* resourcesColumn = new QVBoxLayout;
+    resourcesColumn->addWidget(resourcesLabel);
+    resourcesColumn->addWidget(m_resourceList, 1);
+    auto* choiceButtons = new QHBoxLayout;
+    choiceButtons->addWidget(add);
+    choiceButtons->addWidget(remove);
+    choiceButtons->addWidget(rename);
+    auto* choicesColumn = new QVBoxLayout;
+    choicesColumn->addWidget(choicesLabel);
+    choicesColumn->addWidget(m_choices, 1);
+    choicesColumn->addLayout(choiceButtons);
+    auto* frameLayout = new QHBoxLayout(m_frame);
+    frameLayout->addLayout(resourcesColumn, 1);
+    frameLayout->addLayout(choicesColumn, 1);
+
+    auto* close = button(this, "cmdClose", QStringLiteral("Close"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(close);
+    bottom->addStretch(1);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_collect);
+    layout->addWidget(m_required);
+    layout->addWidget(m_frame, 1);
+    layout->addLayout(bottom);
+    resize(sizeHint().expandedTo(QSize(720, 440)));
+
+    load();
+
+    connect(m_collect, &QCheckBox::toggled, this, &SetupUsageForm::collectionToggled);
+    connect(add, &QPushButton::clicked, this, &SetupUsageForm::addChoice);
+    connect(remove, &QPushButton::clicked, this, &SetupUsageForm::removeChoice);
+    connect(rename, &QPushButton::clicked, this, &SetupUsageForm::renameChoice);
+    connect(close, &QPushButton::clicked, this, &SetupUsageForm::closeScreen);
+}
+
+void SetupUsageForm::load() {
+    const SettingsValues& s = m_ctx.state.settings;
+    m_collect->setChecked(s.ActivityEnabled);
+    m_required->setChecked(s.ActivityEnabled && s.ActivityRequired);
+    m_required->setVisible(s.ActivityEnabled);
+    m_frame->setVisible(s.ActivityEnabled);
+
+    m_resources = PolicyScreen::fillResourceChecks(m_ctx, m_resourceList, m_ctx.dir.usageExclusions());
+
+    QStringList read;
+    if (const QString error = Policies::readList(m_ctx.dir.activityChoices(), read); !error.isEmpty())
+        m_ctx.prompter.message(error);
+    read.sort(Qt::CaseSensitive);
+    m_choices->clear();
+    m_choices->addItems(read);
+}
+
+void SetupUsageForm::collectionToggled(bool on) {
+    m_frame->setVisible(on);
+    m_required->setVisible(on);
+    if (!on)
+        m_required->setChecked(false);
+    m_ctx.state.settings.ActivityEnabled = on;
+}
+
+QStringList SetupUsageForm::choices() const {
+    QStringList out;
+    for (int i = 0; i < m_choices->count(); ++i)
+        out << m_choices->item(i)->text();
+    return out;
+}
+
+int SetupUsageForm::selectedChoice(const QString& whenNone) {
+    const QList<QListWidgetItem*> selected = m_choices->selectedItems();
+    if (selected.isEmpty()) {
+        m_ctx.prompter.message(whenNone);
+        return -1;
+    }
+    return m_choices->row(selected.first());
+}
+
+void SetupUsageForm::addChoice() {
+    QString typed;
+    if (!m_ctx.prompter.input(QStringLiteral("Add a resource usage descrition to the list:"), QString(), typed) ||
+        typed.trimmed().isEmpty())
+        return;
+    m_choices->insertItem(ActivityRules::insertionRow(choices(), typed), typed);
+}
+
+void SetupUsageForm::removeChoice() {
+    const int row = selectedChoice(QStringLiteral("You must select a usage description to delete it from the list."));
+    if (row < 0)
+        return;
+    if (m_ctx.prompter.yesNo(ActivityRules::removeQuestion(m_choices->item(row)->text())))
+        delete m_choices->takeItem(row);
+}
+
+void SetupUsageForm::renameChoice() {
+    const int row = selectedChoice(QStringLiteral("You must first select a usage description to rename."));
+    if (row < 0)
+        return;
+    QListWidgetItem* item = m_choices->item(row);
+    QString typed;
+    if (!m_ctx.prompter.input(QStringLiteral("Change activity item to:"), item->text(), typed) ||
+        typed.trimmed().isEmpty())
+        return;
+    // Stays where it was; the list is sorted again when the screen next opens.
+    item->setText(typed);
+}
+
+void SetupUsageForm::closeScreen() {
+    const bool collecting = m_collect->isChecked();
+    const QStringList listed = choices();
+    const QString refusal = ActivityRules::closeRefusal(collecting, m_resources.resourcesKnown,
+                                                        PolicyScreen::tickedCount(m_resourceList),
+                                                        static_cast<int>(listed.size()));
+    if (!refusal.isEmpty()) {
+        m_ctx.prompter.message(refusal);
+        return;
+    }
+
+    if (collecting) {
+        // An empty list standing in for a resource list that could not be read
+        // would wipe out every exclusion.
+        if (m_resources.resourcesKnown) {
+            const QString error =
+                Policies::writeList(m_ctx.dir.usageExclusions(), PolicyScreen::unticked(m_resourceList));
+            if (!error.isEmpty()) {
+                m_ctx.prompter.message(error);
+                return;
+            }
+        }
+        if (const QString error = Policies::writeList(m_ctx.dir.activityChoices(), listed); !error.isEmpty()) {
+            m_ctx.prompter.message(error);
+            return;
+        }
+    }
+
+    const QString line = ActivityRules::reportingLine(collecting, m_required->isChecked());
+    if (const QString error = Settings::update(m_ctx.dir.settingsFile(), {{SettingsLine::ActivityReporting, line}});
+        !error.isEmpty()) {
+        m_ctx.prompter.message(error);
+        return;
+    }
+    accept();
+}
+
+void SetupUsageForm::reject() {
+    // Leaving without "Close" would skip writing what the screen shows.
+}
+
+void SetupUsageForm::closeEvent(QCloseEvent* event) {
+    event->ignore();
+}
+
+void SetupUsageForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!m_centred) {
+        m_centred = true;
+        PolicyScreen::centreOnScreen(this);
+    }
+}
+
+}  // namespace kelvo

@@ -1,6 +1,395 @@
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
-class Stub_tst_schedule : public QObject {
-    Q_OBJECT
+#include <QUrl>
+
+#include <memory>
+
+#include "DayAssembly.h"
+#include "Fixture.h"
+#include "Main.h"
+#include "RecurringRecord.h"
+#include "Settings.h"
+
+using namespace kelvo;
+using namespace kelvo::test;
+
+namespace {
+
+const QDate kToday(2025, 3, 3);  // a Monday
+const QString kDay = QStringLiteral("labs/Lab One/25-03-03.sch");
+const QStringList kSix{"Period 1", "Period 2", "Period 3", "Period 4", "Period 5", "Period 6"};
+
+// A school with two resources (the second locked), Periods 1 to 6, and users.
+void writeSchool(const Fixture& f) {
+    f.writeInstalled({"*Boss", "Ann", "Mary Ann"});
+    f.write(QStringLiteral("labs/lab names.res"), {"Lab One", "*Cart"});
+    for (const char* lab : {"Lab One", "Cart"})
+        f.write(QStringLiteral("labs/%1/labdata.res").arg(QLatin1String(lab)), {"local", "Periods", "45", "1", "6"});
+    f.write(QStringLiteral("resource/cal.res"),
+            {"9/01/2024", "6/30/2025", "----------", "----------", "----------", "----------", "----------",
+             "3/05/2025"});
+}
+
+QStringList day(const QStringList& holders) {
+    QStringList lines;
+    for (const QString& h : holders)
+        lines << h << QStringLiteral("?");
+    return lines;
+}
+
+struct ScheduleScreen {
+    explicit ScheduleScreen(Fixture& f, const QString& user = QStringLiteral("Ann"), bool admin = false, bool manager = false)
+        : app(f, kToday) {
+        Settings::load(f.dir(), app.ctx.state.settings);
+        app.ctx.state.CurrentUser = user;
+        app.ctx.state.AdminScheduling = admin;
+        app.ctx.state.IsManager = manager;
+        main = std::make_unique<Main>(app.ctx);
+        main->setAttribute(Qt::WA_DeleteOnClose, false);
+        opened = main->open();
+        if (opened)
+            main->afterShown();
+    }
+    QListWidget* list() const { return main->findChild<QListWidget*>(QStringLiteral("List1")); }
+    template <typename T> T* child(const char* name) const { return main->findChild<T*>(QLatin1String(name)); }
+    void choose(int resource) { main->chooseResource(resource); }
+    // A click on a block's check box.
+    void click(int row) {
+        QListWidgetItem* item = list()->item(row);
+        item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+    }
+    QStringList lines() const {
+        QStringList out;
+        for (int i = 0; i < list()->count(); ++i)
+            out << list()->item(i)->text();
+        return out;
+    }
+    QList<bool> ticks() const {
+        QList<bool> out;
+        for (int i = 0; i < list()->count(); ++i)
+            out << (list()->item(i)->checkState() == Qt::Checked);
+        return out;
+    }
+    bool saveVisible() const { return !child<QPushButton>("Command5")->isHidden(); }
+
+    TestApp app;
+    std::unique_ptr<Main> main;
+    bool opened = false;
 };
-QTEST_GUILESS_MAIN(Stub_tst_schedule)
+
+}  // namespace
+
+class TestSchedule : public QObject {
+    Q_OBJECT
+private slots:
+    void opensOnlyInsideTheSchoolYear_data();
+    void opensOnlyInsideTheSchoolYear();
+    void openingForUserManagerAndAdministrator();
+    void showsTheDayWithRecurringEntries();
+    void reserveAndSave();
+    void twoScreensSavingOneDayLoseNothing();
+    void unsetTimeTypeEndsTheProgram();
+    void unsavedChangesAndDates();
+    void activityDropDownFollowsTheResource();
+    void notificationOutcomes_data();
+    void notificationOutcomes();
+    void administratorTakesOverRecurringBlocks();
+};
+
+void TestSchedule::opensOnlyInsideTheSchoolYear_data() {
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("first day") << QDate(2024, 9, 1) << true;
+    QTest::newRow("last day") << QDate(2025, 6, 30) << true;
+    QTest::newRow("day after") << QDate(2025, 7, 1) << false;
+    QTest::newRow("day before") << QDate(2024, 8, 31) << false;
+}
+
+void TestSchedule::opensOnlyInsideTheSchoolYear() {
+    QFETCH(QDate, today);
+    QFETCH(bool, opens);
+    Fixture f;
+    writeSchool(f);
+    TestApp app(f, today);
+    Settings::load(f.dir(), app.ctx.state.settings);
+    app.ctx.state.CurrentUser = QStringLiteral("Ann");
+    Main main(app.ctx);
+    main.setAttribute(Qt::WA_DeleteOnClose, false);
+    QCOMPARE(main.open(), opens);
+    QCOMPARE(app.end.count, opens ? 0 : 1);
+    if (!opens)
+        QCOMPARE(app.prompter.messages,
+                 QStringList{"Today's date does not fall within the active school year as setup by the resource "
+                             "administrator. Please contact your resource administrator for assistance."});
+    // Today's day files are created for every resource.
+    QCOMPARE(f.exists(QStringLiteral("labs/Lab One/%1.sch").arg(today.toString("yy-MM-dd"))), true);
+}
+
+void TestSchedule::openingForUserManagerAndAdministrator() {
+    Fixture f;
+    writeSchool(f);
+    f.write(kDay, day({"Ann", "Mary Ann", "Ann"}));
+    f.write(QStringLiteral("labs/Cart/25-06-30.sch"), day({"Ann"}));
+    f.write(QStringLiteral("labs/Cart/25-03-02.sch"), day({"Ann"}));  // yesterday: not pending
+
+    ScheduleScreen user(f);
+    QVERIFY(user.opened);
+    QCOMPARE(user.child<QComboBox>("Combo1")->itemText(1), QStringLiteral("Cart"));
+    QCOMPARE(user.main->PendingCount(), (QList<int>{2, 1}));
+    QCOMPARE(user.main->PendingTotal(), 3);
+    QCOMPARE(user.child<QLabel>("Label4")->text(), QStringLiteral("Currently Scheduled For:"));
+    QCOMPARE(user.child<QLabel>("Label1")->text(),
+             QStringLiteral("Choose the schedule you want to use by choosing it in the drop-down list above."));
+    const QListWidget* info = user.child<QListWidget>("InfoList");
+    QCOMPARE(info->count(), 5);
+    QCOMPARE(info->item(0)->text(), QStringLiteral("Lab One"));
+    QCOMPARE(info->item(2)->text(), QStringLiteral("-------------"));
+    QCOMPARE(info->item(3)->text(), QStringLiteral("Cart"));
+
+    ScheduleScreen manager(f, QStringLiteral("Boss"), false, true);
+    QCOMPARE(manager.child<QLabel>("Label1")->text(), QStringLiteral("***\nSigned in as Boss with manager rights.\n***"));
+    QCOMPARE(manager.child<QLabel>("Label2")->text(), QStringLiteral("Signed in as Boss with manager rights."));
+
+    ScheduleScreen admin(f, QString(), true);
+    QCOMPARE(admin.child<QLabel>("Label4")->text(), QStringLiteral("Label Reserves As:"));
+    QCOMPARE(admin.child<QLabel>("Label3")->text(), QStringLiteral("Reserved"));
+    QVERIFY(admin.child<QListWidget>("InfoList")->isHidden());
+    QCOMPARE(admin.child<QLabel>("Label1")->text(), QStringLiteral("***\nSigned in as resource administrator.\n***"));
+}
+
+void TestSchedule::showsTheDayWithRecurringEntries() {
+    Fixture f;
+    writeSchool(f);
+    f.write(kDay, QStringList{"Ann", "?Art", "Mary Ann", "Boss"});
+    RecurringRecord weekly;
+    weekly.setKind(QStringLiteral("week"));
+    weekly.setCycleLength(7);
+    weekly.setEntry(0, 1, QStringLiteral("  Homeroom"));  // Monday, second block
+    QCOMPARE(RecurringRecord::save(f.dir(), QStringLiteral("Lab One"), weekly), QString());
+
+    ScheduleScreen s(f);
+    s.choose(0);
+    QCOMPARE(s.child<QLabel>("TodayIsLabel")->text(), QStringLiteral("Monday, March 3, 2025"));
+    QCOMPARE(s.lines().size(), 6);
+    QCOMPARE(s.lines()[0], displayLine("Period 1", "Ann"));
+    QCOMPARE(s.lines()[1], displayLine("Period 2", "Homeroom"));
+    QCOMPARE(s.lines()[2], displayLine("Period 3", "Boss"));
+    QCOMPARE(s.lines()[3], QStringLiteral("Period 4") + QString(24, u'.') + QStringLiteral("--AVAILABLE--"));
+    QCOMPARE(s.ticks(), (QList<bool>{true, true, true, false, false, false}));
+    QCOMPARE(s.main->blocks()[0].activity, QStringLiteral("Art"));
+    QVERIFY(!s.saveVisible());
+}
+
+void TestSchedule::reserveAndSave() {
+    Fixture f;
+    writeSchool(f);
+    f.write(kDay, day({"Mary Ann", "", "Ann"}));
+    ScheduleScreen s(f);
+    s.choose(0);
+    const int total = s.main->PendingTotal();
+
+    s.click(1);  // free: reserved
+    s.click(2);  // own: cancelled
+    s.click(0);  // another user's: put back without a word
+    QCOMPARE(s.ticks(), (QList<bool>{true, true, false, false, false, false}));
+    QCOMPARE(s.main->PendingTotal(), total);
+    QVERIFY(s.saveVisible());
+    QVERIFY(s.app.prompter.messages.isEmpty());
+
+    s.main->saveChanges();
+    QCOMPARE(s.app.prompter.messages, QStringList{"Schedule saved."});
+    QCOMPARE(f.read(kDay), day({"Mary Ann", "Ann", "--AVAILABLE--", "--AVAILABLE--", "--AVAILABLE--",
+                                "--AVAILABLE--"}));
+    QVERIFY(!s.saveVisible());
+    QVERIFY(!s.main->MadeChanges());
+}
+
+void TestSchedule::twoScreensSavingOneDayLoseNothing() {
+    Fixture f;
+    writeSchool(f);
+    ScheduleScreen ann(f, QStringLiteral("Ann"));
+    ScheduleScreen mary(f, QStringLiteral("Mary Ann"));
+    ann.choose(0);
+    mary.choose(0);
+
+    ann.click(0);
+    ann.click(2);
+    mary.click(1);
+    mary.click(2);  // the same block as Ann: whoever saves first keeps it
+    ann.main->saveChanges();
+    mary.main->saveChanges();
+
+    QCOMPARE(f.read(kDay).value(0), QStringLiteral("Ann"));
+    QCOMPARE(f.read(kDay).value(2), QStringLiteral("Mary Ann"));
+    QCOMPARE(f.read(kDay).value(4), QStringLiteral("Ann"));
+    QCOMPARE(mary.app.prompter.messages.size(), 2);
+    QVERIFY(mary.app.prompter.messages[0].contains(QStringLiteral("Period 3: now held by Ann")));
+    QCOMPARE(mary.app.prompter.messages[1], QStringLiteral("Schedule saved."));
+    // Mary Ann's screen shows the day as the file holds it, and her count follows it.
+    QCOMPARE(mary.main->blocks()[0].holder, QStringLiteral("Ann"));
+    QCOMPARE(mary.main->blocks()[2].holder, QStringLiteral("Ann"));
+    QCOMPARE(mary.main->PendingTotal(), 1);
+}
+
+void TestSchedule::unsetTimeTypeEndsTheProgram() {
+    Fixture f;
+    writeSchool(f);
+    f.write(QStringLiteral("labs/Cart/labdata.res"), QStringList(15, "----------"));
+    ScheduleScreen s(f);
+    s.choose(0);
+    s.choose(1);
+    QCOMPARE(s.app.prompter.messages,
+             QStringList{"Time Type (Periods, Times, or Custom) is not set correctly for this lab. Please go to Lab "
+                         "Setup-->Timetables and set before using."});
+    QCOMPARE(s.app.end.count, 1);
+}
+
+void TestSchedule::unsavedChangesAndDates() {
+    Fixture f;
+    writeSchool(f);
+    ScheduleScreen s(f);
+    s.choose(0);
+    s.click(3);
+    QVERIFY(s.saveVisible());
+
+    // An inactive date: the message, and the changes and the day stay.
+    s.main->chooseDate(QDate(2025, 3, 5));
+    QCOMPARE(s.app.prompter.messages, QStringList{"Closed that day"});
+    QCOMPARE(s.main->DisplayDay(), kToday);
+    QVERIFY(s.saveVisible());
+
+    // Another resource, answered No: the old day stays with its changes.
+    s.app.prompter.answerYes(false);
+    s.main->chooseResource(1);
+    QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), 0);
+    QVERIFY(s.saveVisible());
+    QCOMPARE(s.main->blocks()[3].holder, QStringLiteral("Ann"));
+
+    // Esc leaves at once, without the question.
+    QSignalSpy finished(s.main.get(), &Main::finished);
+    s.main->show();
+    QApplication::setActiveWindow(s.main.get());
+    QVERIFY(QTest::qWaitForWindowActive(s.main.get()));
+    QTest::keyClick(s.list(), Qt::Key_Escape);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(s.app.prompter.questions.size(), 1);
+    QVERIFY(s.app.prompter.unexpected.isEmpty());
+}
+
+void TestSchedule::activityDropDownFollowsTheResource() {
+    Fixture f;
+    writeSchool(f);
+    Settings::update(f.path(QStringLiteral("resource/kvdata.dat")), {{SettingsLine::ActivityReporting, "use"}});
+    f.write(QStringLiteral("resource/usage.lst"), {"Research", "Typing"});
+    f.write(QStringLiteral("resource/usage.res"), {" Cart "});
+    ScheduleScreen s(f);
+    QComboBox* activity = s.child<QComboBox>("Combo2");
+    QCOMPARE(activity->itemText(0), QStringLiteral("Choose Activity..."));
+    QCOMPARE(activity->count(), 3);
+    s.main->show();
+    s.choose(0);
+    QVERIFY(activity->isVisible());
+    // Not required: a reservation without a choice records the first entry.
+    s.click(0);
+    QCOMPARE(s.main->blocks()[0].activity, QStringLiteral("Choose Activity..."));
+    s.app.prompter.answerYes(true);
+    s.choose(1);
+    QVERIFY(!activity->isVisible());
+}
+
+void TestSchedule::notificationOutcomes_data() {
+    QTest::addColumn<QString>("rights");
+    QTest::addColumn<QString>("fail");
+    QTest::addColumn<bool>("mailFound");
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<bool>("stillUnsaved");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("mail opened, rights") << "Scheduling Rights" << "Fail Cancel" << true << true << false
+                                         << "Schedule saved.";
+    QTest::newRow("request only") << "No Scheduling Rights" << "Fail OK" << true << false << false
+                                  << "Your email has been generated to the resource manager requesting this time.";
+    QTest::newRow("no mail program, fail cancel")
+        << "Scheduling Rights" << "Fail Cancel" << false << false << true
+        << "Unable to connect to mail program. This resource manager requires that you send an email before "
+           "scheduling this resource. You will not be able to schedule at this time.";
+    QTest::newRow("no mail program, fail ok") << "Scheduling Rights" << "Fail OK" << false << true << false
+                                              << "Schedule saved.";
+}
+
+void TestSchedule::notificationOutcomes() {
+    QFETCH(QString, rights);
+    QFETCH(QString, fail);
+    QFETCH(bool, mailFound);
+    QFETCH(bool, written);
+    QFETCH(bool, stillUnsaved);
+    QFETCH(QString, message);
+
+    Fixture f;
+    writeSchool(f);
+    QStringList mail{"lab manager@example.org", "", "Lab & Cart?", "On", "On", "On", "On", "On", "On", "------",
+                     rights, fail};
+    while (mail.size() < 31)
+        mail << "------";
+    f.write(QStringLiteral("labs/Lab One/emailsettings.res"), mail);
+    ScheduleScreen s(f);
+    s.choose(0);
+    const QByteArray before = f.readBytes(kDay);
+    s.click(1);
+    s.click(2);
+    s.click(4);
+    s.app.prompter.answerInput(QStringLiteral("   "));
+    if (!mailFound)
+        s.app.shell.failAll = true;
+    s.main->saveChanges();
+
+    QCOMPARE(s.app.prompter.questions,
+             QStringList{"Please type any help or preparation requested for this scheduled time:"});
+    QCOMPARE(s.app.shell.opened.size(), 1);
+    const QString address = s.app.shell.opened[0].first;
+    QCOMPARE(s.app.shell.opened[0].second, WindowState::Maximised);
+    QVERIFY(address.startsWith(QStringLiteral("mailto:lab%20manager@example.org?CC=&Subject=Lab%20%26%20Cart%3F&Body=")));
+    const QString body = QUrl::fromPercentEncoding(address.mid(address.indexOf("&Body=") + 6).toLatin1());
+    QVERIFY2(body.contains(QStringLiteral("Scheduled Times: \r\n     -Period 2\r\n     -Period 5\r\n\r\n")),
+             qPrintable(body));
+    QVERIFY(body.contains(QStringLiteral("Help or Preparation Requested: None\r\n")));
+    QVERIFY(body.contains(QStringLiteral("Person Requesting: Ann\r\n\r\n")));
+    QCOMPARE(s.app.prompter.messages.last(), message);
+    QCOMPARE(f.readBytes(kDay) != before, written);
+    QCOMPARE(s.main->MadeChanges(), stillUnsaved);
+}
+
+void TestSchedule::administratorTakesOverRecurringBlocks() {
+    Fixture f;
+    writeSchool(f);
+    RecurringRecord weekly;
+    weekly.setKind(QStringLiteral("week"));
+    weekly.setCycleLength(7);
+    weekly.setEntry(0, 0, QStringLiteral("Homeroom"));
+    weekly.setEntry(0, 1, QStringLiteral("Choir"));
+    QCOMPARE(RecurringRecord::save(f.dir(), QStringLiteral("Lab One"), weekly), QString());
+    ScheduleScreen s(f, QString(), true);
+    s.choose(0);
+    s.app.prompter.answerYes(true);
+    s.click(0);
+    s.app.prompter.answerYes(true);
+    s.click(1);
+    QCOMPARE(s.main->blocks()[0].holder, QStringLiteral("Reserved"));
+    s.main->saveChanges();
+
+    QCOMPARE(s.app.prompter.messages.size(), 3);
+    QVERIFY(s.app.prompter.messages[0].contains(QStringLiteral("\"Homeroom\"")));
+    QVERIFY(s.app.prompter.messages[1].contains(QStringLiteral("\"Choir\"")));
+    QCOMPARE(f.read(kDay).mid(0, 4), (QStringList{"--AVAILABLE--", "?", "--AVAILABLE--", "?"}));
+    // Shown again from the file: the recurring labels are back.
+    QCOMPARE(s.main->blocks()[0].holder, QStringLiteral("Homeroom"));
+}
+
+QTEST_MAIN(TestSchedule)
 #include "tst_schedule.moc"

@@ -154,8 +154,7 @@ void TestSetupLabs::screenShowsEntriesAsStored() {
         {"cmdEmail", "Email Notification"}, {"cmdClose", "Close"}};
     for (const auto& [name, text] : buttons)
         QCOMPARE(s.button(name)->text(), text);
-    // The e-mail settings screen is not part of the program yet.
-    QVERIFY(!s.button("cmdEmail")->isEnabled());
+    QVERIFY(s.button("cmdEmail")->isEnabled());
 
     // The list takes most of the width; buttons sit beside it.
     s.form->resize(1000, 700);

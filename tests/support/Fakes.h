@@ -51,10 +51,13 @@ class RecordingShell final : public ShellOpener {
 public:
     int open(const QString& target, WindowState state) override {
         opened.append({target, state});
+        if (failAll)
+            return kNotFound;
         return results.value(target, 42);
     }
     QList<QPair<QString, WindowState>> opened;
     QHash<QString, int> results;  // target -> result; 42 (started) by default
+    bool failAll = false;         // every target "not found"
 };
 
 class RecordingEnd final : public ProgramEnd {
