@@ -116,11 +116,18 @@ QString saveUsers(const DataDir& dir, const QStringList& rosterLines, const QStr
     while (store.size() < rosterLines.size())
         store.append(QString());
     store = store.mid(0, rosterLines.size());
-    // The store first: a roster line without its record falls back to the
-    // initial password, which is safer than a record shifted onto another user.
+    // The store first; if the roster then cannot be written, the old store goes
+    // back, so no record is ever left shifted onto another user's line.
+    const ReadResult oldStore = readLines(dir.passwordStore());
+    if (!oldStore.ok && !oldStore.missing)
+        return oldStore.error;
     if (QString err = writeLines(dir.passwordStore(), store); !err.isEmpty())
         return err;
-    return writeLines(dir.rosterFile(), rosterLines);
+    if (QString err = writeLines(dir.rosterFile(), rosterLines); !err.isEmpty()) {
+        writeLines(dir.passwordStore(), oldStore.lines);
+        return err;
+    }
+    return {};
 }
 
 QString setMustChangeForAll(const DataDir& dir) {

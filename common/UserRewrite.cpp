@@ -1,1 +1,161 @@
-// filled in by its owner
+#include "UserRewrite.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "DataDir.h"
+#include "DayFile.h"
+#include "TextFile.h"
+
+namespace kelvo::UserRewrite {
+
+namespace {
+
+using Change = std::function<bool(QStringList&)>;
+
+enum class Scan { Absent, Holds, Failed };
+
+bool hasLine(const QStringList& lines, const QString& name) {
+    for (const QString& l : lines)
+        if (l == name)
+            return true;
+    return false;
+}
+
+// A first look without the lock: most day files do not name the user, and
+// those are neither locked nor written. The bytes are searched before they are
+// decoded, since a file that holds the line holds its encoded bytes.
+Scan scan(const QString& path, const QString& name, const QByteArray& encoded, QString& error) {
+    const QString shown = QDir::toNativeSeparators(path);
+    QFile f(path);
+    // Thousands of files are opened here: the file is asked what it is only
+    // when it cannot be opened.
+    if (!f.open(QIODevice::ReadOnly)) {
+        const QFileInfo info(path);
+        if (!info.exists())
+            return Scan::Absent;  // archived or deleted since the folder was listed
+        error = info.isDir()
+                    ? QStringLiteral("Unable to read %1: a folder stands where the file should be.").arg(shown)
+                    : QStringLiteral("Unable to read %1: %2").arg(shown, f.errorString());
+        return Scan::Failed;
+    }
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        error = QStringLiteral("Unable to read %1: %2").arg(shown, f.errorString());
+        return Scan::Failed;
+    }
+    if (!bytes.contains(encoded))
+        return Scan::Absent;
+    return hasLine(splitLines(decodeCp1252(bytes)), name) ? Scan::Holds : Scan::Absent;
+}
+
+// Read again under the lock: a save from another workstation may have come
+// between the first look and now, and its blocks must survive.
+bool rewriteLocked(const QString& path, const Change& change, int lockTimeoutMs, QString& error) {
+    DayFileLock lock(path);
+    if (!lock.acquire(lockTimeoutMs)) {
+        error = QStringLiteral("Unable to change %1: %2").arg(QDir::toNativeSeparators(path), lock.error());
+        return false;
+    }
+    const ReadResult r = readLines(path);
+    if (r.missing)
+        return false;
+    if (!r.ok) {
+        error = r.error;
+        return false;
+    }
+    QStringList lines = r.lines;
+    if (!change(lines))
+        return false;
+    error = writeLines(path, lines);
+    return error.isEmpty();
+}
+
+Result rewrite(const DataDir& dir, const QString& name, const Change& change, const Progress& progress,
+               int lockTimeoutMs) {
+    Result result;
+    if (!canBeHolder(name))
+        return result;
+    const QByteArray encoded = encodeCp1252(name);
+    const QDir labs(dir.labsFolder());
+    const QStringList folders = labs.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (int fi = 0; fi < folders.size(); ++fi) {
+        const QDir folder(labs.filePath(folders[fi]));
+        // Folders are listed too: one standing where a day file should be is
+        // reported, since no save of that day can succeed either.
+        const QStringList files = folder.entryList({QStringLiteral("*.sch")},
+                                                   QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        ++result.folders;
+        for (int i = 0; i < files.size(); ++i) {
+            if (progress)
+                progress(fi, i + 1, files.size());
+            const QString path = folder.filePath(files[i]);
+            ++result.examined;
+            QString error;
+            const Scan s = scan(path, name, encoded, error);
+            if (s == Scan::Absent)
+                continue;
+            if (s == Scan::Holds && rewriteLocked(path, change, lockTimeoutMs, error))
+                ++result.changed;
+            if (!error.isEmpty())
+                result.failures.append(error);
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+bool canBeHolder(const QString& name) {
+    const QString t = name.trimmed();
+    if (t.isEmpty() || t.startsWith(u'?') || t == kAvailable)
+        return false;
+    // A character the code page cannot carry is written as "?", and the name
+    // read back would be another one.
+    return decodeCp1252(encodeCp1252(name)) == name;
+}
+
+bool renameLines(QStringList& lines, const QString& oldName, const QString& newName) {
+    bool changed = false;
+    for (QString& l : lines) {
+        if (l == oldName) {
+            l = newName;
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+bool deleteLines(QStringList& lines, const QString& name) {
+    bool changed = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines[i] != name)
+            continue;
+        lines[i].clear();
+        changed = true;
+        // Only an activity line is cleared; a holder line that follows starts
+        // the next block, and overwriting it would shift every later block.
+        if (i + 1 < lines.size() && lines[i + 1].startsWith(u'?'))
+            lines[++i] = QStringLiteral("?");
+    }
+    return changed;
+}
+
+Result renameUser(const DataDir& dir, const QString& oldName, const QString& newName, const Progress& progress,
+                  int lockTimeoutMs) {
+    // A new name read back as an activity line or a free block would shift or
+    // lose the blocks it was written into.
+    if (!canBeHolder(newName))
+        return {};
+    return rewrite(
+        dir, oldName, [&](QStringList& lines) { return renameLines(lines, oldName, newName); }, progress,
+        lockTimeoutMs);
+}
+
+Result deleteUser(const DataDir& dir, const QString& name, const Progress& progress, int lockTimeoutMs) {
+    return rewrite(
+        dir, name, [&](QStringList& lines) { return deleteLines(lines, name); }, progress, lockTimeoutMs);
+}
+
+}  // namespace kelvo::UserRewrite

@@ -12,4 +12,12 @@ void showFillingScreen(QWidget* window) {
     window->showMaximized();
 }
 
+void centreOnScreen(QWidget* window) {
+    if (const QScreen* screen = window->screen()) {
+        QRect frame = window->frameGeometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        window->move(frame.topLeft());
+    }
+}
+
 }  // namespace kelvo

@@ -8,4 +8,7 @@ namespace kelvo {
 // true where no window manager honours "maximised" (a bare X server, a kiosk).
 void showFillingScreen(QWidget* window);
 
+// Moves a window so that it is centred on its screen.
+void centreOnScreen(QWidget* window);
+
 }  // namespace kelvo

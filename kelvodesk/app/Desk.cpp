@@ -4,7 +4,13 @@
 #include <QTimer>
 
 #include "Main.h"
+#include "Manage.h"
+#include "SchoolInfoForm.h"
 #include "ScreenFill.h"
+#include "SetupCalendarForm.h"
+#include "SetupLabsForm.h"
+#include "SetupTimesForm.h"
+#include "SetupUserForm.h"
 #include "Title.h"
 
 namespace kelvo {
@@ -28,12 +34,49 @@ void Desk::showSignIn() {
 }
 
 bool Desk::isAvailable(Screen screen) const {
-    // The report, management and printing screens join as they are built.
-    return screen == Screen::Schedule;
+    switch (screen) {
+    case Screen::SignIn:
+    case Screen::Schedule:
+    case Screen::Management:
+    case Screen::SchoolInfo:
+    case Screen::Calendar:
+    case Screen::SetupUsers:
+    case Screen::SetupResources:
+    case Screen::EditTimetables:
+        return true;
+    // The report, printing, recurring, readiness and archive screens join as they are built.
+    case Screen::UsageReports:
+    case Screen::PrintSchedules:
+    case Screen::RecurringTimes:
+    case Screen::ReadinessCheck:
+    case Screen::Archive:
+        return false;
+    }
+    return false;
+}
+
+void Desk::replace(QWidget* from, QWidget* screen) {
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    if (from)
+        from->close();
+    m_current = screen;
+    showFillingScreen(screen);
+}
+
+template <typename Form>
+void Desk::showSetupScreen(Form* form, QWidget* from) {
+    // The management screen comes back, created anew, when the screen closes.
+    connect(form, &Form::finished, this, [this] { open(Screen::Management, nullptr); }, Qt::QueuedConnection);
+    replace(from, form);
 }
 
 void Desk::open(Screen screen, QWidget* from) {
     switch (screen) {
+    case Screen::SignIn:
+        if (from)
+            from->close();
+        showSignIn();
+        return;
     case Screen::Schedule: {
         auto* main = new Main(m_ctx);
         if (!main->open()) {
@@ -41,18 +84,42 @@ void Desk::open(Screen screen, QWidget* from) {
             end();
             return;
         }
-        connect(main, &Main::finished, this, &Desk::showSignIn, Qt::QueuedConnection);
-        if (from)
-            from->close();
-        m_current = main;
-        showFillingScreen(main);
+        connect(main, &Main::finished, this, [this] { open(Screen::SignIn, nullptr); }, Qt::QueuedConnection);
+        replace(from, main);
         // The pending scan runs once the screen is on view.
         QTimer::singleShot(0, main, &Main::afterShown);
         return;
     }
-    case Screen::UsageReports:
     case Screen::Management:
+        replace(from, new Manage(m_ctx, *this));
+        return;
+    case Screen::SchoolInfo:
+        showSetupScreen(new SchoolInfoForm(m_ctx), from);
+        return;
+    case Screen::Calendar:
+        showSetupScreen(new SetupCalendarForm(m_ctx), from);
+        return;
+    case Screen::SetupUsers:
+        showSetupScreen(new SetupUserForm(m_ctx), from);
+        return;
+    case Screen::SetupResources:
+        showSetupScreen(new SetupLabsForm(m_ctx), from);
+        return;
+    case Screen::EditTimetables: {
+        auto* form = new SetupTimesForm(m_ctx);
+        if (!form->opened()) {
+            // No resources: the editor said so and gives way at once.
+            delete form;
+            return;
+        }
+        showSetupScreen(form, from);
+        return;
+    }
+    case Screen::UsageReports:
     case Screen::PrintSchedules:
+    case Screen::RecurringTimes:
+    case Screen::ReadinessCheck:
+    case Screen::Archive:
         return;
     }
 }

@@ -28,6 +28,10 @@ public:
     void showSignIn();
 
 private:
+    void replace(QWidget* from, QWidget* screen);
+    template <typename Form>
+    void showSetupScreen(Form* form, QWidget* from);
+
     SystemClock m_clock;
     QtPrompter m_prompter;
     DesktopShell m_shell;

@@ -4,12 +4,22 @@ class QWidget;
 
 namespace kelvo {
 
-// The screens the sign-in screen leads to.
+// The screens of Kelvodesk that replace one another.
 enum class Screen {
+    SignIn,          // created anew each time a screen returns to it
     Schedule,        // "Login", and "Administer Schedules (F4)" with AdminScheduling
     UsageReports,    // "Print Usage Reports (F2)"
     Management,      // "Management System (F3)"
     PrintSchedules,  // "Print Daily Schedules (F1)", modal over the sign-in screen
+    // Reached from the management screen, which they replace until they close.
+    SchoolInfo,
+    Calendar,
+    SetupUsers,
+    SetupResources,
+    EditTimetables,
+    RecurringTimes,
+    ReadinessCheck,
+    Archive,
 };
 
 // Moves between screens. A command whose screen is not available is disabled.

@@ -1,1 +1,46 @@
 #pragma once
+
+#include <QPixmap>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace kelvo {
+
+struct AppContext;
+class Navigator;
+enum class Screen;
+
+// The management screen: the resource administrator's menu of setup screens.
+class Manage : public QWidget {
+    Q_OBJECT
+public:
+    Manage(AppContext& ctx, Navigator& navigator, QWidget* parent = nullptr);
+
+    void returnToMain();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QPushButton* addButton(const char* name, const QString& text);
+    void openScreen(Screen screen);
+    void setPendingLimits();
+    void activityReporting();
+    void changeAdminPassword();
+    void layoutScreen();
+
+    AppContext& m_ctx;
+    Navigator& m_navigator;
+    QPixmap m_background;
+    QLabel* m_heading;
+    QList<QPushButton*> m_left;
+    QList<QPushButton*> m_right;
+    QPushButton* m_return;
+    bool m_leaving = false;
+};
+
+}  // namespace kelvo

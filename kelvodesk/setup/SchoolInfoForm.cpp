@@ -1,1 +1,157 @@
-// filled in by its owner
+#include "SchoolInfoForm.h"
+
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+#include "AppContext.h"
+#include "Settings.h"
+
+namespace kelvo {
+
+namespace {
+
+QLineEdit* textBox(QWidget* parent, const char* name) {
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(QLatin1String(name));
+    return t;
+}
+
+QPushButton* button(QWidget* parent, const char* name, const QString& text) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+// Each value is one line of the settings file: a line break pasted into a box
+// would push every later setting onto the wrong line.
+QString oneLine(const QString& typed) {
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
+    return QString(typed).replace(breaks, QStringLiteral(" "));
+}
+
+}  // namespace
+
+SchoolInfoForm::SchoolInfoForm(AppContext& ctx, QWidget* parent)
+    : QWidget(parent),
+      m_ctx(ctx),
+      m_school(textBox(this, "txtSchool")),
+      m_logon(textBox(this, "txtLogon")),
+      m_inactive(textBox(this, "txtInactive")),
+      m_picture(textBox(this, "txtPicture")) {
+    setObjectName(QStringLiteral("SchoolInfoForm"));
+    setWindowTitle(QStringLiteral("School Info Form"));
+
+    m_chooser = [this](const QString& startFolder) {
+        return QFileDialog::getOpenFileName(this, QString(), startFolder, QStringLiteral("images (*.jpg)"), nullptr,
+                                            QFileDialog::ReadOnly);
+    };
+
+    auto* directions = new QLabel(
+        QStringLiteral(
+            "Directions: Fill in the appropriate information for your school to customize the scheduler screens."),
+        this);
+    directions->setObjectName(QStringLiteral("lblDirections"));
+    directions->setWordWrap(true);
+
+    auto* change = button(this, "cmdChange", QStringLiteral("Change..."));
+    auto* grid = new QGridLayout;
+    const QList<QPair<QString, QLineEdit*>> rows{{QStringLiteral("School/ Location Name:"), m_school},
+                                                 {QStringLiteral("Logon Screen Message:"), m_logon},
+                                                 {QStringLiteral("Inactive Dates Message:"), m_inactive},
+                                                 {QStringLiteral("Scheduler Background Image:"), m_picture}};
+    for (int i = 0; i < rows.size(); ++i) {
+        auto* label = new QLabel(rows[i].first, this);
+        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
+        label->setBuddy(rows[i].second);
+        grid->addWidget(label, i, 0);
+        grid->addWidget(rows[i].second, i, 1);
+    }
+    grid->addWidget(change, rows.size() - 1, 2);
+    grid->setColumnStretch(1, 1);
+
+    auto* save = button(this, "cmdSave", QStringLiteral("Save"));
+    auto* cancel = button(this, "cmdCancel", QStringLiteral("Cancel"));
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(save);
+    bottom->addWidget(cancel);
+    bottom->addStretch(1);
+
+    auto* centre = new QVBoxLayout;
+    centre->addStretch(1);
+    centre->addWidget(directions);
+    centre->addSpacing(12);
+    centre->addLayout(grid);
+    centre->addSpacing(12);
+    centre->addLayout(bottom);
+    centre->addStretch(2);
+    auto* outer = new QHBoxLayout(this);
+    outer->addStretch(1);
+    outer->addLayout(centre, 3);
+    outer->addStretch(1);
+
+    connect(change, &QPushButton::clicked, this, &SchoolInfoForm::changePicture);
+    connect(save, &QPushButton::clicked, this, &SchoolInfoForm::save);
+    connect(cancel, &QPushButton::clicked, this, &QWidget::close);
+
+    load();
+}
+
+void SchoolInfoForm::load() {
+    // Read from the file rather than the program-wide values, which may be
+    // older than an earlier save of this screen.
+    SettingsValues v;
+    if (const QString error = Settings::load(m_ctx.dir, v); !error.isEmpty())
+        m_ctx.prompter.message(error);
+    m_school->setText(v.SchoolName);
+    m_logon->setText(v.LogonMessage);
+    m_inactive->setText(v.InactiveMessage);
+    // The default picture is shown by its full path here and stored as "-----".
+    m_picture->setText(v.BackgroundImage);
+}
+
+void SchoolInfoForm::changePicture() {
+    if (!m_chooser)
+        return;
+    const QString chosen = m_chooser(m_ctx.dir.resourceFolder());
+    if (!chosen.isEmpty())
+        m_picture->setText(chosen);
+}
+
+void SchoolInfoForm::save() {
+    if (!m_ctx.prompter.yesNo(QStringLiteral("Save changes and exit?")))
+        return;
+    const QString picture = oneLine(m_picture->text());
+    // Storing the marker rather than the path keeps the default picture when
+    // the data directory moves.
+    const QString pictureLine = picture == m_ctx.dir.scheduleBackground() ? kDefaultPictureMarker : picture;
+    const QString error = Settings::update(m_ctx.dir.settingsFile(),
+                                           {{SettingsLine::LogonMessage, oneLine(m_logon->text())},
+                                            {SettingsLine::BackgroundPicture, pictureLine},
+                                            {SettingsLine::InactiveMessage, oneLine(m_inactive->text())},
+                                            {SettingsLine::SchoolName, oneLine(m_school->text())}});
+    if (!error.isEmpty()) {
+        m_ctx.prompter.message(error);
+        return;
+    }
+    m_ctx.prompter.message(QStringLiteral("Changes successfully saved."));
+    close();
+}
+
+void SchoolInfoForm::closeEvent(QCloseEvent* event) {
+    QWidget::closeEvent(event);
+    if (!m_finished) {
+        m_finished = true;
+        emit finished();
+    }
+}
+
+}  // namespace kelvo

@@ -91,18 +91,10 @@ int tickedCount(const QListWidget* list) {
     return list->count() - static_cast<int>(unticked(list).size());
 }
 
-void centreOnScreen(QWidget* window) {
-    if (const QScreen* screen = window->screen()) {
-        QRect frame = window->frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        window->move(frame.topLeft());
-    }
-}
-
 }  // namespace PolicyScreen
 
 SetupPendingForm::SetupPendingForm(AppContext& ctx, QWidget* parent)
-    : QDialog(parent),
+    : CloseButtonDialog(parent),
       m_ctx(ctx),
       m_setLimit(new QCheckBox(QStringLiteral("Set A Pending Time Limit (excludes managers)"), this)),
       m_frame(new QGroupBox(QStringLiteral("Pending Limit Options"), this)),
@@ -207,22 +199,6 @@ void SetupPendingForm::closeScreen() {
         }
     }
     accept();
-}
-
-void SetupPendingForm::reject() {
-    // Leaving without "Close" would skip writing what the screen shows.
-}
-
-void SetupPendingForm::closeEvent(QCloseEvent* event) {
-    event->ignore();
-}
-
-void SetupPendingForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        PolicyScreen::centreOnScreen(this);
-    }
 }
 
 }  // namespace kelvo

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "CloseButtonDialog.h"
 #include <QMap>
 #include <QStringList>
 
@@ -57,26 +57,20 @@ CheckListState fillResourceChecks(AppContext& ctx, QListWidget* list, const QStr
 QStringList unticked(const QListWidget* list);
 int tickedCount(const QListWidget* list);
 
-// A dialog shown in the middle of its screen.
-void centreOnScreen(QWidget* window);
-
 }  // namespace PolicyScreen
 
 // The limits screen: whether users who are not managers are limited in their
 // pending time, per resource or over all resources, and in which resources.
 // Reads its state when it opens and writes it on "Close", its only way out.
-class SetupPendingForm : public QDialog {
+class SetupPendingForm : public CloseButtonDialog {
     Q_OBJECT
 public:
     explicit SetupPendingForm(AppContext& ctx, QWidget* parent = nullptr);
 
 public slots:
     // Esc and the window's close box come here; only "Close" leaves the screen.
-    void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void load();
@@ -84,7 +78,6 @@ private:
 
     AppContext& m_ctx;
     PolicyScreen::CheckListState m_resources;
-    bool m_centred = false;
 
     QCheckBox* m_setLimit;
     QGroupBox* m_frame;

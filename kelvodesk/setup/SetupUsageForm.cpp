@@ -59,7 +59,7 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text) {
 }  // namespace
 
 SetupUsageForm::SetupUsageForm(AppContext& ctx, QWidget* parent)
-    : QDialog(parent),
+    : CloseButtonDialog(parent),
       m_ctx(ctx),
       m_collect(new QCheckBox(QStringLiteral("Enable Usage Data Collection"), this)),
       m_required(new QCheckBox(QStringLiteral("Require Users to Report Activity"), this)),
@@ -230,22 +230,6 @@ void SetupUsageForm::closeScreen() {
         return;
     }
     accept();
-}
-
-void SetupUsageForm::reject() {
-    // Leaving without "Close" would skip writing what the screen shows.
-}
-
-void SetupUsageForm::closeEvent(QCloseEvent* event) {
-    event->ignore();
-}
-
-void SetupUsageForm::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!m_centred) {
-        m_centred = true;
-        PolicyScreen::centreOnScreen(this);
-    }
 }
 
 }  // namespace kelvo

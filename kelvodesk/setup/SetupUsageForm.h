@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "CloseButtonDialog.h"
 #include <QStringList>
 
 #include "SetupPendingForm.h"
@@ -40,18 +40,15 @@ QString removeQuestion(const QString& choice);
 // with a resource, whether they must, in which resources, and the choices they
 // pick from. Reads its state when it opens and writes it on "Close", its only
 // way out.
-class SetupUsageForm : public QDialog {
+class SetupUsageForm : public CloseButtonDialog {
     Q_OBJECT
 public:
     explicit SetupUsageForm(AppContext& ctx, QWidget* parent = nullptr);
 
 public slots:
     // Esc and the window's close box come here; only "Close" leaves the screen.
-    void reject() override;
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void load();
@@ -66,7 +63,6 @@ private:
 
     AppContext& m_ctx;
     PolicyScreen::CheckListState m_resources;
-    bool m_centred = false;
 
     QCheckBox* m_collect;
     QCheckBox* m_required;

@@ -1,1 +1,531 @@
-// filled in by its owner
+#include "SetupUserForm.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+#include "AppContext.h"
+#include "PasswordOptionsForm.h"
+#include "PasswordRecord.h"
+#include "Roster.h"
+#include "Settings.h"
+#include "UserRewrite.h"
+
+namespace kelvo {
+
+namespace {
+
+const QString kDirections = QStringLiteral(
+    "Directions: Highlight a user on the list, then choose what to do. \"Add New\" adds a user, \"Delete\" removes "
+    "the highlighted user and \"Rename\" changes the user's name. \"User Password\" sets the highlighted user's "
+    "password and \"Global Options\" sets the password rules for all users. \"Make Manager\" gives the user manager "
+    "rights: a manager can take over time blocks that other users have reserved. Renaming or deleting a user may "
+    "take a few moments while the existing schedules are searched and adjusted.");
+const QString kMakeManager = QStringLiteral("Make Manager");
+const QString kMakeNormal = QStringLiteral("Make Normal");
+const QString kSelectFirst = QStringLiteral("You need to select a user first!");
+const QString kNameTaken = QStringLiteral("Username already exists.");
+const QString kNotAHolder = QStringLiteral(
+    "This name cannot be used: a user name must not be empty, begin with \"?\", be \"--AVAILABLE--\" or contain "
+    "characters the schedule files cannot store, because the schedules could not show it as the holder of a time. "
+    "Please choose another name.");
+const QString kNoRandom =
+    QStringLiteral("Unable to make a password record: the system's random source failed. Nothing was changed.");
+// Enough error texts to find the files; the count says how many there are in all.
+constexpr int kFailuresNamed = 5;
+
+QPushButton* button(const QString& text, const char* name, QWidget* parent) {
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(QLatin1String(name));
+    return b;
+}
+
+// The name part of a typed roster line, as the duplicate check compares it.
+QString comparable(const QString& line) {
+    return Roster::split(line).name.trimmed().toLower();
+}
+
+}  // namespace
+
+SetupUserForm::SetupUserForm(AppContext& ctx, QWidget* parent)
+    : QWidget(parent),
+      m_ctx(ctx),
+      m_directions(new QLabel(kDirections, this)),
+      m_heading(new QLabel(QStringLiteral("Schedule Users:"), this)),
+      m_stack(new QStackedWidget(this)),
+      m_list(new QListWidget),
+      m_wait(new QLabel(QStringLiteral("Please Wait..."))),
+      m_progress(new QProgressBar),
+      m_panel(new QWidget(this)),
+      m_add(button(QStringLiteral("Add New"), "cmdAdd", m_panel)),
+      m_delete(button(QStringLiteral("Delete"), "cmdDelete", m_panel)),
+      m_password(button(QStringLiteral("User Password"), "cmdPassword", m_panel)),
+      m_options(button(QStringLiteral("Global Options"), "cmdOptions", m_panel)),
+      m_rename(button(QStringLiteral("Rename"), "cmdRename", m_panel)),
+      m_manager(button(kMakeManager, "cmdManager", m_panel)),
+      m_mustChange(new QCheckBox(QStringLiteral("(+) User must change password at next login"), m_panel)),
+      m_note(new QLabel(QStringLiteral("* Users with asterix (*) have manager rights"), this)),
+      m_close(button(QStringLiteral("Close"), "cmdClose", this)),
+      m_top(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed)),
+      m_belowList(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed)),
+      m_bottom(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed)) {
+    setObjectName(QStringLiteral("SetupUserForm"));
+    setWindowTitle(QStringLiteral("Setup Users"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_directions->setObjectName(QStringLiteral("lblDirections"));
+    m_directions->setWordWrap(true);
+    m_heading->setObjectName(QStringLiteral("Label1"));
+    m_heading->setBuddy(m_list);
+    m_note->setObjectName(QStringLiteral("Label2"));
+    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_wait->setObjectName(QStringLiteral("lblWait"));
+    m_wait->setAlignment(Qt::AlignCenter);
+    m_progress->setObjectName(QStringLiteral("ProgressBar1"));
+    m_mustChange->setObjectName(QStringLiteral("chkMustChange"));
+    // The box acts on the press of the mouse and shows the roster, never its own toggling.
+    m_mustChange->setFocusPolicy(Qt::NoFocus);
+    m_mustChange->installEventFilter(this);
+
+    // Behind the list: the waiting text and the progress bar.
+    auto* waitPage = new QWidget;
+    auto* waitLayout = new QVBoxLayout(waitPage);
+    waitLayout->addStretch(1);
+    waitLayout->addWidget(m_wait);
+    waitLayout->addWidget(m_progress);
+    waitLayout->addStretch(1);
+    m_stack->addWidget(m_list);
+    m_stack->addWidget(waitPage);
+
+    auto* grid = new QGridLayout;
+    const QList<QPushButton*> buttons{m_add, m_delete, m_password, m_options, m_rename, m_manager};
+    for (int i = 0; i < buttons.size(); ++i)
+        grid->addWidget(buttons[i], i / 3, i % 3);
+    auto* panelLayout = new QVBoxLayout(m_panel);
+    panelLayout->setContentsMargins(0, 0, 0, 0);
+    panelLayout->addLayout(grid);
+    panelLayout->addWidget(m_mustChange, 0, Qt::AlignHCenter);
+
+    auto centred = [](QWidget* w, int stretch = 1) {
+        auto* row = new QHBoxLayout;
+        row->addStretch(stretch);
+        row->addWidget(w, 2);
+        row->addStretch(stretch);
+        return row;
+    };
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_directions);
+    layout->addItem(m_top);
+    layout->addLayout(centred(m_heading));
+    layout->addLayout(centred(m_stack));
+    layout->addItem(m_belowList);
+    auto* panelRow = new QHBoxLayout;
+    panelRow->addStretch(1);
+    panelRow->addWidget(m_panel);
+    panelRow->addStretch(1);
+    layout->addLayout(panelRow);
+    layout->addWidget(m_note, 0, Qt::AlignHCenter);
+    layout->addStretch(1);
+    layout->addWidget(m_close, 0, Qt::AlignHCenter);
+    layout->addItem(m_bottom);
+
+    connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
+        if (m_loading)
+            return;
+        const QList<QListWidgetItem*> selected = m_list->selectedItems();
+        if (!selected.isEmpty())
+            m_index = m_list->row(selected.first());
+        updateControls();
+    });
+    connect(m_add, &QPushButton::clicked, this, &SetupUserForm::addNew);
+    connect(m_delete, &QPushButton::clicked, this, &SetupUserForm::deleteSelected);
+    connect(m_password, &QPushButton::clicked, this, &SetupUserForm::userPassword);
+    connect(m_options, &QPushButton::clicked, this, &SetupUserForm::globalOptions);
+    connect(m_rename, &QPushButton::clicked, this, &SetupUserForm::renameSelected);
+    connect(m_manager, &QPushButton::clicked, this, &SetupUserForm::toggleManager);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+
+    readGlobalRecord();
+    reload();
+}
+
+void SetupUserForm::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The list's top at a quarter of the height, the buttons a tenth of the
+    // list's height below it, "Close" three and a half button heights above the bottom.
+    const int h = height();
+    const QMargins m = layout()->contentsMargins();
+    const int spacing = layout()->spacing();
+    const int listHeight = std::max(80, h * 35 / 100);
+    const int above = m.top() + m_directions->heightForWidth(width() - m.left() - m.right()) + spacing +
+                      m_heading->sizeHint().height() + 3 * spacing;
+    const int buttonHeight = m_close->sizeHint().height();
+    m_top->changeSize(0, std::max(0, h / 4 - above), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_belowList->changeSize(0, listHeight / 10, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_bottom->changeSize(0, std::max(0, buttonHeight * 5 / 2 - m.bottom()), QSizePolicy::Minimum,
+                         QSizePolicy::Fixed);
+    m_stack->setFixedHeight(listHeight);
+    layout()->invalidate();
+}
+
+void SetupUserForm::closeEvent(QCloseEvent* event) {
+    // The rewrite of the day files runs to its end; leaving in the middle would
+    // leave the roster and the schedules telling different names.
+    if (m_busy) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    if (!m_finished) {
+        m_finished = true;
+        emit finished();
+    }
+}
+
+bool SetupUserForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_mustChange) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                toggleMustChange();
+            return true;
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            return true;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void SetupUserForm::readGlobalRecord() {
+    SettingsValues values;
+    const QString error = Settings::load(m_ctx.dir, values);
+    m_globalRecord = values.GlobalPassRecord;
+    if (!error.isEmpty())
+        m_ctx.prompter.message(error);
+}
+
+bool SetupUserForm::reload() {
+    QStringList roster, store;
+    QStringList errors;
+    if (QString e = Roster::load(m_ctx.dir, roster); !e.isEmpty())
+        errors << e;
+    if (QString e = Roster::loadStore(m_ctx.dir, store); !e.isEmpty())
+        errors << e;
+    m_unreadable = !errors.isEmpty();
+    m_users.clear();
+    m_records.clear();
+    if (!m_unreadable) {
+        // A blank line is no user; its password line goes with it, so every
+        // remaining user keeps the password of the same line when saved.
+        for (int i = 0; i < roster.size(); ++i) {
+            if (Roster::split(roster[i]).name.trimmed().isEmpty())
+                continue;
+            m_users << roster[i];
+            m_records << store.value(i);
+        }
+    }
+    {
+        m_loading = true;
+        m_list->clear();
+        m_list->addItems(m_users);
+        if (!m_users.isEmpty()) {
+            m_index = std::clamp(m_index, 0, int(m_users.size()) - 1);
+            m_list->setCurrentRow(m_index);
+        }
+        m_loading = false;
+    }
+    updateControls();
+    if (m_unreadable)
+        m_ctx.prompter.message(errors.join(u'\n'));
+    return !m_unreadable;
+}
+
+bool SetupUserForm::readable() {
+    return !m_unreadable || reload();
+}
+
+bool SetupUserForm::save() {
+    const QString error = Roster::saveUsers(m_ctx.dir, m_users, m_records);
+    reload();
+    if (!error.isEmpty()) {
+        m_ctx.prompter.message(error);
+        return false;
+    }
+    return true;
+}
+
+int SetupUserForm::selectedRow(const QString& whenNone) {
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    if (selected.isEmpty()) {
+        m_ctx.prompter.message(whenNone);
+        return -1;
+    }
+    return m_list->row(selected.first());
+}
+
+bool SetupUserForm::nameTaken(const QString& answer) const {
+    // Compared without the flag: "*Ann" names the same user as "ann ".
+    const QString wanted = comparable(answer);
+    return std::any_of(m_users.cbegin(), m_users.cend(),
+                       [&](const QString& line) { return comparable(line) == wanted; });
+}
+
+void SetupUserForm::updateControls() {
+    const QList<QListWidgetItem*> selected = m_list->selectedItems();
+    const QString line = selected.isEmpty() ? QString() : m_users.value(m_list->row(selected.first()));
+    const bool manager = line.startsWith(Roster::kManagerFlag);
+    m_manager->setText(manager ? kMakeNormal : kMakeManager);
+    m_mustChange->setVisible(!manager);
+    m_mustChange->setChecked(line.startsWith(Roster::kMustChangeFlag));
+}
+
+void SetupUserForm::setBusy(bool busy) {
+    m_busy = busy;
+    m_stack->setCurrentIndex(busy ? 1 : 0);
+    m_panel->setVisible(!busy);
+    m_close->setVisible(!busy);
+    if (busy) {
+        m_progress->setRange(0, 1);
+        m_progress->setValue(0);
+        repaint();
+    }
+}
+
+void SetupUserForm::showProgress(int value, int maximum) {
+    m_progress->setRange(0, std::max(1, maximum));
+    m_progress->setValue(value);
+    // Lets the bar paint; the controls are hidden and every command refuses
+    // to run while the screen is busy.
+    QCoreApplication::processEvents();
+}
+
+void SetupUserForm::addNew() {
+    if (m_busy || !readable())
+        return;
+    QString answer;
+    if (!m_ctx.prompter.input(
+            QStringLiteral("Type the name of the user you want to add (Example: Last Name, First Name)..."), QString(),
+            answer))
+        return;
+    if (nameTaken(answer)) {
+        m_ctx.prompter.message(kNameTaken);
+        return;
+    }
+    if (answer.trimmed().isEmpty())
+        return;
+    if (!UserRewrite::canBeHolder(Roster::split(answer).name)) {
+        m_ctx.prompter.message(kNotAHolder);
+        return;
+    }
+    if (!m_ctx.prompter.yesNo(QStringLiteral("Add user ") + answer + QStringLiteral("?")))
+        return;
+    m_users << answer;
+    // An empty password line is the initial user password.
+    m_records << m_globalRecord;
+    m_index = m_users.size() - 1;
+    save();
+}
+
+void SetupUserForm::deleteSelected() {
+    if (m_busy || !readable())
+        return;
+    const int row = selectedRow(QStringLiteral("You need to select a user to delete first!"));
+    if (row < 0)
+        return;
+    const QString line = m_users[row];
+    if (!m_ctx.prompter.yesNo(QStringLiteral("Delete user ") + line +
+                              QStringLiteral("? This will also remove all currently scheduled times for this user.")))
+        return;
+    const QString oldName = Roster::split(line).name;
+    m_users.removeAt(row);
+    m_records.removeAt(row);
+    // The roster first: when it cannot be written the schedules stay as they are.
+    if (save())
+        rewriteDayFiles(oldName, nullptr);
+}
+
+void SetupUserForm::renameSelected() {
+    if (m_busy || !readable())
+        return;
+    const int row = selectedRow(QStringLiteral("You need to select a user to rename first!"));
+    if (row < 0)
+        return;
+    const QString line = m_users[row];
+    QString answer;
+    if (!m_ctx.prompter.input(QStringLiteral("Type the new name for this user:"), line, answer))
+        return;
+    if (nameTaken(answer)) {
+        m_ctx.prompter.message(kNameTaken);
+        return;
+    }
+    const QString newName = Roster::split(answer).name;
+    if (!UserRewrite::canBeHolder(newName)) {
+        m_ctx.prompter.message(kNotAHolder);
+        return;
+    }
+    if (!m_ctx.prompter.yesNo(QStringLiteral("Rename user ") + line + QStringLiteral(" to ") + answer +
+                              QStringLiteral("? This will also re-label all currently scheduled times for this user.")))
+        return;
+    const QString oldName = Roster::split(line).name;
+    m_users[row] = answer;
+    if (save())
+        rewriteDayFiles(oldName, &newName);
+}
+
+void SetupUserForm::rewriteDayFiles(const QString& oldName, const QString* newName) {
+    setBusy(true);
+    const auto progress = [this](int, int position, int count) { showProgress(position, count); };
+    const UserRewrite::Result result = newName ? UserRewrite::renameUser(m_ctx.dir, oldName, *newName, progress)
+                                               : UserRewrite::deleteUser(m_ctx.dir, oldName, progress);
+    setBusy(false);
+    reload();
+    reportRewrite(result);
+}
+
+void SetupUserForm::reportRewrite(const UserRewrite::Result& result) {
+    const int n = result.failures.size();
+    if (n == 0)
+        return;
+    QString text = n == 1 ? QStringLiteral("1 schedule file could not be changed: it could not be read or written. "
+                                           "The name in it is unchanged.")
+                          : QStringLiteral("%1 schedule files could not be changed: they could not be read or "
+                                           "written. The names in them are unchanged.")
+                                .arg(n);
+    text += u'\n';
+    for (int i = 0; i < std::min(n, kFailuresNamed); ++i)
+        text += u'\n' + result.failures[i];
+    if (n > kFailuresNamed)
+        text += QStringLiteral("\n... and %1 more.").arg(n - kFailuresNamed);
+    m_ctx.prompter.message(text);
+}
+
+void SetupUserForm::userPassword() {
+    if (m_busy || !readable())
+        return;
+    const int row = selectedRow(kSelectFirst);
+    if (row < 0)
+        return;
+    QString answer;
+    if (!m_ctx.prompter.input(QStringLiteral("Change Password for ") + m_users[row] + QStringLiteral(":"), QString(),
+                              answer))
+        return;
+    if (answer.trimmed().isEmpty())
+        return;
+    const QString current = m_records[row].isEmpty() ? m_ctx.install.initialUserRecord() : m_records[row];
+    if (PasswordRecord::verify(current, answer))
+        return;
+    const QString record = m_ctx.install.makeRecord(answer);
+    if (record.isEmpty()) {
+        m_ctx.prompter.message(kNoRandom);
+        return;
+    }
+    m_records[row] = record;
+    if (save())
+        m_ctx.prompter.message(QStringLiteral("Password successfully changed."));
+}
+
+void SetupUserForm::globalOptions() {
+    if (m_busy)
+        return;
+    bool apply = false;
+    QString password;
+    {
+        PasswordOptionsForm dialog(m_ctx, this);
+        dialog.exec();
+        apply = dialog.applyToAllUsers();
+        password = dialog.globalPassword();
+    }
+    // The dialog may have set a new global password for new users, and may
+    // have flagged users in the roster itself: the lists are read again, so
+    // that saving them keeps those flags.
+    readGlobalRecord();
+    reload();
+    if (apply)
+        applyGlobalPassword(password);
+}
+
+bool SetupUserForm::applyGlobalPassword(const QString& password) {
+    if (m_busy || password.isEmpty() || !readable())
+        return false;
+    QStringList records;
+    records.reserve(m_users.size());
+    setBusy(true);
+    showProgress(0, m_users.size());
+    // Each record costs a noticeable fraction of a second, so the screen shows
+    // its progress and keeps painting between records.
+    for (int i = 0; i < m_users.size(); ++i) {
+        const QString record = m_ctx.install.makeRecord(password);
+        if (record.isEmpty()) {
+            setBusy(false);
+            m_ctx.prompter.message(kNoRandom);
+            return false;
+        }
+        records << record;
+        showProgress(i + 1, m_users.size());
+    }
+    setBusy(false);
+    m_records = records;
+    if (!save())
+        return false;
+    m_ctx.prompter.message(QStringLiteral("Global Password Applied"));
+    return true;
+}
+
+void SetupUserForm::toggleManager() {
+    if (m_busy || !readable())
+        return;
+    const int row = selectedRow(kSelectFirst);
+    if (row < 0)
+        return;
+    QString& line = m_users[row];
+    if (line.startsWith(Roster::kMustChangeFlag)) {
+        m_ctx.prompter.message(QStringLiteral(
+            "This user is first required to log in and change their password before changes can be made."));
+        return;
+    }
+    if (line.startsWith(Roster::kManagerFlag)) {
+        if (!m_ctx.prompter.yesNo(QStringLiteral("Remove manager rights from user ") + line + QStringLiteral("?")))
+            return;
+        line.remove(0, 1);
+    } else {
+        if (!m_ctx.prompter.yesNo(QStringLiteral("Give user ") + line +
+                                  QStringLiteral(" manager rights? This will allow the user to override scheduled "
+                                                 "times other than their own.")))
+            return;
+        line.prepend(Roster::kManagerFlag);
+    }
+    if (save())
+        m_ctx.prompter.message(QStringLiteral("Change Successful"));
+}
+
+void SetupUserForm::toggleMustChange() {
+    if (m_busy || !readable())
+        return;
+    const int row = selectedRow(QStringLiteral("You must first highlight a user on the list..."));
+    if (row < 0)
+        return;
+    QString& line = m_users[row];
+    if (m_mustChange->isChecked())
+        line.remove(0, 1);
+    else
+        line = Roster::kMustChangeFlag + line.trimmed();
+    save();
+}
+
+}  // namespace kelvo

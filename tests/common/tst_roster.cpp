@@ -40,6 +40,7 @@ private slots:
     void setMustChangeForAll();
     void saveUsers_data();
     void saveUsers();
+    void saveUsersPutsTheStoreBackWhenTheRosterFails();
     void folderInPlaceOfStore();
 
 private:
@@ -284,6 +285,17 @@ void TestRoster::saveUsers() {
     QCOMPARE(m_fx->read(kRoster), roster);
     QCOMPARE(m_fx->read(kStore), store);
     QCOMPARE(m_fx->readBytes(kStore).count("\r\n"), m_fx->readBytes(kRoster).count("\r\n"));
+}
+
+void TestRoster::saveUsersPutsTheStoreBackWhenTheRosterFails() {
+    m_fx->writeInstalled({"Ann", "Bob"}, {"RA", "RB"});
+    const QByteArray store = m_fx->readBytes(kStore);
+    QVERIFY(QFile::remove(m_fx->path(kRoster)));
+    QVERIFY(QDir().mkpath(m_fx->path(kRoster)));
+
+    // Deleting Ann would shift Bob's record onto line 1.
+    QVERIFY(!Roster::saveUsers(m_fx->dir(), {"Bob"}, {"RB"}).isEmpty());
+    QCOMPARE(m_fx->readBytes(kStore), store);
 }
 
 void TestRoster::folderInPlaceOfStore() {

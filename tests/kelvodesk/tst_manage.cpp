@@ -1,6 +1,136 @@
+#include <QApplication>
+#include <QPushButton>
 #include <QTest>
-class Stub_tst_manage : public QObject {
-    Q_OBJECT
+
+#include <memory>
+
+#include "Fixture.h"
+#include "Manage.h"
+#include "ModalDriver.h"
+#include "PasswordRecord.h"
+
+using namespace kelvo;
+using namespace kelvo::test;
+
+namespace {
+
+const QSet<Screen> kBuilt{Screen::SignIn,         Screen::SchoolInfo,     Screen::Calendar, Screen::SetupUsers,
+                          Screen::SetupResources, Screen::EditTimetables};
+
+struct ManageScreen {
+    explicit ManageScreen(const Fixture& f) : app(f) {
+        app.navigator.available = kBuilt;
+        app.ctx.install.load(f.path(QStringLiteral("kvinstall.ini")));
+        form = std::make_unique<Manage>(app.ctx, app.navigator);
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    QPushButton* button(const char* name) const { return form->findChild<QPushButton*>(QLatin1String(name)); }
+
+    TestApp app;
+    std::unique_ptr<Manage> form;
 };
-QTEST_GUILESS_MAIN(Stub_tst_manage)
+
+}  // namespace
+
+class TestManage : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void buttonsInTwoColumns();
+    void buttonsOpenTheirScreens_data();
+    void buttonsOpenTheirScreens();
+    void escapeReturnsToSignIn();
+    void changeAdminPasswordOpensTheDialog();
+};
+
+void TestManage::cleanup() {
+    while (QWidget* w = QApplication::activeModalWidget())
+        w->close();
+}
+
+void TestManage::buttonsInTwoColumns() {
+    Fixture f;
+    f.writeInstalled({"Ann"});
+    ManageScreen s(f);
+    QCOMPARE(s.form->windowTitle(), QStringLiteral("Kelvo Management"));
+    s.form->resize(1200, 800);
+    s.form->show();
+
+    const char* left[] = {"cmdSchoolInfo", "cmdCalendar", "cmdUsers", "cmdResources", "cmdTimetables", "cmdArchive"};
+    const char* right[] = {"cmdRecurring", "cmdLimits", "cmdActivity", "cmdAdminPassword", "cmdReadiness"};
+    const QPushButton* first = s.button(left[0]);
+    const int bw = first->width();
+    const int bh = first->height();
+    QCOMPARE(first->y(), static_cast<int>(0.3 * 800));
+    QCOMPARE(first->x(), static_cast<int>((1200 - 2.5 * bw) / 2));
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(s.button(left[i])->x(), first->x());
+        QCOMPARE(s.button(left[i])->y(), static_cast<int>(first->y() + i * 1.5 * bh));
+    }
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(s.button(right[i])->x(), static_cast<int>(first->x() + 1.5 * bw));
+        QCOMPARE(s.button(right[i])->y(), s.button(left[i])->y());
+    }
+    const QPushButton* ret = s.button("cmdReturn");
+    QCOMPARE(ret->text(), QStringLiteral("Return to Main"));
+    QCOMPARE(ret->x() + ret->width() / 2, 600);
+    QCOMPARE(ret->y(), s.button(left[5])->y() + 2 * bh);
+
+    // Screens not part of this build: their buttons are disabled, no placeholder opens.
+    for (const char* name : {"cmdArchive", "cmdRecurring", "cmdReadiness"})
+        QVERIFY2(!s.button(name)->isEnabled(), name);
+}
+
+void TestManage::buttonsOpenTheirScreens_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("screen");
+    QTest::newRow("school info") << "cmdSchoolInfo" << int(Screen::SchoolInfo);
+    QTest::newRow("calendar") << "cmdCalendar" << int(Screen::Calendar);
+    QTest::newRow("users") << "cmdUsers" << int(Screen::SetupUsers);
+    QTest::newRow("resources") << "cmdResources" << int(Screen::SetupResources);
+    QTest::newRow("timetables") << "cmdTimetables" << int(Screen::EditTimetables);
+    QTest::newRow("return") << "cmdReturn" << int(Screen::SignIn);
+}
+
+void TestManage::buttonsOpenTheirScreens() {
+    QFETCH(QString, button);
+    QFETCH(int, screen);
+    Fixture f;
+    f.writeInstalled({"Ann"});
+    ManageScreen s(f);
+    QTest::mouseClick(s.button(button.toLatin1().constData()), Qt::LeftButton);
+    QCOMPARE(s.app.navigator.opened, QList<Screen>{static_cast<Screen>(screen)});
+}
+
+void TestManage::escapeReturnsToSignIn() {
+    Fixture f;
+    f.writeInstalled({"Ann"});
+    ManageScreen s(f);
+    s.form->show();
+    QApplication::setActiveWindow(s.form.get());
+    QVERIFY(QTest::qWaitForWindowActive(s.form.get()));
+    QTest::keyClick(s.form.get(), Qt::Key_Escape);
+    QCOMPARE(s.app.navigator.opened, QList<Screen>{Screen::SignIn});
+}
+
+void TestManage::changeAdminPasswordOpensTheDialog() {
+    Fixture f;
+    f.writeInstalled({"Ann"});
+    ManageScreen s(f);
+    QString caption;
+    const auto fill = fillChangePassword(QStringLiteral("marigold"), QStringLiteral("tulip"), QStringLiteral("tulip"));
+    ModalDriver driver;
+    driver.then([&caption, fill](QWidget* w) {
+        caption = w->windowTitle();
+        fill(w);
+    });
+    QTest::mouseClick(s.button("cmdAdminPassword"), Qt::LeftButton);
+    QVERIFY(driver.finished());
+    QCOMPARE(caption, QStringLiteral("Change Password"));
+    // Administrator mode: the new password's record is line 3 of the settings file.
+    QVERIFY(PasswordRecord::verify(f.read(QStringLiteral("resource/kvdata.dat")).value(2), QStringLiteral("tulip")));
+    QVERIFY(s.app.navigator.opened.isEmpty());
+}
+
+QTEST_MAIN(TestManage)
 #include "tst_manage.moc"
