@@ -10,6 +10,10 @@ void showFillingScreen(QWidget* window) {
     if (QScreen* screen = QGuiApplication::primaryScreen())
         window->setGeometry(screen->availableGeometry());
     window->showMaximized();
+    // Each screen replaces the one before; it takes the keyboard with it, so
+    // the function keys and Esc work without a click first.
+    window->raise();
+    window->activateWindow();
 }
 
 void centreOnScreen(QWidget* window) {
