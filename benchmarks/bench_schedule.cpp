@@ -26,28 +26,11 @@
 #include "ResourceList.h"
 #include "TextFile.h"
 #include "school_generator.h"
+#include "timing.h"
 
 using namespace kelvo;
 using namespace kelvo::bench;
 
-namespace {
-
-double timeMs(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Keeps the optimiser from dropping work whose result nobody reads.
-volatile long long g_sink = 0;
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);

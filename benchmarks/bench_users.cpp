@@ -24,25 +24,12 @@
 #include "TextFile.h"
 #include "UserRewrite.h"
 #include "school_generator.h"
+#include "timing.h"
 
 using namespace kelvo;
 using namespace kelvo::bench;
 
 namespace {
-
-double timeMs(const std::function<void()>& work) {
-    QElapsedTimer t;
-    t.start();
-    work();
-    return t.nsecsElapsed() / 1e6;
-}
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-volatile long long g_sink = 0;
 
 QStringList allDayFiles(const DataDir& dir) {
     QStringList out;

@@ -31,11 +31,11 @@ QString dots(int n) {
 }
 
 // "holder/activity", "holder" or "" (free): one block in a compact form.
-DayEntry entry(const QString& spec) {
-    const qsizetype slash = spec.indexOf(u'/');
+DayEntry entry(const QString& text) {
+    const qsizetype slash = text.indexOf(u'/');
     if (slash < 0)
-        return {spec, QString()};
-    return {spec.left(slash), spec.mid(slash + 1)};
+        return {text, QString()};
+    return {text.left(slash), text.mid(slash + 1)};
 }
 
 QString specOf(const DayEntry& e) {
