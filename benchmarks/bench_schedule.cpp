@@ -40,12 +40,8 @@ int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
     if (!tmp.isValid())
         qFatal("no temporary folder");
-    School school;
-    const double generated = timeMs([&] { school = generateSchool(tmp.path()); });
+    const School school = generateAndDescribe(tmp.path(), out);
     const DataDir dir(school.root);
-    out << "school: " << school.bareNames.size() << " resources, " << school.users.size() << " users, "
-        << school.dayFiles << " day files, " << school.reservations << " reservations (generated in "
-        << qRound(generated) << " ms)\n";
 
     // Today: a school day about a third into the year, so two thirds lie ahead.
     const QDate today = school.schoolDays[school.schoolDays.size() / 3];

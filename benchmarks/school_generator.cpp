@@ -1,5 +1,7 @@
 #include "school_generator.h"
 
+#include <QElapsedTimer>
+
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -174,6 +176,16 @@ School generateSchool(const QString& root, const SchoolOptions& o) {
     const auto busiest = std::max_element(userUse.begin(), userUse.end());
     s.busiestUser = s.users.value(static_cast<int>(busiest - userUse.begin()));
     return s;
+}
+
+School generateAndDescribe(const QString& root, QTextStream& out, const SchoolOptions& options) {
+    QElapsedTimer t;
+    t.start();
+    School school = generateSchool(root, options);
+    out << "school: " << school.bareNames.size() << " resources, " << school.users.size() << " users, "
+        << school.dayFiles << " day files, " << school.reservations << " reservations (generated in "
+        << t.elapsed() << " ms)\n";
+    return school;
 }
 
 }  // namespace kelvo::bench

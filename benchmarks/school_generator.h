@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTextStream>
 
 namespace kelvo::bench {
 
@@ -40,5 +41,9 @@ struct School {
 // Writes the school into `root` (an existing, empty folder). The same options
 // always give the same files.
 School generateSchool(const QString& root, const SchoolOptions& options = {});
+
+// Generates the school and prints one line saying what it holds and how long
+// generating took, as every benchmark starts.
+School generateAndDescribe(const QString& root, QTextStream& out, const SchoolOptions& options = {});
 
 }  // namespace kelvo::bench

@@ -42,18 +42,6 @@ const QStringList kChosenHead{" mgr@school.org ", "office@school.org", "Lab & Ca
                               "On"};
 const QStringList kChosenTail{"No Scheduling Rights", "Fail Cancel"};
 
-// Every folder and file under the data directory with its bytes.
-QStringList snapshot(const Fixture& f) {
-    QStringList out;
-    QDirIterator it(f.root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString rel = QDir(f.root()).relativeFilePath(it.filePath());
-        out << (it.fileInfo().isDir() ? rel + u'/' : rel + u'=' + QString::fromLatin1(f.readBytes(rel).toHex()));
-    }
-    out.sort();
-    return out;
-}
 
 }  // namespace
 
@@ -229,7 +217,7 @@ void TestEmailSettings::nameThatNamesNoFolderTouchesNothing() {
     f.write(QStringLiteral("emailsettings.res"), {"root"});
     f.write(QStringLiteral("labs/emailsettings.res"), {"labs"});
     f.write(QStringLiteral("resource/emailsettings.res"), {"resource"});
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
 
     EmailSettings s = chosen();
     const QString readError = EmailSettingsFile::read(f.dir(), bareName, s);
@@ -238,18 +226,18 @@ void TestEmailSettings::nameThatNamesNoFolderTouchesNothing() {
     QVERIFY(!EmailSettingsFile::write(f.dir(), bareName, chosen()).isEmpty());
     QVERIFY(!EmailSettingsFile::remove(f.dir(), bareName).isEmpty());
 
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestEmailSettings::failedWriteIsReported() {
     Fixture f;
     f.write(QStringLiteral("labs/lab names.res"), {"Lab A"});  // the resource's folder is missing
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
 
     const QString error = EmailSettingsFile::write(f.dir(), QStringLiteral("Lab A"), chosen());
 
     QVERIFY2(error.contains(QDir::toNativeSeparators(f.path(kFile))), qPrintable(error));
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestEmailSettings::mailtoAddress_data() {

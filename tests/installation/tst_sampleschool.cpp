@@ -17,17 +17,6 @@ namespace {
 const QString kList = QStringLiteral("labs/lab names.res");
 const QDate kToday(2025, 3, 5);  // a Wednesday
 
-// Every file and folder under the data directory with its content, to tell whether a call changed anything.
-QMap<QString, QByteArray> snapshot(const test::Fixture& fx) {
-    QMap<QString, QByteArray> tree;
-    QDirIterator it(fx.root(), QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        const QString relative = QDir(fx.root()).relativeFilePath(p);
-        tree.insert(relative, it.fileInfo().isDir() ? QByteArray("<folder>") : fx.readBytes(relative));
-    }
-    return tree;
-}
 
 QString bareName(const QString& entry) {
     return entry.startsWith(u'*') ? entry.mid(1) : entry;
@@ -104,21 +93,21 @@ void TestSampleSchool::writesAWeeklyAndARotatingSchedule() {
 void TestSampleSchool::secondCallChangesNothing() {
     test::Fixture fx;
     QCOMPARE(writeSampleSchool(fx.dir(), kToday), QString());
-    const auto before = snapshot(fx);
+    const auto before = fx.snapshot();
 
     QCOMPARE(writeSampleSchool(fx.dir(), kToday), QString());
 
-    QCOMPARE(snapshot(fx), before);
+    QCOMPARE(fx.snapshot(), before);
 }
 
 void TestSampleSchool::existingResourceListWritesNothing() {
     test::Fixture fx;
     fx.write(kList, {QStringLiteral("Lab One")});
-    const auto before = snapshot(fx);
+    const auto before = fx.snapshot();
 
     QCOMPARE(writeSampleSchool(fx.dir(), kToday), QString());
 
-    QCOMPARE(snapshot(fx), before);
+    QCOMPARE(fx.snapshot(), before);
 }
 
 void TestSampleSchool::existingTimetablesAreKept() {

@@ -52,18 +52,6 @@ QStringList savedFile() {
            spares(17) + QStringList{"line 31"};
 }
 
-// Every folder and file under the data directory with its bytes.
-QStringList snapshot(const Fixture& f) {
-    QStringList out;
-    QDirIterator it(f.root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString rel = QDir(f.root()).relativeFilePath(it.filePath());
-        out << (it.fileInfo().isDir() ? rel + u'/' : rel + u'=' + QString::fromLatin1(f.readBytes(rel).toHex()));
-    }
-    out.sort();
-    return out;
-}
 
 // The fields of a "mailto:" address as a mail program would read them.
 struct Mail {
@@ -192,7 +180,7 @@ void TestEmailOptions::cleanup() {
 void TestEmailOptions::openingWithoutFileShowsInitialState() {
     Fixture f;
     f.write(QStringLiteral("labs/Lab A/labdata.res"), {"local"});
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f);
 
     QCOMPARE(s.dialog->windowTitle(), QStringLiteral("Email Notification Options"));
@@ -237,7 +225,7 @@ void TestEmailOptions::openingWithoutFileShowsInitialState() {
 
     QVERIFY(s.app.prompter.messages.isEmpty());
     QVERIFY(s.app.prompter.questions.isEmpty());
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestEmailOptions::openingWithFileShowsItsValues_data() {
@@ -331,7 +319,7 @@ void TestEmailOptions::answeringNoChangesNothing() {
     f.write(QStringLiteral("labs/Lab A/labdata.res"), {"local"});
     if (hasFile)
         f.write(kFile, savedFile());
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f);
     s.setTicked("chkRequire", true);
     s.type("txtAddress", QStringLiteral("new@school.org"));
@@ -343,7 +331,7 @@ void TestEmailOptions::answeringNoChangesNothing() {
     QCOMPARE(s.app.prompter.questions, QStringList{kAsk});
     QVERIFY(s.app.prompter.messages.isEmpty());
     QVERIFY(s.open());
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
     // What was typed is still there.
     QCOMPARE(s.box("txtAddress")->text(), QStringLiteral("new@school.org"));
     QVERIFY(!s.check("chkTimes")->isChecked());
@@ -353,7 +341,7 @@ void TestEmailOptions::answeringNoChangesNothing() {
     s.app.prompter.answerYes(false);
     s.click("cmdSave");
     QVERIFY(s.open());
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestEmailOptions::emptyAddressIsRefused_data() {
@@ -371,7 +359,7 @@ void TestEmailOptions::emptyAddressIsRefused() {
     f.write(QStringLiteral("labs/Lab A/labdata.res"), {"local"});
     if (hasFile)
         f.write(kFile, savedFile());
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f);
     s.setTicked("chkRequire", true);
     s.type("txtAddress", typed);
@@ -383,7 +371,7 @@ void TestEmailOptions::emptyAddressIsRefused() {
     QCOMPARE(s.app.prompter.questions, QStringList{kAsk});
     QCOMPARE(s.app.prompter.messages, QStringList{kNoAddress});
     QVERIFY(s.open());
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestEmailOptions::untickingDeletesTheFile() {
@@ -431,7 +419,7 @@ void TestEmailOptions::failedWriteOrDeleteKeepsTheScreenOpen() {
         QVERIFY(QFile::remove(f.path(kFile)));
         f.write(kFile + QStringLiteral("/inside.txt"), {"x"});
     }
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     s.setTicked("chkRequire", require);
     s.app.prompter.answerYes(true);
 
@@ -441,7 +429,7 @@ void TestEmailOptions::failedWriteOrDeleteKeepsTheScreenOpen() {
     const QString shown = QDir::toNativeSeparators(f.path(kFile));
     QVERIFY2(s.app.prompter.messages[0].contains(shown), qPrintable(s.app.prompter.messages[0]));
     QVERIFY(s.open());
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestEmailOptions::unreadableSettingsAreNeverOverwritten_data() {
@@ -458,7 +446,7 @@ void TestEmailOptions::unreadableSettingsAreNeverOverwritten() {
     f.write(kFile + QStringLiteral("/inside.txt"), {"x"});
     f.write(QStringLiteral("emailsettings.res"), {"root"});
     f.write(QStringLiteral("labs/emailsettings.res"), {"labs"});
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f, bareName);
 
     QVERIFY(!s.dialog->loaded());
@@ -475,7 +463,7 @@ void TestEmailOptions::unreadableSettingsAreNeverOverwritten() {
         QVERIFY(s.open());
         QCOMPARE(s.app.prompter.messages.last(), s.app.prompter.messages.first());
     }
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestEmailOptions::leavingOtherwiseWritesNothing_data() {
@@ -494,7 +482,7 @@ void TestEmailOptions::leavingOtherwiseWritesNothing() {
     f.write(QStringLiteral("labs/Lab A/labdata.res"), {"local"});
     if (hasFile)
         f.write(kFile, savedFile());
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f);
     s.setTicked("chkRequire", true);
     s.type("txtAddress", QStringLiteral("new@school.org"));
@@ -510,7 +498,7 @@ void TestEmailOptions::leavingOtherwiseWritesNothing() {
     QVERIFY(!s.dialog->isVisible());
     QCOMPARE(s.dialog->result(), int(QDialog::Rejected));
     QVERIFY(s.app.prompter.questions.isEmpty());
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestEmailOptions::testOpensSampleMessage_data() {
@@ -530,7 +518,7 @@ void TestEmailOptions::testOpensSampleMessage() {
     QFETCH(QStringList, placeholders);
     Fixture f;
     f.write(QStringLiteral("labs/Lab A/labdata.res"), {"local"});
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f);
     s.setTicked("chkRequire", true);
     // Texts as typed, with what would break an address apart.
@@ -556,13 +544,13 @@ void TestEmailOptions::testOpensSampleMessage() {
     QVERIFY(s.app.prompter.messages.isEmpty());
     QVERIFY(s.app.prompter.questions.isEmpty());
     QVERIFY(s.open());
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestEmailOptions::testReportsMissingMailProgram() {
     Fixture f;
     f.write(kFile, savedFile());
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f);
     // The saved file's choices: teacher, date, times and help.
     const QString address =
@@ -583,7 +571,7 @@ void TestEmailOptions::testReportsMissingMailProgram() {
     QCOMPARE(s.app.shell.opened.size(), 2);
     QCOMPARE(s.app.prompter.messages, QStringList{kNoMail});
     QVERIFY(s.open());
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 // A line break inside a box would shift every later line of the file.

@@ -47,19 +47,6 @@ void writeLabs(const Fixture& f) {
     f.write(kUsage, {"Lab B", "  ", "Lab A"});
 }
 
-// Every folder and file under the data directory with its bytes, to show that
-// nothing changed.
-QStringList snapshot(const Fixture& f) {
-    QStringList out;
-    QDirIterator it(f.root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QString rel = QDir(f.root()).relativeFilePath(it.filePath());
-        out << (it.fileInfo().isDir() ? rel + u'/' : rel + u'=' + QString::fromLatin1(f.readBytes(rel).toHex()));
-    }
-    out.sort();
-    return out;
-}
 
 // The files under one folder with their bytes, relative to that folder.
 QStringList subtree(const Fixture& f, const QString& folder) {
@@ -187,14 +174,14 @@ void TestSetupLabs::typedNames() {
     {
         Fixture f;
         writeLabs(f);
-        const QStringList before = snapshot(f);
+        const QStringList before = f.snapshot();
         Screen_ s(f);
         s.app.prompter.answerInput(typed);
         s.click("cmdAdd");
         QCOMPARE(s.app.prompter.questions, QStringList{kAskName});
         if (addRefused) {
             QCOMPARE(s.app.prompter.messages, QStringList{kInvalid});
-            QCOMPARE(snapshot(f), before);
+            QCOMPARE(f.snapshot(), before);
         } else {
             QCOMPARE(s.app.prompter.messages, QStringList{kCreated});
             QCOMPARE(f.read(kList), (QStringList{"Lab A", "*Lab B", "Computer Cart", name}));
@@ -204,7 +191,7 @@ void TestSetupLabs::typedNames() {
     {
         Fixture f;
         writeLabs(f);
-        const QStringList before = snapshot(f);
+        const QStringList before = f.snapshot();
         Screen_ s(f);
         s.select(0);
         s.app.prompter.answerInput(typed);
@@ -212,7 +199,7 @@ void TestSetupLabs::typedNames() {
         QCOMPARE(s.app.prompter.questions, QStringList{kAskNewName});
         if (renameRefused) {
             QCOMPARE(s.app.prompter.messages, QStringList{kInvalid});
-            QCOMPARE(snapshot(f), before);
+            QCOMPARE(f.snapshot(), before);
         } else {
             QVERIFY(s.app.prompter.messages.isEmpty());
             QCOMPARE(f.read(kList), (QStringList{name, "*Lab B", "Computer Cart"}));
@@ -262,7 +249,7 @@ void TestSetupLabs::emptyOrCancelledNameDoesNothing() {
     QFETCH(bool, ok);
     Fixture f;
     writeLabs(f);
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f);
     s.select(0);
     s.app.prompter.answerInput(typed, ok);
@@ -271,7 +258,7 @@ void TestSetupLabs::emptyOrCancelledNameDoesNothing() {
 
     QCOMPARE(s.app.prompter.questions.size(), 1);
     QVERIFY(s.app.prompter.messages.isEmpty());
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestSetupLabs::takenNamesAreRefused_data() {
@@ -297,7 +284,7 @@ void TestSetupLabs::takenNamesAreRefused() {
     writeLabs(f);
     f.write(QStringLiteral("labs/Old Lab/25-01-06.sch"), {"Teacher, Tom", "?"});
     f.write(QStringLiteral("labs/Stray"), {"x"});
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f);
     s.select(0);
     s.app.prompter.answerInput(typed);
@@ -306,7 +293,7 @@ void TestSetupLabs::takenNamesAreRefused() {
 
     const QString shownFolder = QDir::toNativeSeparators(f.path("labs/" + typed.trimmed()));
     QCOMPARE(s.app.prompter.messages, QStringList{message.contains("%1") ? message.arg(shownFolder) : message});
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
     QCOMPARE(s.shown(), (QStringList{"Lab A", "*Lab B", "Computer Cart"}));
 }
 
@@ -395,10 +382,10 @@ void TestSetupLabs::deleteRemovesFolderAndExclusions() {
     s.select(row);
 
     // Cancel first: nothing changes.
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     s.app.prompter.answerYes(false);
     s.click("cmdDelete");
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 
     s.app.prompter.answerYes(true);
     s.click("cmdDelete");
@@ -451,7 +438,7 @@ void TestSetupLabs::missingFolderIsReportedAndNothingChanges() {
     QDir(f.path("labs/Lab B")).removeRecursively();
     if (fileStandsThere)
         f.write(QStringLiteral("labs/Lab B"), {"x"});
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f);
     s.select(1);
     s.app.prompter.answerInput(QStringLiteral("Lab Z"));  // the new name, or OK to deleting
@@ -461,7 +448,7 @@ void TestSetupLabs::missingFolderIsReportedAndNothingChanges() {
     QCOMPARE(s.app.prompter.messages,
              QStringList{QStringLiteral("The folder of the resource Lab B (%1) is missing. Nothing was changed.")
                              .arg(QDir::toNativeSeparators(f.path("labs/Lab B")))});
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestSetupLabs::entryThatNamesNoFolderIsRefused_data() {
@@ -481,7 +468,7 @@ void TestSetupLabs::entryThatNamesNoFolderIsRefused() {
     Fixture f;
     writeLabs(f);
     f.write(kList, {"Lab A", entry});
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f);
     s.select(1);
     s.app.prompter.answerInput(QStringLiteral("Lab Z"));
@@ -492,7 +479,7 @@ void TestSetupLabs::entryThatNamesNoFolderIsRefused() {
              QStringList{QStringLiteral("The entry %1 does not name a resource folder inside the labs folder, so it "
                                         "cannot be changed here. Nothing was changed.")
                              .arg(entry)});
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestSetupLabs::lockAndUnlock_data() {
@@ -562,7 +549,7 @@ void TestSetupLabs::moveUpAndDown() {
     QFETCH(int, selectedAfter);
     Fixture f;
     writeLabs(f);
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f);
     s.select(row);
 
@@ -570,7 +557,7 @@ void TestSetupLabs::moveUpAndDown() {
 
     QVERIFY(s.app.prompter.messages.isEmpty());
     if (list.isEmpty()) {
-        QCOMPARE(snapshot(f), before);
+        QCOMPARE(f.snapshot(), before);
         QCOMPARE(s.shown(), (QStringList{"Lab A", "*Lab B", "Computer Cart"}));
     } else {
         QCOMPARE(f.read(kList), list);
@@ -594,7 +581,7 @@ void TestSetupLabs::commandsNeedASelection() {
     QFETCH(QString, message);
     Fixture f;
     writeLabs(f);
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f);
     // A current row without a selection (as keyboard focus leaves it) is no selection.
     s.list()->setCurrentRow(1, QItemSelectionModel::NoUpdate);
@@ -603,7 +590,7 @@ void TestSetupLabs::commandsNeedASelection() {
 
     QCOMPARE(s.app.prompter.messages, QStringList{message});
     QVERIFY(s.app.prompter.questions.isEmpty());
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestSetupLabs::unreadableListIsReportedAndNotOverwritten() {
@@ -611,7 +598,7 @@ void TestSetupLabs::unreadableListIsReportedAndNotOverwritten() {
     writeLabs(f);
     QFile::remove(f.path(kList));
     QVERIFY(QDir().mkpath(f.path(kList)));
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     Screen_ s(f);
 
     const QString file = QDir::toNativeSeparators(f.path(kList));
@@ -624,7 +611,7 @@ void TestSetupLabs::unreadableListIsReportedAndNotOverwritten() {
     QCOMPARE(s.app.prompter.messages.size(), 2);
     QCOMPARE(s.app.prompter.messages[1], s.app.prompter.messages[0]);
     QVERIFY(s.app.prompter.questions.isEmpty());
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestSetupLabs::failedListWriteUndoesTheFolderChanges_data() {
@@ -644,7 +631,7 @@ void TestSetupLabs::failedListWriteUndoesTheFolderChanges() {
     writeLabs(f);
     QFile::remove(f.path(kList));
     QVERIFY(QDir().mkpath(f.path(kList)));
-    const QStringList before = snapshot(f);
+    const QStringList before = f.snapshot();
     const QStringList entries{"Lab A", "*Lab B", "Computer Cart"};
     QStringList copy = entries;
 
@@ -663,7 +650,7 @@ void TestSetupLabs::failedListWriteUndoesTheFolderChanges() {
     QVERIFY2(out.error.contains(QDir::toNativeSeparators(f.path(kList))), qPrintable(out.error));
     QVERIFY(!out.changed);
     QCOMPARE(copy, entries);
-    QCOMPARE(snapshot(f), before);
+    QCOMPARE(f.snapshot(), before);
 }
 
 void TestSetupLabs::closeReturnsToTheManagementScreen() {

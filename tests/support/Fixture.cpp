@@ -1,6 +1,7 @@
 #include "Fixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -38,6 +39,18 @@ QByteArray Fixture::readBytes(const QString& relative) const {
 
 bool Fixture::exists(const QString& relative) const {
     return QFileInfo::exists(path(relative));
+}
+
+QStringList Fixture::snapshot() const {
+    QStringList out;
+    QDirIterator it(root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QString rel = QDir(root()).relativeFilePath(it.filePath());
+        out << (it.fileInfo().isDir() ? rel + u'/' : rel + u'=' + QString::fromLatin1(readBytes(rel).toHex()));
+    }
+    out.sort();
+    return out;
 }
 
 void Fixture::writeSettings(const QString& passwordMode, const QString& adminRecord) const {

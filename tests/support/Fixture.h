@@ -30,6 +30,10 @@ public:
     QByteArray readBytes(const QString& relative) const;
     bool exists(const QString& relative) const;
 
+    // Every folder and file under the data directory with its bytes, sorted:
+    // two equal snapshots show that nothing was created, changed or removed.
+    QStringList snapshot() const;
+
     // A settings file of 14 lines with the given password mode (line 5) and admin record (line 3).
     void writeSettings(const QString& passwordMode = QStringLiteral("nill"), const QString& adminRecord = {}) const;
 
