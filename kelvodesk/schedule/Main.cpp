@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "PendingScan.h"
 #include "Policies.h"
 #include "SaveFlow.h"
+#include "ScreenKeys.h"
 
 namespace kelvo {
 
@@ -153,8 +153,8 @@ void Main::buildScreen() {
     connect(m_refresh, &QPushButton::clicked, this, &Main::refreshPending);
     connect(m_changeLabel, &QPushButton::clicked, this, &Main::changeLabel);
     connect(m_exit, &QPushButton::clicked, this, &Main::exitScreen);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] {
+    // Esc leaves at once, without the unsaved-changes question.
+    ScreenKeys::install(this, [this] {
         emit finished();
         close();
     });
@@ -203,7 +203,7 @@ bool Main::open() {
         m_refresh->hide();
         m_label3->show();
         m_changeLabel->show();
-        m_waiting->setText(QStringLiteral("***\n") + kAdminSignedIn + QStringLiteral("\n***"));
+        setWaitingText(QStringLiteral("***\n") + kAdminSignedIn + QStringLiteral("\n***"));
         m_label2->setText(kAdminSignedIn);
     } else {
         m_label4->setText(QStringLiteral("Currently Scheduled For:"));
@@ -234,7 +234,7 @@ bool Main::open() {
     if (state.IsManager && !state.AdminScheduling) {
         const QString signedIn = QStringLiteral("Signed in as ") + state.CurrentUser +
                                  QStringLiteral(" with manager rights.");
-        m_waiting->setText(QStringLiteral("***\n") + signedIn + QStringLiteral("\n***"));
+        setWaitingText(QStringLiteral("***\n") + signedIn + QStringLiteral("\n***"));
         m_label2->setText(signedIn);
     }
     m_pendingCount = QList<int>(m_resources.size(), 0);
@@ -260,7 +260,7 @@ void Main::refreshPending() {
     if (!result.errors.isEmpty())
         m_ctx.prompter.message(result.errors.join(u'\n'));
     if (!m_ctx.state.IsManager)
-        m_waiting->setText(kChoose);
+        setWaitingText(kChoose);
 }
 
 void Main::endProgram(const QString& message) {
@@ -282,9 +282,19 @@ void Main::chooseResource(int index) {
         m_combo1->setCurrentIndex(m_chosen);
         return;
     }
+    const QString& name = m_resources[index].bareName;
+    EmailSettings mail;
+    if (QString err = EmailSettingsFile::read(m_ctx.dir, name, mail); !err.isEmpty())
+        m_ctx.prompter.message(err);
+    std::optional<LoadedDay> day = loadShownDay(index, m_displayDay);
+    if (!day) {
+        // The day could not be read: the screen stays on what it showed.
+        m_combo1->setCurrentIndex(m_chosen);
+        return;
+    }
     m_chosen = index;
     m_combo1->setCurrentIndex(index);
-    const QString& name = m_resources[index].bareName;
+    m_mail = mail;
     m_dayFrame->setTitle(name);
     m_dayFrame->show();
     m_waiting->hide();
@@ -294,10 +304,7 @@ void Main::chooseResource(int index) {
     m_combo2->setVisible(activityShown);
     m_activityRequiredHere =
         m_ctx.state.settings.ActivityRequired && !Policies::listed(m_activityExclusions, name);
-
-    if (QString err = EmailSettingsFile::read(m_ctx.dir, name, m_mail); !err.isEmpty())
-        m_ctx.prompter.message(err);
-    showDay();
+    showDay(*day);
 }
 
 void Main::chooseDate(const QDate& date) {
@@ -318,30 +325,41 @@ void Main::chooseDate(const QDate& date) {
         putBack();
         return;
     }
+    if (m_chosen < 0) {
+        m_displayDay = date;
+        return;
+    }
+    std::optional<LoadedDay> day = loadShownDay(m_chosen, date);
+    if (!day) {
+        // The day could not be read: the calendar goes back to the day on screen.
+        putBack();
+        return;
+    }
     m_displayDay = date;
-    if (m_chosen >= 0)
-        showDay();
+    showDay(*day);
 }
 
-void Main::showDay() {
-    setMadeChanges(false);
-    m_todayIs->setText(longDate(m_displayDay));
-    const QString& name = m_resources[m_chosen].bareName;
-    LoadedDay day = loadDay(m_ctx.dir, name, m_displayDay);
+std::optional<LoadedDay> Main::loadShownDay(int resource, const QDate& date) {
+    LoadedDay day = loadDay(m_ctx.dir, m_resources[resource].bareName, date);
     if (!day.error.isEmpty()) {
         m_ctx.prompter.message(day.error);
-        return;
+        return std::nullopt;
     }
     if (!day.setUp) {
         endProgram(QStringLiteral("Time Type (Periods, Times, or Custom) is not set correctly for this lab. Please go "
                                   "to Lab Setup-->Timetables and set before using."));
-        return;
+        return std::nullopt;
     }
     if (day.dayFileMissing) {
-        if (const QStringList errors = DayFile::createMissing(m_ctx.dir, names(m_resources), m_displayDay);
-            !errors.isEmpty())
+        if (const QStringList errors = DayFile::createMissing(m_ctx.dir, names(m_resources), date); !errors.isEmpty())
             m_ctx.prompter.message(errors.join(u'\n'));
     }
+    return day;
+}
+
+void Main::showDay(const LoadedDay& day) {
+    setMadeChanges(false);
+    m_todayIs->setText(longDate(m_displayDay));
     m_blocks = day.blocks;
     fillList();
 }
@@ -456,7 +474,16 @@ void Main::saveChanges() {
         });
     };
     const auto before = mine(m_blocks);
-    showDay();
+    if (std::optional<LoadedDay> day = loadShownDay(m_chosen, m_displayDay)) {
+        showDay(*day);
+    } else {
+        // Saved, but the day cannot be read back: show no blocks rather than
+        // ones a later save would merge against stale entries.
+        m_blocks.clear();
+        fillList();
+        setMadeChanges(false);
+        return;
+    }
     if (!m_ctx.state.AdminScheduling && m_chosen < m_pendingCount.size() && m_displayDay >= m_ctx.clock.today()) {
         const int delta = static_cast<int>(mine(m_blocks) - before);
         m_pendingCount[m_chosen] += delta;
@@ -528,7 +555,17 @@ void Main::layoutScreen() {
     const int frameWidth = std::min(area - 40, std::max(chooserWidth, area * 3 / 4));
     m_dayFrame->setGeometry((area - frameWidth) / 2, frameTop, frameWidth, std::max(200, exitTop - 16 - frameTop));
 
-    m_waiting->setGeometry(20, 0, area - 40, h);
+    // The waiting text is sized to its words and centred in the space left of
+    // the calendar, so it never lies over the resource chooser.
+    const int waitingWidth = std::min(area - 40, m_waiting->sizeHint().width());
+    const int waitingHeight = m_waiting->heightForWidth(waitingWidth) > 0 ? m_waiting->heightForWidth(waitingWidth)
+                                                                         : m_waiting->sizeHint().height();
+    m_waiting->setGeometry((area - waitingWidth) / 2, (h - waitingHeight) / 2, waitingWidth, waitingHeight);
+}
+
+void Main::setWaitingText(const QString& text) {
+    m_waiting->setText(text);
+    layoutScreen();
 }
 
 }  // namespace kelvo

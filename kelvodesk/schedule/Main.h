@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 #include "DayAssembly.h"
 #include "EmailSettings.h"
 #include "ReserveRules.h"
@@ -63,7 +65,11 @@ protected:
 private:
     void buildScreen();
     void layoutScreen();
-    void showDay();
+    // Reads one resource's day; on failure says why and returns nothing, and the
+    // screen is left as it was.
+    std::optional<LoadedDay> loadShownDay(int resource, const QDate& date);
+    void showDay(const LoadedDay& day);
+    void setWaitingText(const QString& text);
     void fillList();
     void updateLine(int row);
     void blockTicked(QListWidgetItem* item);

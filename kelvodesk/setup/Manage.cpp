@@ -4,11 +4,11 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 
 #include "AppContext.h"
 #include "ChangePassword.h"
 #include "Navigator.h"
+#include "ScreenKeys.h"
 #include "SetupPendingForm.h"
 #include "SetupUsageForm.h"
 
@@ -66,8 +66,7 @@ Manage::Manage(AppContext& ctx, Navigator& navigator, QWidget* parent)
 
     m_return = addButton("cmdReturn", QStringLiteral("Return to Main"));
     connect(m_return, &QPushButton::clicked, this, &Manage::returnToMain);
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, &Manage::returnToMain);
+    ScreenKeys::install(this, [this] { returnToMain(); });
 }
 
 QPushButton* Manage::addButton(const char* name, const QString& text) {

@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
-#include <QShortcut>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -20,6 +19,7 @@
 #include "PasswordForm.h"
 #include "PasswordRecord.h"
 #include "Roster.h"
+#include "ScreenKeys.h"
 #include "Startup.h"
 
 namespace kelvo {
@@ -109,13 +109,9 @@ void Title::buildScreen() {
     connect(m_login, &QPushButton::clicked, this, &Title::login);
     connect(m_quit, &QPushButton::clicked, this, [this] { m_ctx.programEnd.end(); });
 
-    // Enter signs in and Esc ends the program, whichever control has the focus.
-    for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto* enter = new QShortcut(QKeySequence(key), this);
-        connect(enter, &QShortcut::activated, this, &Title::login);
-    }
-    auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] { m_ctx.programEnd.end(); });
+    // Enter signs in and Esc ends the program, whichever control has the focus,
+    // unless an open list takes the key.
+    ScreenKeys::install(this, [this] { m_ctx.programEnd.end(); }, [this] { login(); });
 }
 
 void Title::buildMenus() {
