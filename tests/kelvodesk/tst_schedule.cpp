@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDir>
+#include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -100,6 +102,7 @@ private slots:
     void notificationOutcomes_data();
     void notificationOutcomes();
     void administratorTakesOverRecurringBlocks();
+    void aDayThatCannotBeReadLeavesTheScreenAsItWas();
 };
 
 void TestSchedule::opensOnlyInsideTheSchoolYear_data() {
@@ -389,6 +392,44 @@ void TestSchedule::administratorTakesOverRecurringBlocks() {
     QCOMPARE(f.read(kDay).mid(0, 4), (QStringList{"--AVAILABLE--", "?", "--AVAILABLE--", "?"}));
     // Shown again from the file: the recurring labels are back.
     QCOMPARE(s.main->blocks()[0].holder, QStringLiteral("Homeroom"));
+}
+
+void TestSchedule::aDayThatCannotBeReadLeavesTheScreenAsItWas() {
+    Fixture f;
+    writeSchool(f);
+    f.write(kDay, day({"Ann"}));
+    // A folder where a file belongs cannot be read, even by an administrator's account.
+    QVERIFY(QDir().mkpath(f.path(QStringLiteral("labs/Lab One/25-03-04.sch"))));
+    QVERIFY(QDir().mkpath(f.path(QStringLiteral("labs/Cart/newblocked.res"))));
+    ScheduleScreen s(f);
+    s.choose(0);
+    s.click(1);
+    QVERIFY(s.saveVisible());
+    const QStringList shown = s.lines();
+    auto* calendar = s.child<QCalendarWidget>("MainCal");
+    auto unchanged = [&] {
+        QCOMPARE(s.child<QGroupBox>("Frame2")->title(), QStringLiteral("Lab One"));
+        QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), 0);
+        QCOMPARE(s.child<QLabel>("TodayIsLabel")->text(), QStringLiteral("Monday, March 3, 2025"));
+        QCOMPARE(s.main->DisplayDay(), kToday);
+        QCOMPARE(calendar->selectedDate(), kToday);
+        QCOMPARE(s.lines(), shown);
+    };
+
+    // Another date whose day file cannot be read.
+    s.app.prompter.answerYes(true);  // lose the unsaved change
+    calendar->setSelectedDate(QDate(2025, 3, 4));
+    QCOMPARE(s.app.prompter.messages.size(), 1);
+    QVERIFY(s.app.prompter.messages[0].contains(QStringLiteral("25-03-04.sch")));
+    unchanged();
+
+    // Another resource whose recurring schedule cannot be read.
+    s.app.prompter.answerYes(true);
+    s.choose(1);
+    QCOMPARE(s.app.prompter.messages.size(), 2);
+    QVERIFY(s.app.prompter.messages[1].contains(QStringLiteral("newblocked.res")));
+    unchanged();
+    QCOMPARE(s.app.prompter.unexpected, QStringList());
 }
 
 QTEST_MAIN(TestSchedule)

@@ -1,0 +1,158 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QTest>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+#include "AboutBox.h"
+#include "AdminLabel.h"
+#include "ChangePassword.h"
+#include "EmailOptions.h"
+#include "Fixture.h"
+#include "Main.h"
+#include "Manage.h"
+#include "PasswordForm.h"
+#include "PasswordOptionsForm.h"
+#include "Reachability.h"
+#include "SchoolInfoForm.h"
+#include "SetupCalendarForm.h"
+#include "SetupLabsForm.h"
+#include "SetupPendingForm.h"
+#include "SetupTimesForm.h"
+#include "SetupUsageForm.h"
+#include "SetupUserForm.h"
+#include "Settings.h"
+#include "Title.h"
+
+using namespace kelvo;
+using namespace kelvo::test;
+
+// Every screen of Kelvodesk, in each state it opens in, shown at two screen
+// sizes: every control a user sees must be the widget under its own centre.
+// A new screen gets the check by being listed here.
+
+namespace {
+
+const QDate kToday(2025, 3, 3);
+
+// A school with one resource of each time type, a locked one, activity
+// reporting on and e-mail notification for the first resource.
+void writeSchool(const Fixture& f) {
+    f.writeInstalled({"*Boss", "Ann", "+Cy"});
+    f.write(QStringLiteral("labs/lab names.res"), {"Lab One", "*Cart", "Room Three"});
+    f.write(QStringLiteral("labs/Lab One/labdata.res"), {"local", "Periods", "45", "1", "6"});
+    f.write(QStringLiteral("labs/Cart/labdata.res"), {"local", "Times", "30", "9:00:00 AM", "3:00:00 PM"});
+    f.write(QStringLiteral("labs/Room Three/labdata.res"),
+            {"local", "Custom", "----------", "----------", "----------", "First", "8:00", "Second", "9:00"});
+    f.write(QStringLiteral("labs/Lab One/emailsettings.res"),
+            {"head@example.org", "", "Lab request", "On", "On", "On", "On", "On", "On", "------",
+             "Scheduling Rights", "Fail OK"});
+    f.write(QStringLiteral("resource/usage.lst"), {"Research", "Typing"});
+}
+
+struct Case {
+    const char* name;
+    // Builds the screen and brings it to the state under test; the screen is shown afterwards.
+    std::function<QWidget*(TestApp&, TestNavigator&)> make;
+};
+
+Main* schedule(TestApp& app, bool admin, int resource) {
+    app.ctx.state.CurrentUser = admin ? QString() : QStringLiteral("Ann");
+    app.ctx.state.AdminScheduling = admin;
+    auto* main = new Main(app.ctx);
+    if (!main->open())
+        return main;
+    main->afterShown();
+    if (resource >= 0)
+        main->chooseResource(resource);
+    return main;
+}
+
+const QList<Case>& cases() {
+    static const QList<Case> all{
+        {"sign-in", [](TestApp& a, TestNavigator& n) { return new Title(a.ctx, n); }},
+        {"schedule, waiting", [](TestApp& a, TestNavigator&) { return schedule(a, false, -1); }},
+        {"schedule, periods", [](TestApp& a, TestNavigator&) { return schedule(a, false, 0); }},
+        {"schedule, times", [](TestApp& a, TestNavigator&) { return schedule(a, false, 1); }},
+        {"schedule, administrator", [](TestApp& a, TestNavigator&) { return schedule(a, true, 2); }},
+        {"management", [](TestApp& a, TestNavigator& n) { return new Manage(a.ctx, n); }},
+        {"school information", [](TestApp& a, TestNavigator&) { return new SchoolInfoForm(a.ctx); }},
+        {"calendar", [](TestApp& a, TestNavigator&) { return new SetupCalendarForm(a.ctx); }},
+        {"users", [](TestApp& a, TestNavigator&) { return new SetupUserForm(a.ctx); }},
+        {"resources", [](TestApp& a, TestNavigator&) { return new SetupLabsForm(a.ctx); }},
+        {"timetables, periods", [](TestApp& a, TestNavigator&) { return new SetupTimesForm(a.ctx); }},
+        {"timetables, times",
+         [](TestApp& a, TestNavigator&) {
+             auto* form = new SetupTimesForm(a.ctx);
+             auto* combo = form->findChild<QComboBox*>(QStringLiteral("Combo1"));
+             combo->setCurrentIndex(combo->findText(QStringLiteral("Cart")));
+             return form;
+         }},
+        {"timetables, custom",
+         [](TestApp& a, TestNavigator&) {
+             auto* form = new SetupTimesForm(a.ctx);
+             auto* combo = form->findChild<QComboBox*>(QStringLiteral("Combo1"));
+             combo->setCurrentIndex(combo->findText(QStringLiteral("Room Three")));
+             return form;
+         }},
+        {"pending limits", [](TestApp& a, TestNavigator&) { return new SetupPendingForm(a.ctx); }},
+        {"activity reporting", [](TestApp& a, TestNavigator&) { return new SetupUsageForm(a.ctx); }},
+        {"password options", [](TestApp& a, TestNavigator&) { return new PasswordOptionsForm(a.ctx); }},
+        {"e-mail notification, on",
+         [](TestApp& a, TestNavigator&) { return new EmailOptions(a.ctx, QStringLiteral("Lab One")); }},
+        {"e-mail notification, off",
+         [](TestApp& a, TestNavigator&) { return new EmailOptions(a.ctx, QStringLiteral("Cart")); }},
+        {"administrator label",
+         [](TestApp& a, TestNavigator&) { return new AdminLabel(a.ctx, QStringLiteral("Reserved")); }},
+        {"password prompt", [](TestApp&, TestNavigator&) { return new PasswordForm(); }},
+        {"password change, forced",
+         [](TestApp& a, TestNavigator&) { return new ChangePassword(a.ctx, ChangePassword::Mode::Forced); }},
+        {"password change, administrator",
+         [](TestApp& a, TestNavigator&) { return new ChangePassword(a.ctx, ChangePassword::Mode::Administrator); }},
+        {"about", [](TestApp&, TestNavigator&) { return new AboutBox(); }},
+    };
+    return all;
+}
+
+}  // namespace
+
+class TestReachability : public QObject {
+    Q_OBJECT
+private slots:
+    void everyControlIsUnderItsOwnCentre_data();
+    void everyControlIsUnderItsOwnCentre();
+};
+
+void TestReachability::everyControlIsUnderItsOwnCentre_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QSize>("size");
+    const QList<QSize> sizes{QSize(1024, 768), QSize(1440, 900)};
+    for (int i = 0; i < cases().size(); ++i)
+        for (const QSize& s : sizes)
+            QTest::addRow("%s, %dx%d", cases()[i].name, s.width(), s.height()) << i << s;
+}
+
+void TestReachability::everyControlIsUnderItsOwnCentre() {
+    QFETCH(int, index);
+    QFETCH(QSize, size);
+    Fixture f;
+    writeSchool(f);
+    TestApp app(f, kToday);
+    QVERIFY(Settings::load(f.dir(), app.ctx.state.settings).isEmpty());
+    TestNavigator navigator;
+    std::unique_ptr<QWidget> screen(cases()[index].make(app, navigator));
+    screen->setAttribute(Qt::WA_DeleteOnClose, false);
+    // Full screens fill the given size; dialogs keep their own.
+    if (!qobject_cast<QDialog*>(screen.get()))
+        screen->resize(size);
+    screen->show();
+    QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
+    const QStringList covered = unreachableControls(screen.get());
+    QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral("; "))));
+    QCOMPARE(app.prompter.unexpected, QStringList());
+}
+
+QTEST_MAIN(TestReachability)
+#include "tst_reachability.moc"

@@ -1,0 +1,83 @@
+#include "RealInput.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
+#include <QTest>
+#include <QWindow>
+
+namespace kelvo::test {
+
+namespace {
+
+QWindow* windowOf(QWidget* w) {
+    QWidget* top = w->window();
+    return top->windowHandle();
+}
+
+void clickInWindow(QWidget* w, QPoint local) {
+    QWindow* window = windowOf(w);
+    const QPoint global = w->mapToGlobal(local);
+    const QPoint inWindow = window->mapFromGlobal(global);
+    QTest::mouseMove(window, inWindow);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, inWindow);
+}
+
+}  // namespace
+
+void clickAt(QWidget* control, QPoint local) {
+    if (local == QPoint(-1, -1))
+        local = control->rect().center();
+    clickInWindow(control, local);
+}
+
+bool openDropDown(QComboBox* combo) {
+    clickAt(combo);
+    QAbstractItemView* view = combo->view();
+    return QTest::qWaitFor([view] { return view->isVisible(); }, 2000);
+}
+
+bool chooseInDropDown(QComboBox* combo, const QString& text) {
+    if (!openDropDown(combo))
+        return false;
+    QAbstractItemView* view = combo->view();
+    const int row = combo->findText(text, Qt::MatchExactly);
+    if (row < 0)
+        return false;
+    const QModelIndex index = view->model()->index(row, combo->modelColumn(), view->rootIndex());
+    view->scrollTo(index);
+    // An open list ignores a release that comes at once after the press that
+    // opened it, as a person's double click would.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    clickInWindow(view->viewport(), view->visualRect(index).center());
+    return QTest::qWaitFor([view] { return !view->isVisible(); }, 2000);
+}
+
+void clickCheckBox(QListWidget* list, int row) {
+    QListWidgetItem* item = list->item(row);
+    list->scrollToItem(item);
+    QStyleOptionViewItem option;
+    option.initFrom(list->viewport());
+    option.rect = list->visualItemRect(item);
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    option.font = list->font();
+    const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    clickInWindow(list->viewport(), box.center());
+}
+
+void pressKey(int key) {
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target)
+        target = QApplication::focusWidget();
+    if (!target)
+        target = QApplication::activeWindow();
+    if (!target)
+        return;
+    QWindow* window = windowOf(target);
+    QTest::keyClick(window, static_cast<Qt::Key>(key));
+}
+
+}  // namespace kelvo::test
