@@ -7,7 +7,7 @@
 
 namespace kelvo {
 
-// What a screen is given: the data directory, the outside world, and the
+// Kelvodesk's screens are given: the data directory, the outside world, and the
 // program-wide values. Owned by the application (or by a test).
 struct AppContext {
     DataDir dir;
