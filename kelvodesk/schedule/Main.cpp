@@ -266,7 +266,7 @@ void Main::refreshPending() {
 void Main::endProgram(const QString& message) {
     m_ended = true;
     m_ctx.prompter.message(message);
-    m_ctx.programEnd.end();
+    m_ctx.programEnd.end(ProgramEnd::kFailed);
 }
 
 bool Main::confirmDiscard(const QString& question) {

@@ -9,6 +9,7 @@ namespace kelvo {
 
 namespace {
 
+const QString kHelpTitle = QStringLiteral("Email Notification");
 const QString kHelpPrompt = QStringLiteral("Please type any help or preparation requested for this scheduled time:");
 
 QString recurringMessage(const QString& label) {
@@ -80,7 +81,7 @@ SaveOutcomeForScreen saveDay(AppContext& ctx, const SaveRequest& r) {
     if (plainUser && r.mail.on) {
         QString help;
         if (r.mail.helpRequested)
-            ctx.prompter.input(kHelpPrompt, QString(), help);
+            ctx.prompter.input(kHelpTitle, kHelpPrompt, QString(), help);
         const QString address =
             mailtoAddress(r.mail.address, r.mail.cc, r.mail.subject, notificationBody(r, state.CurrentUser, help));
         if (ctx.shell.open(address, WindowState::Maximised) == ShellOpener::kNotFound) {

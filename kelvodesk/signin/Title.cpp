@@ -107,7 +107,7 @@ void Title::buildScreen() {
     m_quit = new QPushButton(QStringLiteral("Quit"), m_backdrop);
     m_quit->setObjectName(QStringLiteral("cmdQuit"));
     connect(m_login, &QPushButton::clicked, this, &Title::login);
-    connect(m_quit, &QPushButton::clicked, this, [this] { m_ctx.programEnd.end(); });
+    connect(m_quit, &QPushButton::clicked, this, [this] { m_ctx.programEnd.end(ProgramEnd::kNormal); });
 
     // Enter signs in and Esc ends the program, whichever control has the focus.
     for (const auto key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -115,7 +115,7 @@ void Title::buildScreen() {
         connect(enter, &QShortcut::activated, this, &Title::login);
     }
     auto* esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] { m_ctx.programEnd.end(); });
+    connect(esc, &QShortcut::activated, this, [this] { m_ctx.programEnd.end(ProgramEnd::kNormal); });
 }
 
 void Title::buildMenus() {
@@ -168,7 +168,7 @@ void Title::closeEvent(QCloseEvent* event) {
     // The window's close box is "Quit"; a close asked for by the program (when
     // another screen takes over) is not.
     if (event->spontaneous())
-        m_ctx.programEnd.end();
+        m_ctx.programEnd.end(ProgramEnd::kNormal);
     QMainWindow::closeEvent(event);
 }
 

@@ -122,7 +122,7 @@ void TestSchedule::opensOnlyInsideTheSchoolYear() {
     Main main(app.ctx);
     main.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(main.open(), opens);
-    QCOMPARE(app.end.count, opens ? 0 : 1);
+    QCOMPARE(app.end.codes, opens ? QList<int>{} : QList<int>{1});
     if (!opens)
         QCOMPARE(app.prompter.messages,
                  QStringList{"Today's date does not fall within the active school year as setup by the resource "
@@ -247,7 +247,7 @@ void TestSchedule::unsetTimeTypeEndsTheProgram() {
     QCOMPARE(s.app.prompter.messages,
              QStringList{"Time Type (Periods, Times, or Custom) is not set correctly for this lab. Please go to Lab "
                          "Setup-->Timetables and set before using."});
-    QCOMPARE(s.app.end.count, 1);
+    QCOMPARE(s.app.end.codes, QList<int>{1});
 }
 
 void TestSchedule::unsavedChangesAndDates() {
@@ -351,6 +351,7 @@ void TestSchedule::notificationOutcomes() {
 
     QCOMPARE(s.app.prompter.questions,
              QStringList{"Please type any help or preparation requested for this scheduled time:"});
+    QCOMPARE(s.app.prompter.inputTitles, QStringList{"Email Notification"});
     QCOMPARE(s.app.shell.opened.size(), 1);
     const QString address = s.app.shell.opened[0].first;
     QCOMPARE(s.app.shell.opened[0].second, WindowState::Maximised);
