@@ -39,10 +39,12 @@ QString longDate(const QDate& date) {
 }
 
 QStringList scheduledTimes(const QList<DayBlock>& blocks, const QString& user) {
+    // Holders are kept trimmed, while a roster name may carry blanks around it.
+    const QString wanted = user.trimmed();
     QStringList labels;
     bool previousMine = false;
     for (const DayBlock& b : blocks) {
-        const bool mine = b.holder == user;
+        const bool mine = !wanted.isEmpty() && b.holder.trimmed() == wanted;
         if (mine && !previousMine)
             labels << b.label;
         previousMine = mine;
