@@ -24,12 +24,19 @@ public:
 // one answers from a queue and records every text shown.
 class Prompter {
 public:
+    // The title of every box that does not name its own.
+    static QString programTitle() { return QStringLiteral("Kelvo"); }
+
     virtual ~Prompter() = default;
     virtual void message(const QString& text) = 0;
     virtual bool yesNo(const QString& text) = 0;
     virtual bool okCancel(const QString& text) = 0;
-    // Returns false when the box was cancelled.
-    virtual bool input(const QString& prompt, const QString& initial, QString& answer) = 0;
+    // An input box with a title of its own. Returns false when it was cancelled.
+    virtual bool input(const QString& title, const QString& prompt, const QString& initial, QString& answer) = 0;
+    // An input box under the program's title.
+    bool input(const QString& prompt, const QString& initial, QString& answer) {
+        return input(programTitle(), prompt, initial, answer);
+    }
     virtual void beep() = 0;
 };
 
@@ -44,11 +51,15 @@ public:
     virtual int open(const QString& target, WindowState state) = 0;
 };
 
-// Ending the program is one call the application turns into an exit.
+// Ending the program is one call the application turns into an exit. A stop
+// on a fatal condition ends with kFailed, so that a login script or a
+// monitoring tool can tell it from the user's own Quit.
 class ProgramEnd {
 public:
+    static constexpr int kNormal = 0;
+    static constexpr int kFailed = 1;
     virtual ~ProgramEnd() = default;
-    virtual void end() = 0;
+    virtual void end(int exitCode = kNormal) = 0;
 };
 
 }  // namespace kelvo

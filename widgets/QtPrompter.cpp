@@ -8,8 +8,6 @@ namespace kelvo {
 
 namespace {
 
-const QString kBoxTitle = QStringLiteral("Kelvo");
-
 QWidget* owner() {
     return QApplication::activeWindow();
 }
@@ -17,22 +15,22 @@ QWidget* owner() {
 }  // namespace
 
 void QtPrompter::message(const QString& text) {
-    QMessageBox::information(owner(), kBoxTitle, text, QMessageBox::Ok);
+    QMessageBox::information(owner(), programTitle(), text, QMessageBox::Ok);
 }
 
 bool QtPrompter::yesNo(const QString& text) {
-    return QMessageBox::question(owner(), kBoxTitle, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
-           QMessageBox::Yes;
+    return QMessageBox::question(owner(), programTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 bool QtPrompter::okCancel(const QString& text) {
-    return QMessageBox::question(owner(), kBoxTitle, text, QMessageBox::Ok | QMessageBox::Cancel,
+    return QMessageBox::question(owner(), programTitle(), text, QMessageBox::Ok | QMessageBox::Cancel,
                                  QMessageBox::Ok) == QMessageBox::Ok;
 }
 
-bool QtPrompter::input(const QString& prompt, const QString& initial, QString& answer) {
+bool QtPrompter::input(const QString& title, const QString& prompt, const QString& initial, QString& answer) {
     bool ok = false;
-    answer = QInputDialog::getText(owner(), kBoxTitle, prompt, QLineEdit::Normal, initial, &ok);
+    answer = QInputDialog::getText(owner(), title, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
         answer.clear();
     return ok;

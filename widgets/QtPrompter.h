@@ -10,7 +10,8 @@ public:
     void message(const QString& text) override;
     bool yesNo(const QString& text) override;
     bool okCancel(const QString& text) override;
-    bool input(const QString& prompt, const QString& initial, QString& answer) override;
+    using Prompter::input;
+    bool input(const QString& title, const QString& prompt, const QString& initial, QString& answer) override;
     void beep() override;
 };
 

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "Main.h"
 #include "Manage.h"
 #include "SchoolInfoForm.h"
@@ -25,8 +27,8 @@ void Desk::start() {
 void Desk::showSignIn() {
     auto* title = new Title(m_ctx, *this);
     if (!title->startedOk()) {
+        // Start-up has said why and ended the program.
         title->deleteLater();
-        end();
         return;
     }
     m_current = title;
@@ -80,8 +82,8 @@ void Desk::open(Screen screen, QWidget* from) {
     case Screen::Schedule: {
         auto* main = new Main(m_ctx);
         if (!main->open()) {
+            // The screen has said why and ended the program.
             delete main;
-            end();
             return;
         }
         connect(main, &Main::finished, this, [this] { open(Screen::SignIn, nullptr); }, Qt::QueuedConnection);
@@ -124,11 +126,16 @@ void Desk::open(Screen screen, QWidget* from) {
     }
 }
 
-void Desk::end() {
+void Desk::end(int exitCode) {
     if (m_current)
         m_current->hide();
+    // A failure is never hidden by a later, ordinary end.
+    m_exitCode = std::max(m_exitCode, exitCode);
+    if (m_ending)
+        return;
+    m_ending = true;
     // Queued, so an end requested before the event loop runs still ends it.
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QTimer::singleShot(0, this, [this] { QCoreApplication::exit(m_exitCode); });
 }
 
 }  // namespace kelvo

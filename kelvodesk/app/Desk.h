@@ -22,7 +22,7 @@ public:
 
     bool isAvailable(Screen screen) const override;
     void open(Screen screen, QWidget* from) override;
-    void end() override;
+    void end(int exitCode) override;
 
     // Creates the sign-in screen anew, so settings changed meanwhile take effect.
     void showSignIn();
@@ -37,6 +37,8 @@ private:
     DesktopShell m_shell;
     AppContext m_ctx;
     QPointer<QWidget> m_current;
+    bool m_ending = false;
+    int m_exitCode = ProgramEnd::kNormal;
 };
 
 }  // namespace kelvo

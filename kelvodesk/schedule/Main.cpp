@@ -266,7 +266,7 @@ void Main::refreshPending() {
 void Main::endProgram(const QString& message) {
     m_ended = true;
     m_ctx.prompter.message(message);
-    m_ctx.programEnd.end();
+    m_ctx.programEnd.end(ProgramEnd::kFailed);
 }
 
 bool Main::confirmDiscard(const QString& question) {
@@ -468,9 +468,11 @@ void Main::saveChanges() {
     }
     // The day as the file now holds it, with what other workstations saved;
     // the user's pending time follows the file.
-    auto mine = [this](const QList<DayBlock>& blocks) {
-        return std::count_if(blocks.cbegin(), blocks.cend(), [this](const DayBlock& b) {
-            return !b.recurring() && b.holder == m_ctx.state.CurrentUser;
+    // Holders are kept trimmed, so the signed-in name is compared trimmed too.
+    const QString user = m_ctx.state.CurrentUser.trimmed();
+    auto mine = [&user](const QList<DayBlock>& blocks) {
+        return std::count_if(blocks.cbegin(), blocks.cend(), [&user](const DayBlock& b) {
+            return !b.recurring() && !user.isEmpty() && b.holder.trimmed() == user;
         });
     };
     const auto before = mine(m_blocks);

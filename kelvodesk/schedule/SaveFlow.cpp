@@ -9,6 +9,7 @@ namespace kelvo {
 
 namespace {
 
+const QString kHelpTitle = QStringLiteral("Email Notification");
 const QString kHelpPrompt = QStringLiteral("Please type any help or preparation requested for this scheduled time:");
 
 QString recurringMessage(const QString& label) {
@@ -38,10 +39,12 @@ QString longDate(const QDate& date) {
 }
 
 QStringList scheduledTimes(const QList<DayBlock>& blocks, const QString& user) {
+    // Holders are kept trimmed, while a roster name may carry blanks around it.
+    const QString wanted = user.trimmed();
     QStringList labels;
     bool previousMine = false;
     for (const DayBlock& b : blocks) {
-        const bool mine = b.holder == user;
+        const bool mine = !wanted.isEmpty() && b.holder.trimmed() == wanted;
         if (mine && !previousMine)
             labels << b.label;
         previousMine = mine;
@@ -80,7 +83,7 @@ SaveOutcomeForScreen saveDay(AppContext& ctx, const SaveRequest& r) {
     if (plainUser && r.mail.on) {
         QString help;
         if (r.mail.helpRequested)
-            ctx.prompter.input(kHelpPrompt, QString(), help);
+            ctx.prompter.input(kHelpTitle, kHelpPrompt, QString(), help);
         const QString address =
             mailtoAddress(r.mail.address, r.mail.cc, r.mail.subject, notificationBody(r, state.CurrentUser, help));
         if (ctx.shell.open(address, WindowState::Maximised) == ShellOpener::kNotFound) {

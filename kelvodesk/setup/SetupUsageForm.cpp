@@ -37,8 +37,13 @@ QString reportingLine(bool collecting, bool required) {
     return required ? QStringLiteral("req use") : QStringLiteral("use");
 }
 
+// The choices are sorted as text, without regard to case, like the sign-in list.
+bool sortsBefore(const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
 int insertionRow(const QStringList& shown, const QString& choice) {
-    return static_cast<int>(std::upper_bound(shown.cbegin(), shown.cend(), choice) - shown.cbegin());
+    return static_cast<int>(std::upper_bound(shown.cbegin(), shown.cend(), choice, sortsBefore) - shown.cbegin());
 }
 
 QString removeQuestion(const QString& choice) {
@@ -137,7 +142,8 @@ void SetupUsageForm::load() {
     QStringList read;
     if (const QString error = Policies::readList(m_ctx.dir.activityChoices(), read); !error.isEmpty())
         m_ctx.prompter.message(error);
-    read.sort(Qt::CaseSensitive);
+    // Stable, so choices that differ only in case keep their file order.
+    std::stable_sort(read.begin(), read.end(), ActivityRules::sortsBefore);
     m_choices->clear();
     m_choices->addItems(read);
 }

@@ -47,6 +47,7 @@ StartupOutcome runStartup(AppContext& ctx) {
                                         "first-run copy %2 to make it from. Restore the settings file or install "
                                         "Kelvo again.")
                              .arg(native(dir.settingsFile()), native(dir.settingsCopy())));
+        ctx.programEnd.end(ProgramEnd::kFailed);
         return out;
     }
 
@@ -67,6 +68,7 @@ StartupOutcome runStartup(AppContext& ctx) {
 
     if (QString err = Settings::load(dir, ctx.state.settings); !err.isEmpty()) {
         prompter.message(err + QStringLiteral(" Kelvodesk cannot start without it."));
+        ctx.programEnd.end(ProgramEnd::kFailed);
         return out;
     }
 

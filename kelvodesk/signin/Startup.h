@@ -10,7 +10,7 @@ struct AppContext;
 // provisioning from the first-run copies, the sample-data extractor, the
 // settings, the calendar, the list files and the names to offer.
 struct StartupOutcome {
-    bool canRun = false;  // false: a message was shown and the program must end
+    bool canRun = false;  // false: a message was shown and the program was ended as failed
     QStringList names;    // sign-in names in roster order
 };
 

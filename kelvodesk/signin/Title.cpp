@@ -107,11 +107,11 @@ void Title::buildScreen() {
     m_quit = new QPushButton(QStringLiteral("Quit"), m_backdrop);
     m_quit->setObjectName(QStringLiteral("cmdQuit"));
     connect(m_login, &QPushButton::clicked, this, &Title::login);
-    connect(m_quit, &QPushButton::clicked, this, [this] { m_ctx.programEnd.end(); });
+    connect(m_quit, &QPushButton::clicked, this, [this] { m_ctx.programEnd.end(ProgramEnd::kNormal); });
 
     // Enter signs in and Esc ends the program, whichever control has the focus,
     // unless an open list takes the key.
-    ScreenKeys::install(this, [this] { m_ctx.programEnd.end(); }, [this] { login(); });
+    ScreenKeys::install(this, [this] { m_ctx.programEnd.end(ProgramEnd::kNormal); }, [this] { login(); });
 }
 
 void Title::buildMenus() {
@@ -164,7 +164,7 @@ void Title::closeEvent(QCloseEvent* event) {
     // The window's close box is "Quit"; a close asked for by the program (when
     // another screen takes over) is not.
     if (event->spontaneous())
-        m_ctx.programEnd.end();
+        m_ctx.programEnd.end(ProgramEnd::kNormal);
     QMainWindow::closeEvent(event);
 }
 

@@ -95,6 +95,7 @@ private slots:
     void openingForUserManagerAndAdministrator();
     void showsTheDayWithRecurringEntries();
     void reserveAndSave();
+    void twoScreensSavingOneDayLoseNothing_data();
     void twoScreensSavingOneDayLoseNothing();
     void unsetTimeTypeEndsTheProgram();
     void unsavedChangesAndDates();
@@ -125,7 +126,7 @@ void TestSchedule::opensOnlyInsideTheSchoolYear() {
     Main main(app.ctx);
     main.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(main.open(), opens);
-    QCOMPARE(app.end.count, opens ? 0 : 1);
+    QCOMPARE(app.end.codes, opens ? QList<int>{} : QList<int>{1});
     if (!opens)
         QCOMPARE(app.prompter.messages,
                  QStringList{"Today's date does not fall within the active school year as setup by the resource "
@@ -213,11 +214,19 @@ void TestSchedule::reserveAndSave() {
     QVERIFY(!s.main->MadeChanges());
 }
 
+void TestSchedule::twoScreensSavingOneDayLoseNothing_data() {
+    QTest::addColumn<QString>("maryName");
+    QTest::newRow("plain name") << "Mary Ann";
+    // Day files hold names trimmed; a roster line may not be.
+    QTest::newRow("name with blanks around it") << "  Mary Ann ";
+}
+
 void TestSchedule::twoScreensSavingOneDayLoseNothing() {
+    QFETCH(QString, maryName);
     Fixture f;
     writeSchool(f);
     ScheduleScreen ann(f, QStringLiteral("Ann"));
-    ScheduleScreen mary(f, QStringLiteral("Mary Ann"));
+    ScheduleScreen mary(f, maryName);
     ann.choose(0);
     mary.choose(0);
 
@@ -237,6 +246,7 @@ void TestSchedule::twoScreensSavingOneDayLoseNothing() {
     // Mary Ann's screen shows the day as the file holds it, and her count follows it.
     QCOMPARE(mary.main->blocks()[0].holder, QStringLiteral("Ann"));
     QCOMPARE(mary.main->blocks()[2].holder, QStringLiteral("Ann"));
+    QCOMPARE(mary.main->PendingCount(), (QList<int>{1, 0}));
     QCOMPARE(mary.main->PendingTotal(), 1);
 }
 
@@ -250,7 +260,7 @@ void TestSchedule::unsetTimeTypeEndsTheProgram() {
     QCOMPARE(s.app.prompter.messages,
              QStringList{"Time Type (Periods, Times, or Custom) is not set correctly for this lab. Please go to Lab "
                          "Setup-->Timetables and set before using."});
-    QCOMPARE(s.app.end.count, 1);
+    QCOMPARE(s.app.end.codes, QList<int>{1});
 }
 
 void TestSchedule::unsavedChangesAndDates() {
@@ -307,6 +317,7 @@ void TestSchedule::activityDropDownFollowsTheResource() {
 }
 
 void TestSchedule::notificationOutcomes_data() {
+    QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("rights");
     QTest::addColumn<QString>("fail");
     QTest::addColumn<bool>("mailFound");
@@ -314,19 +325,23 @@ void TestSchedule::notificationOutcomes_data() {
     QTest::addColumn<bool>("stillUnsaved");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("mail opened, rights") << "Scheduling Rights" << "Fail Cancel" << true << true << false
+    QTest::newRow("mail opened, rights") << "Ann" << "Scheduling Rights" << "Fail Cancel" << true << true << false
                                          << "Schedule saved.";
-    QTest::newRow("request only") << "No Scheduling Rights" << "Fail OK" << true << false << false
+    QTest::newRow("request only") << "Ann" << "No Scheduling Rights" << "Fail OK" << true << false << false
                                   << "Your email has been generated to the resource manager requesting this time.";
     QTest::newRow("no mail program, fail cancel")
-        << "Scheduling Rights" << "Fail Cancel" << false << false << true
+        << "Ann" << "Scheduling Rights" << "Fail Cancel" << false << false << true
         << "Unable to connect to mail program. This resource manager requires that you send an email before "
            "scheduling this resource. You will not be able to schedule at this time.";
-    QTest::newRow("no mail program, fail ok") << "Scheduling Rights" << "Fail OK" << false << true << false
+    QTest::newRow("no mail program, fail ok") << "Ann" << "Scheduling Rights" << "Fail OK" << false << true << false
                                               << "Schedule saved.";
+    // The day holds the name trimmed; the times are still the user's own.
+    QTest::newRow("name with blanks around it") << " Ann  " << "Scheduling Rights" << "Fail Cancel" << true << true
+                                                << false << "Schedule saved.";
 }
 
 void TestSchedule::notificationOutcomes() {
+    QFETCH(QString, user);
     QFETCH(QString, rights);
     QFETCH(QString, fail);
     QFETCH(bool, mailFound);
@@ -341,7 +356,7 @@ void TestSchedule::notificationOutcomes() {
     while (mail.size() < 31)
         mail << "------";
     f.write(QStringLiteral("labs/Lab One/emailsettings.res"), mail);
-    ScheduleScreen s(f);
+    ScheduleScreen s(f, user);
     s.choose(0);
     const QByteArray before = f.readBytes(kDay);
     s.click(1);
@@ -354,6 +369,7 @@ void TestSchedule::notificationOutcomes() {
 
     QCOMPARE(s.app.prompter.questions,
              QStringList{"Please type any help or preparation requested for this scheduled time:"});
+    QCOMPARE(s.app.prompter.inputTitles, QStringList{"Email Notification"});
     QCOMPARE(s.app.shell.opened.size(), 1);
     const QString address = s.app.shell.opened[0].first;
     QCOMPARE(s.app.shell.opened[0].second, WindowState::Maximised);
@@ -362,7 +378,7 @@ void TestSchedule::notificationOutcomes() {
     QVERIFY2(body.contains(QStringLiteral("Scheduled Times: \r\n     -Period 2\r\n     -Period 5\r\n\r\n")),
              qPrintable(body));
     QVERIFY(body.contains(QStringLiteral("Help or Preparation Requested: None\r\n")));
-    QVERIFY(body.contains(QStringLiteral("Person Requesting: Ann\r\n\r\n")));
+    QVERIFY(body.contains(QStringLiteral("Person Requesting: ") + user + QStringLiteral("\r\n\r\n")));
     QCOMPARE(s.app.prompter.messages.last(), message);
     QCOMPARE(f.readBytes(kDay) != before, written);
     QCOMPARE(s.main->MadeChanges(), stillUnsaved);

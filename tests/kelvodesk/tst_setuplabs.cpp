@@ -339,6 +339,7 @@ void TestSetupLabs::renameMovesFolderAndExclusions() {
     s.click("cmdRename");
 
     QVERIFY(s.app.prompter.messages.isEmpty());
+    QCOMPARE(s.app.prompter.inputTitles, QStringList{"Kelvo"});
     QCOMPARE(f.read(kList), list);
     QCOMPARE(s.shown(), list);
     QCOMPARE(s.selected(), row);

@@ -508,8 +508,9 @@ void TestSetupPolicies::addChoice_data() {
 
     QTest::newRow("sorted in") << "Coding" << true << QStringList{"Art project", "Coding", "Drill", "Research"};
     QTest::newRow("as typed") << " zoo trip " << true << QStringList{" zoo trip ", "Art project", "Drill", "Research"};
-    QTest::newRow("capitals before small letters")
-        << "drill" << true << QStringList{"Art project", "Drill", "Research", "drill"};
+    QTest::newRow("case ignored") << "coding" << true << QStringList{"Art project", "coding", "Drill", "Research"};
+    QTest::newRow("same word in other case goes after it")
+        << "drill" << true << QStringList{"Art project", "Drill", "drill", "Research"};
     QTest::newRow("duplicate") << "Drill" << true << QStringList{"Art project", "Drill", "Drill", "Research"};
     QTest::newRow("blank") << "   " << true << QStringList{"Art project", "Drill", "Research"};
     QTest::newRow("cancelled") << "Coding" << false << QStringList{"Art project", "Drill", "Research"};
@@ -558,7 +559,7 @@ void TestSetupPolicies::removeChoice() {
 void TestSetupPolicies::renameChoice() {
     Fixture f;
     writePolicies(f);
-    f.write(kChoices, {"Drill", "Research", "Writing"});
+    f.write(kChoices, {"Drill", "Research", "Writing", "zoology"});
     {
         Activity s(f);
         QListWidget* choices = s.list("List2");
@@ -568,18 +569,19 @@ void TestSetupPolicies::renameChoice() {
         choices->setCurrentRow(1);
         s.app.prompter.answerInput(QStringLiteral("  "));
         s.click("cmdRename");
-        QCOMPARE(texts(choices), (QStringList{"Drill", "Research", "Writing"}));
-        s.app.prompter.answerInput(QStringLiteral("Art"));
+        QCOMPARE(texts(choices), (QStringList{"Drill", "Research", "Writing", "zoology"}));
+        s.app.prompter.answerInput(QStringLiteral("art"));
         s.click("cmdRename");
 
         QCOMPARE(s.app.prompter.questions, (QStringList{kAskRename, kAskRename}));
-        QCOMPARE(texts(choices), (QStringList{"Drill", "Art", "Writing"}));
+        QCOMPARE(texts(choices), (QStringList{"Drill", "art", "Writing", "zoology"}));
         s.click("cmdClose");
         QVERIFY(s.closed());
-        QCOMPARE(f.read(kChoices), (QStringList{"Drill", "Art", "Writing"}));
+        QCOMPARE(f.read(kChoices), (QStringList{"Drill", "art", "Writing", "zoology"}));
     }
+    // Sorted again on opening, without regard to case.
     Activity s(f);
-    QCOMPARE(texts(s.list("List2")), (QStringList{"Art", "Drill", "Writing"}));
+    QCOMPARE(texts(s.list("List2")), (QStringList{"art", "Drill", "Writing", "zoology"}));
 }
 
 void TestSetupPolicies::unreadableResourceListKeepsExclusions_data() {

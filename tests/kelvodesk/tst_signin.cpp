@@ -366,11 +366,12 @@ void TestSignIn::keysOfTheSignInScreen() {
     QCOMPARE(s.app.navigator.opened, QList<Screen>{Screen::Schedule});
     QCOMPARE(s.app.ctx.state.CurrentUser, kZed);
 
-    QCOMPARE(s.app.end.count, 0);
+    // Esc and "Quit" end the program as the user's own choice: exit code 0.
+    QCOMPARE(s.app.end.codes, QList<int>{});
     QTest::keyClick(s.names(), Qt::Key_Escape);
-    QCOMPARE(s.app.end.count, 1);
+    QCOMPARE(s.app.end.codes, QList<int>{0});
     QTest::mouseClick(s.title->findChild<QPushButton*>(QStringLiteral("cmdQuit")), Qt::LeftButton);
-    QCOMPARE(s.app.end.count, 2);
+    QCOMPARE(s.app.end.codes, (QList<int>{0, 0}));
 }
 
 void TestSignIn::aboutBox() {

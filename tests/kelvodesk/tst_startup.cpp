@@ -46,6 +46,7 @@ void TestStartup::freshInstallationIsProvisioned() {
 
     QVERIFY(out.canRun);
     QCOMPARE(app.prompter.messages, QStringList());
+    QCOMPARE(app.end.codes, QList<int>{});
     for (const char* copy : {"kvdata.new", "users.new", "pn16.dll"})
         QVERIFY2(!f.exists(QLatin1String(copy)), copy);
     QCOMPARE(f.read(QStringLiteral("resource/kvdata.dat")), kSettings);
@@ -130,6 +131,8 @@ void TestStartup::noSettingsAnywhereStopsAndCreatesNothing() {
     QCOMPARE(app.prompter.messages.size(), 1);
     QVERIFY(app.prompter.messages[0].contains(QDir::toNativeSeparators(f.path(QStringLiteral("resource/kvdata.dat")))));
     QVERIFY(app.prompter.messages[0].contains(QStringLiteral("kvdata.new")));
+    // A failed start ends with a code a login script can tell from Quit.
+    QCOMPARE(app.end.codes, QList<int>{1});
     QCOMPARE(entries(f), before);
     QVERIFY(app.shell.opened.isEmpty());
 }
@@ -143,6 +146,7 @@ void TestStartup::unreadableSettingsStop() {
 
     QCOMPARE(app.prompter.messages.size(), 1);
     QVERIFY(app.prompter.messages[0].contains(QDir::toNativeSeparators(f.path(QStringLiteral("resource/kvdata.dat")))));
+    QCOMPARE(app.end.codes, QList<int>{1});
 }
 
 void TestStartup::missingExtractorIsReportedAndStartupGoesOn() {

@@ -26,7 +26,8 @@ bool TestPrompter::okCancel(const QString& text) {
     return next(text, a) && a.yes;
 }
 
-bool TestPrompter::input(const QString& prompt, const QString&, QString& answer) {
+bool TestPrompter::input(const QString& title, const QString& prompt, const QString&, QString& answer) {
+    inputTitles.append(title);
     Answer a;
     if (!next(prompt, a) || !a.yes) {
         answer.clear();

@@ -27,7 +27,8 @@ public:
     void message(const QString& text) override;
     bool yesNo(const QString& text) override;
     bool okCancel(const QString& text) override;
-    bool input(const QString& prompt, const QString& initial, QString& answer) override;
+    using Prompter::input;
+    bool input(const QString& title, const QString& prompt, const QString& initial, QString& answer) override;
     void beep() override { ++beeps; }
 
     void answerYes(bool yes) { m_answers.append({yes, QString()}); }
@@ -35,6 +36,7 @@ public:
 
     QStringList messages;  // every message box text, in order
     QStringList questions;
+    QStringList inputTitles;  // the title of every input box, in order
     QStringList unexpected;
     int beeps = 0;
 
@@ -62,8 +64,12 @@ public:
 
 class RecordingEnd final : public ProgramEnd {
 public:
-    void end() override { ++count; }
+    void end(int exitCode) override {
+        ++count;
+        codes.append(exitCode);
+    }
     int count = 0;
+    QList<int> codes;  // the exit code of every end, in order
 };
 
 class TestNavigator final : public Navigator {
