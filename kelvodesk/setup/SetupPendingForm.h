@@ -56,7 +56,8 @@ int tickedCount(const QListWidget* list);
 
 // The limits screen: whether users who are not managers are limited in their
 // pending time, per resource or over all resources, and in which resources.
-// Reads its state when it opens and writes it on "Close", its only way out.
+// Reads its state when it opens and writes it on "Close", its only way out
+// (unless the write fails, when it offers to close without saving).
 class SetupPendingForm : public CloseButtonDialog {
     Q_OBJECT
 public:

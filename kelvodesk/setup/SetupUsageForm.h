@@ -40,7 +40,7 @@ QString removeQuestion(const QString& choice);
 // The activity reporting screen: whether users report what they plan to do
 // with a resource, whether they must, in which resources, and the choices they
 // pick from. Reads its state when it opens and writes it on "Close", its only
-// way out.
+// way out (unless the write fails, when it offers to close without saving).
 class SetupUsageForm : public CloseButtonDialog {
     Q_OBJECT
 public:
