@@ -10,6 +10,82 @@
 
 namespace kelvo::Settings {
 
+namespace {
+
+const QString kPassNone = QStringLiteral("nill");
+const QString kPassRequired = QStringLiteral("pass");
+const QString kPassGlobal = QStringLiteral("gpass");
+const QString kLimitNone = QStringLiteral("nolimit");
+const QString kLimitPerResource = QStringLiteral("perlimit");
+const QString kLimitTotal = QStringLiteral("totlimit");
+const QString kActivityOff = QStringLiteral("no use");
+const QString kActivityVoluntary = QStringLiteral("use");
+const QString kActivityRequired = QStringLiteral("req use");
+
+}  // namespace
+
+QString token(PasswordMode mode) {
+    switch (mode) {
+    case PasswordMode::Required:
+        return kPassRequired;
+    case PasswordMode::Global:
+        return kPassGlobal;
+    case PasswordMode::None:
+        break;
+    }
+    return kPassNone;
+}
+
+QString token(LimitMode mode) {
+    switch (mode) {
+    case LimitMode::PerResource:
+        return kLimitPerResource;
+    case LimitMode::Total:
+        return kLimitTotal;
+    case LimitMode::None:
+        break;
+    }
+    return kLimitNone;
+}
+
+QString token(ActivityMode mode) {
+    switch (mode) {
+    case ActivityMode::Voluntary:
+        return kActivityVoluntary;
+    case ActivityMode::Required:
+        return kActivityRequired;
+    case ActivityMode::Off:
+        break;
+    }
+    return kActivityOff;
+}
+
+// Line 5 is compared as stored: "Pass" or " pass" is no password.
+PasswordMode passwordModeOf(const QString& line) {
+    if (line == kPassRequired)
+        return PasswordMode::Required;
+    if (line == kPassGlobal)
+        return PasswordMode::Global;
+    return PasswordMode::None;
+}
+
+LimitMode limitModeOf(const QString& line) {
+    if (line == kLimitPerResource)
+        return LimitMode::PerResource;
+    if (line == kLimitTotal)
+        return LimitMode::Total;
+    return LimitMode::None;
+}
+
+ActivityMode activityModeOf(const QString& line) {
+    const QString trimmed = line.trimmed();
+    if (trimmed == kActivityRequired)
+        return ActivityMode::Required;
+    if (trimmed == kActivityVoluntary)
+        return ActivityMode::Voluntary;
+    return ActivityMode::Off;
+}
+
 double numericValue(const QString& text) {
     qsizetype i = 0;
     const qsizetype n = text.size();
@@ -59,28 +135,36 @@ SettingsValues derive(const QStringList& lines, const DataDir& dir) {
     SettingsValues v;
     v.AdminPassRecord = line(lines, SettingsLine::AdminPassword);
     v.PasswordMode = line(lines, SettingsLine::PasswordMode);
-    v.PassRequired = v.PasswordMode == u"pass" || v.PasswordMode == u"gpass";
-    if (v.PasswordMode == u"gpass")
+    const PasswordMode password = passwordModeOf(v.PasswordMode);
+    v.PassRequired = password != PasswordMode::None;
+    if (password == PasswordMode::Global)
         v.GlobalPassRecord = line(lines, SettingsLine::GlobalPassword);
     v.LogonMessage = line(lines, SettingsLine::LogonMessage);
     const QString picture = line(lines, SettingsLine::BackgroundPicture);
     v.BackgroundImage = picture == kDefaultPictureMarker ? dir.scheduleBackground() : picture;
     v.InactiveMessage = line(lines, SettingsLine::InactiveMessage);
     v.SchoolName = line(lines, SettingsLine::SchoolName);
-    const QString activity = line(lines, SettingsLine::ActivityReporting).trimmed();
-    v.ActivityRequired = activity == u"req use";
-    v.ActivityEnabled = v.ActivityRequired || activity == u"use";
-    const QString mode = line(lines, SettingsLine::PendingLimitMode);
-    v.PendingLimitMode = mode == u"perlimit" ? 1 : mode == u"totlimit" ? 2 : 0;
+    const ActivityMode activity = activityModeOf(line(lines, SettingsLine::ActivityReporting));
+    v.ActivityRequired = activity == ActivityMode::Required;
+    v.ActivityEnabled = activity != ActivityMode::Off;
+    v.PendingLimitMode = static_cast<int>(limitModeOf(line(lines, SettingsLine::PendingLimitMode)));
     if (v.PendingLimitMode != 0)
         v.PendingLimit = roundToInt16(numericValue(line(lines, SettingsLine::PendingLimit)));
     return v;
 }
 
+namespace {
+
+QString missingFile(const QString& path) {
+    return QStringLiteral("The settings file %1 is missing.").arg(QDir::toNativeSeparators(path));
+}
+
+}  // namespace
+
 QString load(const DataDir& dir, SettingsValues& values) {
     const ReadResult r = readLines(dir.settingsFile());
     if (r.missing)
-        return QStringLiteral("The settings file %1 is missing.").arg(QDir::toNativeSeparators(dir.settingsFile()));
+        return missingFile(dir.settingsFile());
     if (!r.ok)
         return r.error;
     values = derive(r.lines, dir);
@@ -89,7 +173,9 @@ QString load(const DataDir& dir, SettingsValues& values) {
 
 QString update(const QString& path, const QMap<int, QString>& replacements) {
     const ReadResult r = readLines(path);
-    if (!r.ok && !r.missing)
+    if (r.missing)
+        return missingFile(path);
+    if (!r.ok)
         return r.error;
     QStringList lines = r.lines;
     int needed = SettingsLine::Count;
@@ -101,6 +187,46 @@ QString update(const QString& path, const QMap<int, QString>& replacements) {
         if (it.key() >= 1)
             lines[it.key() - 1] = it.value();
     return writeLines(path, lines);
+}
+
+QString storeModes(const DataDir& dir, const ModeChange& change, SettingsValues& values) {
+    QMap<int, QString> lines;
+    if (change.password) {
+        const PasswordMode mode = *change.password;
+        lines[SettingsLine::GlobalPassword] = mode == PasswordMode::Global ? change.globalRecord : QString();
+        lines[SettingsLine::PasswordMode] = token(mode);
+    }
+    if (change.limit) {
+        const LimitMode mode = *change.limit;
+        lines[SettingsLine::PendingLimitMode] = token(mode);
+        lines[SettingsLine::PendingLimit] = mode == LimitMode::None ? QStringLiteral("0") : change.limitText;
+    }
+    if (change.activity)
+        lines[SettingsLine::ActivityReporting] = token(*change.activity);
+
+    if (QString error = update(dir.settingsFile(), lines); !error.isEmpty())
+        return error;
+
+    // Derived from the lines just written, so the values are exactly those
+    // the next start-up will read.
+    QStringList written(SettingsLine::Count);
+    for (auto it = lines.cbegin(); it != lines.cend(); ++it)
+        written[it.key() - 1] = it.value();
+    const SettingsValues fresh = derive(written, dir);
+    if (change.password) {
+        values.PasswordMode = fresh.PasswordMode;
+        values.PassRequired = fresh.PassRequired;
+        values.GlobalPassRecord = fresh.GlobalPassRecord;
+    }
+    if (change.limit) {
+        values.PendingLimitMode = fresh.PendingLimitMode;
+        values.PendingLimit = fresh.PendingLimit;
+    }
+    if (change.activity) {
+        values.ActivityEnabled = fresh.ActivityEnabled;
+        values.ActivityRequired = fresh.ActivityRequired;
+    }
+    return {};
 }
 
 }  // namespace kelvo::Settings

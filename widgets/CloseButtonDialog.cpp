@@ -2,11 +2,23 @@
 
 #include <QCloseEvent>
 
+#include "Platform.h"
 #include "ScreenFill.h"
 
 namespace kelvo {
 
+namespace {
+const QString kCloseWithoutSaving = QStringLiteral("Your changes could not be saved. Close without saving?");
+}  // namespace
+
 void CloseButtonDialog::reject() {}
+
+void CloseButtonDialog::offerToLeaveUnsaved(Prompter& prompter, const QString& error) {
+    prompter.message(error);
+    // done() rather than reject(), which is refused.
+    if (prompter.yesNo(kCloseWithoutSaving))
+        done(QDialog::Rejected);
+}
 
 void CloseButtonDialog::closeEvent(QCloseEvent* event) {
     event->ignore();

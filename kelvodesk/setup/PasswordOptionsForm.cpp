@@ -18,9 +18,7 @@ namespace kelvo {
 
 namespace {
 
-const QString kModeNone = QStringLiteral("nill");
-const QString kModeRequired = QStringLiteral("pass");
-const QString kModeGlobal = QStringLiteral("gpass");
+using Settings::PasswordMode;
 
 QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text) {
     auto* c = new QCheckBox(text, parent);
@@ -98,19 +96,18 @@ void PasswordOptionsForm::load() {
     SettingsValues stored;
     if (const QString error = Settings::load(m_ctx.dir, stored); !error.isEmpty())
         m_ctx.prompter.message(error);
-    m_storedMode = stored.PasswordMode;
+    m_storedMode = Settings::passwordModeOf(stored.PasswordMode);
 
     const bool required = m_ctx.state.settings.PassRequired;
     m_require->setChecked(required);
     m_frame->setVisible(required);
-    m_newUsers->setChecked(m_storedMode == kModeGlobal);
+    m_newUsers->setChecked(m_storedMode == PasswordMode::Global);
     m_passwordLabel->setVisible(m_newUsers->isChecked());
     m_passwordBox->setVisible(m_newUsers->isChecked());
 }
 
 void PasswordOptionsForm::requireToggled(bool on) {
     m_frame->setVisible(on);
-    m_ctx.state.settings.PassRequired = on;
 }
 
 void PasswordOptionsForm::globalBoxToggled() {
@@ -131,16 +128,14 @@ void PasswordOptionsForm::closeScreen() {
     const bool newUsers = m_newUsers->isChecked();
     const QString typed = m_passwordBox->text();
 
-    QString mode;
-    QString record;
-    bool writeMode = true;
+    Settings::ModeChange change;
     if (!required || (!allUsers && !newUsers)) {
-        mode = required ? kModeRequired : kModeNone;
+        change.password = required ? PasswordMode::Required : PasswordMode::None;
     } else if (typed.trimmed().isEmpty()) {
-        // Keeping the stored global password for new users needs no new one.
-        if (newUsers && !allUsers && m_storedMode == kModeGlobal) {
-            writeMode = false;
-        } else {
+        // Keeping the stored global password for new users needs no new one,
+        // and leaves the settings file as it is.
+        const bool keepStored = newUsers && !allUsers && m_storedMode == PasswordMode::Global;
+        if (!keepStored) {
             m_ctx.prompter.message(QStringLiteral("You need to enter a global user password..."));
             return;
         }
@@ -152,9 +147,9 @@ void PasswordOptionsForm::closeScreen() {
         if (newUsers && !m_ctx.prompter.yesNo(QStringLiteral("Apply global password to all newly created users?")))
             return;
         if (newUsers) {
-            mode = kModeGlobal;
-            record = m_ctx.install.makeRecord(typed);
-            if (record.isEmpty()) {
+            change.password = PasswordMode::Global;
+            change.globalRecord = m_ctx.install.makeRecord(typed);
+            if (change.globalRecord.isEmpty()) {
                 m_ctx.prompter.message(
                     QStringLiteral("Unable to make a password record: the system's random source failed."));
                 return;
@@ -162,15 +157,20 @@ void PasswordOptionsForm::closeScreen() {
         } else {
             // Only the current users get the password: new users get none, and a
             // requirement switched on during this visit is stored.
-            mode = kModeRequired;
+            change.password = PasswordMode::Required;
         }
     }
 
-    if (writeMode && !storePasswordMode(mode, record))
-        return;
+    if (change.password) {
+        if (const QString error = Settings::storeModes(m_ctx.dir, change, m_ctx.state.settings); !error.isEmpty()) {
+            offerToLeaveUnsaved(m_ctx.prompter, error);
+            return;
+        }
+        m_storedMode = *change.password;
+    }
     if (m_mustChange->isChecked()) {
         if (const QString error = Roster::setMustChangeForAll(m_ctx.dir); !error.isEmpty()) {
-            m_ctx.prompter.message(error);
+            offerToLeaveUnsaved(m_ctx.prompter, error);
             return;
         }
     }
@@ -179,21 +179,6 @@ void PasswordOptionsForm::closeScreen() {
         m_password = typed;
     }
     accept();
-}
-
-bool PasswordOptionsForm::storePasswordMode(const QString& mode, const QString& record) {
-    const QMap<int, QString> lines{{SettingsLine::GlobalPassword, record}, {SettingsLine::PasswordMode, mode}};
-    const QString error = Settings::update(m_ctx.dir.settingsFile(), lines);
-    if (!error.isEmpty()) {
-        m_ctx.prompter.message(error);
-        return false;
-    }
-    m_storedMode = mode;
-    SettingsValues& s = m_ctx.state.settings;
-    s.PasswordMode = mode;
-    s.PassRequired = mode == kModeRequired || mode == kModeGlobal;
-    s.GlobalPassRecord = mode == kModeGlobal ? record : QString();
-    return true;
 }
 
 }  // namespace kelvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CloseButtonDialog.h"
+#include "Settings.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -34,12 +35,8 @@ private:
     void requireToggled(bool on);
     void globalBoxToggled();
     void closeScreen();
-    // Writes settings lines 4 and 5 and the program-wide values that follow
-    // from them; shows a failure and returns false.
-    bool storePasswordMode(const QString& mode, const QString& record);
-
     AppContext& m_ctx;
-    QString m_storedMode;  // settings line 5 as read when the screen opened
+    Settings::PasswordMode m_storedMode = Settings::PasswordMode::None;  // as read when the screen opened
     bool m_applyToAll = false;
     QString m_password;
 

@@ -36,20 +36,9 @@ LimitCheck checkLimit(const QString& typed) {
         c.error = kNotANumber;
         return c;
     }
-    if (value > kMaxLimit) {
+    if (value > kMaxLimit)
         c.error = kTooLarge;
-        return c;
-    }
-    c.limit = Settings::roundToInt16(value);
     return c;
-}
-
-QMap<int, QString> settingsLines(bool limited, bool perResource, const QString& limitText) {
-    if (!limited)
-        return {{SettingsLine::PendingLimitMode, QStringLiteral("nolimit")},
-                {SettingsLine::PendingLimit, QStringLiteral("0")}};
-    return {{SettingsLine::PendingLimitMode, perResource ? QStringLiteral("perlimit") : QStringLiteral("totlimit")},
-            {SettingsLine::PendingLimit, limitText}};
 }
 
 }  // namespace PendingLimitRules
@@ -156,11 +145,12 @@ SetupPendingForm::SetupPendingForm(AppContext& ctx, QWidget* parent)
 
 void SetupPendingForm::load() {
     const SettingsValues& s = m_ctx.state.settings;
-    const bool limited = s.PendingLimitMode != 0;
+    const auto mode = static_cast<Settings::LimitMode>(s.PendingLimitMode);
+    const bool limited = mode != Settings::LimitMode::None;
     m_setLimit->setChecked(limited);
     m_frame->setVisible(limited);
     if (limited) {
-        (s.PendingLimitMode == 1 ? m_perResource : m_total)->setChecked(true);
+        (mode == Settings::LimitMode::PerResource ? m_perResource : m_total)->setChecked(true);
         m_limit->setText(QString::number(s.PendingLimit));
     }
     m_resources = PolicyScreen::fillResourceChecks(m_ctx, m_list, m_ctx.dir.pendingExclusions());
@@ -178,23 +168,22 @@ void SetupPendingForm::closeScreen() {
         }
     }
 
-    const QString settingsError = Settings::update(
-        m_ctx.dir.settingsFile(), PendingLimitRules::settingsLines(limited, perResource, check.text));
-    if (!settingsError.isEmpty()) {
-        m_ctx.prompter.message(settingsError);
+    Settings::ModeChange change;
+    change.limit = !limited     ? Settings::LimitMode::None
+                   : perResource ? Settings::LimitMode::PerResource
+                                 : Settings::LimitMode::Total;
+    change.limitText = check.text;
+    if (const QString error = Settings::storeModes(m_ctx.dir, change, m_ctx.state.settings); !error.isEmpty()) {
+        offerToLeaveUnsaved(m_ctx.prompter, error);
         return;
     }
-    SettingsValues& s = m_ctx.state.settings;
-    s.PendingLimitMode = limited ? (perResource ? 1 : 2) : 0;
-    if (limited)
-        s.PendingLimit = check.limit;
 
     // An empty list standing in for a resource list that could not be read
     // would wipe out every exclusion.
     if (m_resources.resourcesKnown) {
         const QString listError = Policies::writeList(m_ctx.dir.pendingExclusions(), PolicyScreen::unticked(m_list));
         if (!listError.isEmpty()) {
-            m_ctx.prompter.message(listError);
+            offerToLeaveUnsaved(m_ctx.prompter, listError);
             return;
         }
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CloseButtonDialog.h"
-#include <QMap>
 #include <QStringList>
 
 class QCheckBox;
@@ -26,15 +25,11 @@ constexpr int kMaxLimit = 32767;  // the limit is held in 16 bits
 struct LimitCheck {
     QString error;  // the refusal to show, empty when the limit is accepted
     QString text;   // the typed limit, trimmed: what the settings file stores
-    qint16 limit = 0;
 };
 
 // Accepts a limit typed exactly as the plain decimal form of its own number
 // (blanks around it allowed): no leading zeros, no plus sign, nothing after it.
-LimitCheck checkLimit(const QString& typed);
-
-// The settings lines (pending limit mode and limit) that "Close" writes.
-QMap<int, QString> settingsLines(bool limited, bool perResource, const QString& limitText);
+[[nodiscard]] LimitCheck checkLimit(const QString& typed);
 
 }  // namespace PendingLimitRules
 
@@ -61,7 +56,8 @@ int tickedCount(const QListWidget* list);
 
 // The limits screen: whether users who are not managers are limited in their
 // pending time, per resource or over all resources, and in which resources.
-// Reads its state when it opens and writes it on "Close", its only way out.
+// Reads its state when it opens and writes it on "Close", its only way out
+// (unless the write fails, when it offers to close without saving).
 class SetupPendingForm : public CloseButtonDialog {
     Q_OBJECT
 public:

@@ -31,10 +31,10 @@ QString closeRefusal(bool collecting, bool resourcesKnown, int tickedResources, 
     return {};
 }
 
-QString reportingLine(bool collecting, bool required) {
+Settings::ActivityMode activityMode(bool collecting, bool required) {
     if (!collecting)
-        return QStringLiteral("no use");
-    return required ? QStringLiteral("req use") : QStringLiteral("use");
+        return Settings::ActivityMode::Off;
+    return required ? Settings::ActivityMode::Required : Settings::ActivityMode::Voluntary;
 }
 
 // The choices are sorted as text, without regard to case, like the sign-in list.
@@ -153,7 +153,6 @@ void SetupUsageForm::collectionToggled(bool on) {
     m_required->setVisible(on);
     if (!on)
         m_required->setChecked(false);
-    m_ctx.state.settings.ActivityEnabled = on;
 }
 
 QStringList SetupUsageForm::choices() const {
@@ -219,20 +218,20 @@ void SetupUsageForm::closeScreen() {
             const QString error =
                 Policies::writeList(m_ctx.dir.usageExclusions(), PolicyScreen::unticked(m_resourceList));
             if (!error.isEmpty()) {
-                m_ctx.prompter.message(error);
+                offerToLeaveUnsaved(m_ctx.prompter, error);
                 return;
             }
         }
         if (const QString error = Policies::writeList(m_ctx.dir.activityChoices(), listed); !error.isEmpty()) {
-            m_ctx.prompter.message(error);
+            offerToLeaveUnsaved(m_ctx.prompter, error);
             return;
         }
     }
 
-    const QString line = ActivityRules::reportingLine(collecting, m_required->isChecked());
-    if (const QString error = Settings::update(m_ctx.dir.settingsFile(), {{SettingsLine::ActivityReporting, line}});
-        !error.isEmpty()) {
-        m_ctx.prompter.message(error);
+    Settings::ModeChange change;
+    change.activity = ActivityRules::activityMode(collecting, m_required->isChecked());
+    if (const QString error = Settings::storeModes(m_ctx.dir, change, m_ctx.state.settings); !error.isEmpty()) {
+        offerToLeaveUnsaved(m_ctx.prompter, error);
         return;
     }
     accept();

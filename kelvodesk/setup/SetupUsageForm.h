@@ -3,6 +3,7 @@
 #include "CloseButtonDialog.h"
 #include <QStringList>
 
+#include "Settings.h"
 #include "SetupPendingForm.h"
 
 class QCheckBox;
@@ -23,10 +24,10 @@ const QString kTooFewChoices =
 
 // The refusal "Close" shows, or empty when the screen may close. The resource
 // check only applies when the resource list could be read.
-QString closeRefusal(bool collecting, bool resourcesKnown, int tickedResources, int choices);
+[[nodiscard]] QString closeRefusal(bool collecting, bool resourcesKnown, int tickedResources, int choices);
 
-// Settings line 12 for the ticks.
-QString reportingLine(bool collecting, bool required);
+// The activity mode the ticks store.
+Settings::ActivityMode activityMode(bool collecting, bool required);
 
 // Where a new choice goes in a list kept sorted as plain text (a renamed choice
 // may have left it out of order; the new one still goes by comparison).
@@ -39,7 +40,7 @@ QString removeQuestion(const QString& choice);
 // The activity reporting screen: whether users report what they plan to do
 // with a resource, whether they must, in which resources, and the choices they
 // pick from. Reads its state when it opens and writes it on "Close", its only
-// way out.
+// way out (unless the write fails, when it offers to close without saving).
 class SetupUsageForm : public CloseButtonDialog {
     Q_OBJECT
 public:

@@ -9,6 +9,8 @@
 
 using namespace kelvo;
 
+Q_DECLARE_METATYPE(kelvo::Settings::ModeChange)
+
 namespace {
 
 const QString kRoot = QStringLiteral("/srv/kelvo data");
@@ -49,8 +51,13 @@ private slots:
     void load();
     void updateKeepsOtherLinesByteForByte();
     void updateWritesAShortFileOutTo14Lines();
-    void updateCreatesAMissingFile();
+    void updateRefusesAMissingFile();
     void updateRefusesAFolder();
+    void tokensRoundTrip();
+    void modeOfLine_data();
+    void modeOfLine();
+    void storeModes_data();
+    void storeModes();
 };
 
 void TestSettings::derive_data() {
@@ -196,17 +203,30 @@ void TestSettings::updateWritesAShortFileOutTo14Lines() {
     QCOMPARE(fx.read(QStringLiteral("resource/kvdata.dat")), expected);
 }
 
-void TestSettings::updateCreatesAMissingFile() {
+// The file vanished (another workstation restoring a copy, say) while a
+// settings screen was open: a file rebuilt from the caller's lines alone would
+// reset the administrator password and switch passwords off, so nothing is written.
+void TestSettings::updateRefusesAMissingFile() {
     test::Fixture fx;
     QVERIFY(QDir().mkpath(fx.dir().resourceFolder()));
+    const QString path = fx.dir().settingsFile();
 
-    QCOMPARE(Settings::update(fx.dir().settingsFile(), {{6, QStringLiteral("totlimit")}, {7, QStringLiteral("9")}}),
-             QString());
+    const QString error = Settings::update(path, {{6, QStringLiteral("totlimit")}, {7, QStringLiteral("9")}});
+    QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
+    QCOMPARE(QDir(fx.dir().resourceFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 
-    QStringList expected(14);
-    expected[5] = QStringLiteral("totlimit");
-    expected[6] = QStringLiteral("9");
-    QCOMPARE(fx.read(QStringLiteral("resource/kvdata.dat")), expected);
+    // The program-wide values stay as they were.
+    SettingsValues v;
+    v.PendingLimitMode = 1;
+    v.PendingLimit = 4;
+    Settings::ModeChange change;
+    change.limit = Settings::LimitMode::Total;
+    change.limitText = QStringLiteral("9");
+    QCOMPARE(Settings::storeModes(fx.dir(), change, v), error);
+    QCOMPARE(v.PendingLimitMode, 1);
+    QCOMPARE(v.PendingLimit, qint16(4));
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestSettings::updateRefusesAFolder() {
@@ -219,6 +239,132 @@ void TestSettings::updateRefusesAFolder() {
     QVERIFY(QFileInfo(path).isDir());
     QCOMPARE(QDir(fx.dir().resourceFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("kvdata.dat")});
+}
+
+void TestSettings::tokensRoundTrip() {
+    using namespace Settings;
+    for (const PasswordMode m : {PasswordMode::None, PasswordMode::Required, PasswordMode::Global})
+        QCOMPARE(passwordModeOf(token(m)), m);
+    for (const LimitMode m : {LimitMode::None, LimitMode::PerResource, LimitMode::Total})
+        QCOMPARE(limitModeOf(token(m)), m);
+    for (const ActivityMode m : {ActivityMode::Off, ActivityMode::Voluntary, ActivityMode::Required})
+        QCOMPARE(activityModeOf(token(m)), m);
+    // The texts stored files hold.
+    QCOMPARE((QStringList{token(PasswordMode::None), token(PasswordMode::Required), token(PasswordMode::Global)}),
+             (QStringList{"nill", "pass", "gpass"}));
+    QCOMPARE((QStringList{token(LimitMode::None), token(LimitMode::PerResource), token(LimitMode::Total)}),
+             (QStringList{"nolimit", "perlimit", "totlimit"}));
+    QCOMPARE((QStringList{token(ActivityMode::Off), token(ActivityMode::Voluntary), token(ActivityMode::Required)}),
+             (QStringList{"no use", "use", "req use"}));
+    // The pending limit mode keeps the numbers the reserving rules use.
+    QCOMPARE(int(LimitMode::PerResource), 1);
+    QCOMPARE(int(LimitMode::Total), 2);
+}
+
+void TestSettings::modeOfLine_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("password");  // Settings::PasswordMode read from the text
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("activity");
+
+    using namespace Settings;
+    const int pNone = int(PasswordMode::None), lNone = int(LimitMode::None), aOff = int(ActivityMode::Off);
+    QTest::newRow("empty") << "" << pNone << lNone << aOff;
+    QTest::newRow("Pass with a capital") << "Pass" << pNone << lNone << aOff;
+    QTest::newRow("pass with a blank before") << " pass" << pNone << lNone << aOff;
+    QTest::newRow("gpass") << "gpass" << int(PasswordMode::Global) << lNone << aOff;
+    QTest::newRow("perlimit with a blank after") << "perlimit " << pNone << lNone << aOff;
+    QTest::newRow("totlimit") << "totlimit" << pNone << int(LimitMode::Total) << aOff;
+    QTest::newRow("req use, padded") << "  req use " << pNone << lNone << int(ActivityMode::Required);
+    QTest::newRow("use") << "use" << pNone << lNone << int(ActivityMode::Voluntary);
+    QTest::newRow("Use with a capital") << "Use" << pNone << lNone << aOff;
+}
+
+void TestSettings::modeOfLine() {
+    QFETCH(QString, line);
+    QFETCH(int, password);
+    QFETCH(int, limit);
+    QFETCH(int, activity);
+    QCOMPARE(int(Settings::passwordModeOf(line)), password);
+    QCOMPARE(int(Settings::limitModeOf(line)), limit);
+    QCOMPARE(int(Settings::activityModeOf(line)), activity);
+}
+
+void TestSettings::storeModes_data() {
+    using namespace Settings;
+    QTest::addColumn<ModeChange>("change");
+    QTest::addColumn<QList<int>>("lineNumbers");  // the lines written, with
+    QTest::addColumn<QStringList>("texts");       // their new texts
+
+    const auto password = [](PasswordMode m, const QString& record) {
+        ModeChange c;
+        c.password = m;
+        c.globalRecord = record;
+        return c;
+    };
+    const auto limit = [](LimitMode m, const QString& text) {
+        ModeChange c;
+        c.limit = m;
+        c.limitText = text;
+        return c;
+    };
+    const auto activity = [](ActivityMode m) {
+        ModeChange c;
+        c.activity = m;
+        return c;
+    };
+    const QList<int> passwordLines{4, 5}, limitLines{6, 7}, activityLine{12};
+    QTest::newRow("gpass with its record")
+        << password(PasswordMode::Global, "REC") << passwordLines << QStringList{"REC", "gpass"};
+    QTest::newRow("pass drops line 4")
+        << password(PasswordMode::Required, "REC") << passwordLines << QStringList{"", "pass"};
+    QTest::newRow("nill") << password(PasswordMode::None, "") << passwordLines << QStringList{"", "nill"};
+    QTest::newRow("perlimit 2.5")
+        << limit(LimitMode::PerResource, "2.5") << limitLines << QStringList{"perlimit", "2.5"};
+    QTest::newRow("totlimit") << limit(LimitMode::Total, "12") << limitLines << QStringList{"totlimit", "12"};
+    QTest::newRow("nolimit writes 0") << limit(LimitMode::None, "12") << limitLines << QStringList{"nolimit", "0"};
+    QTest::newRow("req use") << activity(ActivityMode::Required) << activityLine << QStringList{"req use"};
+    QTest::newRow("use") << activity(ActivityMode::Voluntary) << activityLine << QStringList{"use"};
+    QTest::newRow("no use") << activity(ActivityMode::Off) << activityLine << QStringList{"no use"};
+}
+
+// Writes only the lines of the modes given, and sets exactly the program-wide
+// values that follow from them, as the next start-up would read them.
+void TestSettings::storeModes() {
+    QFETCH(Settings::ModeChange, change);
+    QFETCH(QList<int>, lineNumbers);
+    QFETCH(QStringList, texts);
+    test::Fixture fx;
+    // Every mode set, so a line or value changed by mistake would show.
+    const QStringList before =
+        with({{4, "OLD"}, {5, "gpass"}, {6, "totlimit"}, {7, "9"}, {8, "Hello"}, {12, "req use"}, {14, "School"}});
+    fx.write(QStringLiteral("resource/kvdata.dat"), before);
+    SettingsValues values;
+    QCOMPARE(Settings::load(fx.dir(), values), QString());
+    values.LogonMessage = QStringLiteral("kept in memory");
+    const SettingsValues old = values;
+
+    QCOMPARE(Settings::storeModes(fx.dir(), change, values), QString());
+
+    QStringList expected = before;
+    for (qsizetype i = 0; i < lineNumbers.size(); ++i)
+        expected[lineNumbers[i] - 1] = texts[i];
+    QCOMPARE(fx.read(QStringLiteral("resource/kvdata.dat")), expected);
+
+    SettingsValues reread;
+    QCOMPARE(Settings::load(fx.dir(), reread), QString());
+    const SettingsValues& passwords = change.password ? reread : old;
+    const SettingsValues& limits = change.limit ? reread : old;
+    const SettingsValues& activity = change.activity ? reread : old;
+    QCOMPARE(values.PasswordMode, passwords.PasswordMode);
+    QCOMPARE(values.PassRequired, passwords.PassRequired);
+    QCOMPARE(values.GlobalPassRecord, passwords.GlobalPassRecord);
+    QCOMPARE(values.PendingLimitMode, limits.PendingLimitMode);
+    QCOMPARE(values.PendingLimit, limits.PendingLimit);
+    QCOMPARE(values.ActivityEnabled, activity.ActivityEnabled);
+    QCOMPARE(values.ActivityRequired, activity.ActivityRequired);
+    QCOMPARE(values.LogonMessage, QStringLiteral("kept in memory"));
+    QCOMPARE(values.AdminPassRecord, old.AdminPassRecord);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

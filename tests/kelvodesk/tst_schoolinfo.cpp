@@ -84,7 +84,8 @@ template <typename Form>
 struct Screen_ {
     explicit Screen_(const Fixture& f) : app(f) {
         // The values as start-up reads them from the settings file.
-        Settings::load(app.ctx.dir, app.ctx.state.settings);
+        if (const QString error = Settings::load(app.ctx.dir, app.ctx.state.settings); !error.isEmpty())
+            qFatal("%s", qPrintable(error));
         open();
     }
     void open() {
@@ -128,6 +129,7 @@ private slots:
     void schoolInfoSaves();
     void schoolInfoLeavesWithoutWriting_data();
     void schoolInfoLeavesWithoutWriting();
+    void schoolInfoFailedSaveStays_data();
     void schoolInfoFailedSaveStays();
 
     void optionsOpen_data();
@@ -293,16 +295,28 @@ void TestSchoolInfo::schoolInfoLeavesWithoutWriting() {
     QCOMPARE(finished.size(), 1);
 }
 
+void TestSchoolInfo::schoolInfoFailedSaveStays_data() {
+    QTest::addColumn<bool>("folder");
+    QTest::newRow("a folder in its place") << true;
+    // A file holding only the school's texts would lose the administrator
+    // password and the password requirement: the file is not made anew.
+    QTest::newRow("the file vanished") << false;
+}
+
 void TestSchoolInfo::schoolInfoFailedSaveStays() {
+    QFETCH(bool, folder);
     Fixture f;
     f.write(kSettings, settingsLines("pass", ""));
     SchoolInfo s(f);
     QSignalSpy finished(s.form.get(), &SchoolInfoForm::finished);
     QVERIFY(QFile::remove(f.path(kSettings)));
-    QVERIFY(QDir().mkpath(f.path(kSettings)));
+    if (folder)
+        QVERIFY(QDir().mkpath(f.path(kSettings)));
+    const QStringList before = f.snapshot();
 
     s.app.prompter.answerYes(true);
     s.click("cmdSave");
+    QCOMPARE(f.snapshot(), before);
 
     QCOMPARE(s.app.prompter.messages.size(), 1);
     QVERIFY2(s.app.prompter.messages[0].contains(QDir::toNativeSeparators(f.path(kSettings))),
@@ -371,10 +385,11 @@ void TestSchoolInfo::optionsShowAndHide() {
     QVERIFY(!password->isVisible() && !label->isVisible());
     QCOMPARE(password->text(), QString());
 
-    // The requirement is a program-wide value that changes with the tick.
+    // The tick shows and hides the frame; the program-wide requirement changes
+    // only when "Close" has stored it.
     clickBox(s.check("chkRequire"));
     QVERIFY(!s.get<QGroupBox>("fraOptions")->isVisible());
-    QCOMPARE(s.app.ctx.state.settings.PassRequired, false);
+    QCOMPARE(s.app.ctx.state.settings.PassRequired, true);
     clickBox(s.check("chkRequire"));
     QVERIFY(s.get<QGroupBox>("fraOptions")->isVisible());
     QCOMPARE(s.app.ctx.state.settings.PassRequired, true);
@@ -561,11 +576,14 @@ void TestSchoolInfo::optionsFailedWriteStays() {
     QVERIFY(QDir().mkpath(f.path(broken)));
 
     s.app.prompter.answerYes(true);
+    s.app.prompter.answerYes(false);  // stay rather than close without saving
     s.click("cmdClose");
 
     QCOMPARE(s.app.prompter.messages.size(), 1);
     QVERIFY2(s.app.prompter.messages[0].contains(QDir::toNativeSeparators(f.path(broken))),
              qPrintable(s.app.prompter.messages[0]));
+    QCOMPARE(s.app.prompter.questions,
+             (QStringList{kAskAll, QStringLiteral("Your changes could not be saved. Close without saving?")}));
     QVERIFY(s.isOpen());
     QVERIFY(!s.form->applyToAllUsers());
     QCOMPARE(s.form->globalPassword(), QString());
@@ -579,7 +597,7 @@ void TestSchoolInfo::onlyCloseLeavesOptions() {
     Fixture f;
     f.write(kSettings, settingsLines("pass", ""));
     TestApp app(f);
-    Settings::load(app.ctx.dir, app.ctx.state.settings);
+    QCOMPARE(Settings::load(app.ctx.dir, app.ctx.state.settings), QString());
     PasswordOptionsForm form(app.ctx);
 
     bool openAfterCloseBox = false;

@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "Fixture.h"
+#include "PasswordOptionsForm.h"
 #include "Settings.h"
 #include "SetupPendingForm.h"
 #include "SetupUsageForm.h"
@@ -44,6 +45,7 @@ const QString kAskAdd = QStringLiteral("Add a resource usage descrition to the l
 const QString kAskRename = QStringLiteral("Change activity item to:");
 const QString kRemoveNone = QStringLiteral("You must select a usage description to delete it from the list.");
 const QString kRenameNone = QStringLiteral("You must first select a usage description to rename.");
+const QString kCloseUnsaved = QStringLiteral("Your changes could not be saved. Close without saving?");
 
 // Fifteen lines, some with blanks and a character outside ASCII, so a writer
 // that touched anything but its own lines would show.
@@ -104,11 +106,34 @@ void clickBox(QAbstractButton* b) {
     QTest::mouseClick(b, Qt::LeftButton, {}, b->style()->subElementRect(element, &opt, b).center());
 }
 
+// Moves the data directory's folders into a folder whose path leaves no room
+// for the temporary file a save goes through: every file still reads, but no
+// write can complete, as on a read-only share. (Read-only permissions would
+// not do: the tests may run as root.) Returns the new data directory.
+QString unwritableRoot(const Fixture& f) {
+    // The settings file's path stays just below the system's limit of 4096.
+    const qsizetype length = 4092 - QStringLiteral("/resource/kvdata.dat").size();
+    QString root = f.root();
+    while (length - root.size() > 250)
+        root += u'/' + QString(199, u'd');
+    root += u'/' + QString(length - root.size() - 1, u'e');
+    if (!QDir().mkpath(root))
+        qFatal("cannot make the long data directory");
+    for (const char* folder : {"resource", "labs"})
+        if (!QDir().rename(f.path(QLatin1String(folder)), root + u'/' + QLatin1String(folder)))
+            qFatal("cannot move %s", folder);
+    return root;
+}
+
 template <typename Form>
 struct Screen_ {
-    explicit Screen_(const Fixture& f) : app(f) {
+    // root: the data directory, when it is not the fixture's own folder.
+    explicit Screen_(const Fixture& f, const QString& root = {}) : app(f) {
+        if (!root.isEmpty())
+            app.ctx.dir = DataDir(root);
         // The values as start-up reads them from the settings file.
-        Settings::load(app.ctx.dir, app.ctx.state.settings);
+        if (const QString error = Settings::load(app.ctx.dir, app.ctx.state.settings); !error.isEmpty())
+            qFatal("%s", qPrintable(error));
         form = std::make_unique<Form>(app.ctx);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -132,6 +157,7 @@ struct Screen_ {
 
 using Limits = Screen_<SetupPendingForm>;
 using Activity = Screen_<SetupUsageForm>;
+using Options = Screen_<PasswordOptionsForm>;
 
 QStringList labelTexts(const QWidget* form) {
     QStringList out;
@@ -157,7 +183,7 @@ private slots:
 
     void activityScreenOpensWithStoredState_data();
     void activityScreenOpensWithStoredState();
-    void collectionTickActsAtOnce();
+    void collectionTickWaitsForClose();
     void activityCloseRefusals_data();
     void activityCloseRefusals();
     void activityCloseWrites_data();
@@ -171,6 +197,8 @@ private slots:
     void unreadableResourceListKeepsExclusions();
     void failedWriteKeepsScreenOpen_data();
     void failedWriteKeepsScreenOpen();
+    void unsavedCloseOffersToLeave_data();
+    void unsavedCloseOffersToLeave();
     void onlyCloseLeaves_data();
     void onlyCloseLeaves();
 };
@@ -389,7 +417,9 @@ void TestSetupPolicies::activityScreenOpensWithStoredState() {
     QVERIFY(s.messages().isEmpty());
 }
 
-void TestSetupPolicies::collectionTickActsAtOnce() {
+// The tick shows and hides the frame; the program-wide value follows only
+// once "Close" has stored it.
+void TestSetupPolicies::collectionTickWaitsForClose() {
     Fixture f;
     writePolicies(f, "nolimit", "0", "no use");
     const QByteArray settingsBefore = f.readBytes(kSettings);
@@ -400,7 +430,7 @@ void TestSetupPolicies::collectionTickActsAtOnce() {
     clickBox(collect);
     QVERIFY(s.get<QGroupBox>("Frame1")->isVisible());
     QVERIFY(required->isVisible());
-    QVERIFY(s.values().ActivityEnabled);
+    QVERIFY(!s.values().ActivityEnabled);
     clickBox(required);
     QVERIFY(required->isChecked());
 
@@ -408,9 +438,14 @@ void TestSetupPolicies::collectionTickActsAtOnce() {
     QVERIFY(!s.get<QGroupBox>("Frame1")->isVisible());
     QVERIFY(!required->isVisible());
     QVERIFY(!required->isChecked());
-    QVERIFY(!s.values().ActivityEnabled);
     // Nothing is written before "Close".
     QCOMPARE(f.readBytes(kSettings), settingsBefore);
+
+    clickBox(collect);
+    QVERIFY(!s.values().ActivityEnabled);
+    s.click("cmdClose");
+    QVERIFY(s.closed());
+    QVERIFY(s.values().ActivityEnabled);
 }
 
 void TestSetupPolicies::activityCloseRefusals_data() {
@@ -496,9 +531,9 @@ void TestSetupPolicies::activityCloseWrites() {
         QCOMPARE(f.readBytes(kUsage), usageBefore);
         QCOMPARE(f.readBytes(kChoices), choicesBefore);
     }
+    // As the next start-up reads them from the file.
     QCOMPARE(s.values().ActivityEnabled, collect);
-    // Read again from the file at the next sign-in screen, not changed here.
-    QVERIFY(!s.values().ActivityRequired);
+    QCOMPARE(s.values().ActivityRequired, line == u"req use");
 }
 
 void TestSetupPolicies::addChoice_data() {
@@ -638,7 +673,7 @@ void TestSetupPolicies::failedWriteKeepsScreenOpen_data() {
 }
 
 // The file became a folder after the screen opened: the write fails, its error
-// is shown, and nothing after it is written.
+// is shown, and nothing after it is written. Staying is offered and taken.
 void TestSetupPolicies::failedWriteKeepsScreenOpen() {
     QFETCH(bool, limits);
     QFETCH(QString, broken);
@@ -653,7 +688,9 @@ void TestSetupPolicies::failedWriteKeepsScreenOpen() {
         clickCheck(s.list(), 0);
         QFile::remove(f.path(broken));
         QVERIFY(QDir().mkpath(f.path(broken)));
+        s.app.prompter.answerYes(false);
         s.click("cmdClose");
+        QCOMPARE(s.app.prompter.questions, QStringList{kCloseUnsaved});
         QCOMPARE(s.messages().size(), 1);
         const QString file = QDir::toNativeSeparators(f.path(broken));
         QVERIFY2(s.messages()[0].contains(file), qPrintable(s.messages()[0]));
@@ -670,6 +707,77 @@ void TestSetupPolicies::failedWriteKeepsScreenOpen() {
         QCOMPARE(f.readBytes(unchanged[i]), before[i]);
 }
 
+void TestSetupPolicies::unsavedCloseOffersToLeave_data() {
+    QTest::addColumn<int>("screen");     // 0 limits, 1 activity reporting, 2 password options
+    QTest::addColumn<bool>("vanished");  // the settings file is gone; otherwise the share takes no writes
+    QTest::addColumn<bool>("leave");     // the answer to the question
+
+    const char* screens[] = {"limits", "activity", "password options"};
+    for (int screen = 0; screen < 3; ++screen)
+        for (const bool vanished : {false, true})
+            for (const bool leave : {true, false})
+                QTest::addRow("%s, %s, %s", screens[screen], vanished ? "file vanished" : "unwritable share",
+                              leave ? "Yes" : "No")
+                    << screen << vanished << leave;
+}
+
+// A dialog that closes only through "Close" must not trap the user when its
+// file cannot be written: after the error it offers to close without saving.
+// Yes closes, having written nothing; No stays, and a later "Close" saves
+// once the file can be written again.
+void TestSetupPolicies::unsavedCloseOffersToLeave() {
+    QFETCH(int, screen);
+    QFETCH(bool, vanished);
+    QFETCH(bool, leave);
+    Fixture f;
+    writePolicies(f, "perlimit", "7", "use");
+    const QString root = vanished ? f.root() : unwritableRoot(f);
+    const QString settingsPath = root + u'/' + kSettings;
+
+    const auto closeAndCheck = [&](auto& s) {
+        if (vanished)
+            QVERIFY(QFile::remove(settingsPath));
+        const QStringList before = f.snapshot();
+        const SettingsValues values = s.values();
+        s.app.prompter.answerYes(leave);
+        s.click("cmdClose");
+
+        QCOMPARE(s.messages().size(), 1);
+        QVERIFY2(s.messages()[0].contains(QDir::toNativeSeparators(settingsPath)), qPrintable(s.messages()[0]));
+        QCOMPARE(s.app.prompter.questions, QStringList{kCloseUnsaved});
+        QVERIFY(s.app.prompter.unexpected.isEmpty());
+        QCOMPARE(s.closed(), leave);
+        if (leave)
+            QCOMPARE(s.form->result(), int(QDialog::Rejected));
+        QCOMPARE(f.snapshot(), before);
+        QCOMPARE(s.values().PassRequired, values.PassRequired);
+        QCOMPARE(s.values().PendingLimitMode, values.PendingLimitMode);
+        QCOMPARE(s.values().ActivityEnabled, values.ActivityEnabled);
+
+        if (!leave && vanished) {
+            f.write(kSettings, settingsLines("perlimit", "7", "use"));
+            s.click("cmdClose");
+            QVERIFY(s.closed());
+            QCOMPARE(s.form->result(), int(QDialog::Accepted));
+            QVERIFY(f.readBytes(kSettings) != bytesOf(settingsLines("perlimit", "7", "use")));
+        }
+    };
+    // Each screen is given a change that it stores in the settings file first.
+    if (screen == 0) {
+        Limits s(f, root);
+        clickBox(s.get<QRadioButton>("Option2"));
+        closeAndCheck(s);
+    } else if (screen == 1) {
+        Activity s(f, root);
+        clickBox(s.get<QCheckBox>("Check1"));
+        closeAndCheck(s);
+    } else {
+        Options s(f, root);
+        clickBox(s.get<QCheckBox>("chkRequire"));
+        closeAndCheck(s);
+    }
+}
+
 void TestSetupPolicies::onlyCloseLeaves_data() {
     QTest::addColumn<bool>("limits");
     QTest::newRow("limits screen") << true;
@@ -683,7 +791,7 @@ void TestSetupPolicies::onlyCloseLeaves() {
     Fixture f;
     writePolicies(f, "perlimit", "7", "use");
     TestApp app(f);
-    Settings::load(app.ctx.dir, app.ctx.state.settings);
+    QCOMPARE(Settings::load(app.ctx.dir, app.ctx.state.settings), QString());
     std::unique_ptr<QDialog> form;
     if (limits)
         form = std::make_unique<SetupPendingForm>(app.ctx);

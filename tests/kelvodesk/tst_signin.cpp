@@ -38,7 +38,9 @@ void writeSchool(const Fixture& f, const QString& passwordMode, const QString& a
     f.writeInstalled({QLatin1Char('*') + kMia, QLatin1Char('+') + kNed, kTom, QStringLiteral("  "), kZed},
                      {QString(), QString(), record(QStringLiteral("apple"))}, passwordMode);
     if (!adminRecord.isEmpty())
-        Settings::update(f.path(QStringLiteral("resource/kvdata.dat")), {{SettingsLine::AdminPassword, adminRecord}});
+        QCOMPARE(Settings::update(f.path(QStringLiteral("resource/kvdata.dat")),
+                                  {{SettingsLine::AdminPassword, adminRecord}}),
+                 QString());
 }
 
 const QSet<Screen> kAll{Screen::Schedule, Screen::UsageReports, Screen::Management, Screen::PrintSchedules};
