@@ -5,8 +5,9 @@
 //   (s) the same search for a name that no day file holds: the cost of looking
 //   (b) reading and writing once the day files that hold the name, nothing else
 //   (c) reading every day file once
-//   (d) one password record at the real work factor; applying a global password
-//       to every user is that times the number of users (extrapolated from a sample)
+//   (d) one password record at the real work factor
+//   (g) "Global Options" giving every user the global password: one record at
+//       the real work factor, stored for every user, and both files written
 // Run: ./bench_users [rounds] [records]
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +23,9 @@
 #include "PasswordRecord.h"
 #include "Roster.h"
 #include "TextFile.h"
+#include "InstallationSettings.h"
 #include "UserRewrite.h"
+#include "UserSetup.h"
 #include "school_generator.h"
 #include "timing.h"
 
@@ -136,6 +139,18 @@ int main(int argc, char* argv[]) {
                 ++failures;
         }));
 
+    // The global password for every user, as the screen applies it.
+    InstallationSettings install;
+    install.setRecordIterations(PasswordRecord::kDefaultIterations);
+    UserSetup::Users listed{roster, records};
+    std::vector<double> g;
+    for (int i = 0; i < rounds; ++i)
+        g.push_back(timeMs([&] {
+            const UserSetup::Outcome o = UserSetup::applyGlobalPassword(dir, listed, QStringLiteral("Tulip9"), install);
+            if (!o.error.isEmpty())
+                ++failures;
+        }));
+
     const double ms = median(s);
     const double ma = median(a), mb = median(b), mc = median(c), md = median(d), me = median(e);
     const int users = school.users.size();
@@ -149,8 +164,7 @@ int main(int argc, char* argv[]) {
     out << "  (d) one password record, " << PasswordRecord::kDefaultIterations << " iterations (median of " << sample
         << "): " << md << " ms\n";
     out << "      saving " << users << " users and their records:   " << me << " ms\n";
-    out << "      global password for " << users << " users, extrapolated " << users << " x (d) + save: "
-        << (users * md + me) / 1000.0 << " s\n";
+    out << "  (g) global password for " << users << " users (one record, then save): " << median(g) << " ms\n";
     if (failures > 0)
         out << "failures: " << failures << "\n";
     return 0;

@@ -124,7 +124,10 @@ QString saveUsers(const DataDir& dir, const QStringList& rosterLines, const QStr
     if (QString err = writeLines(dir.passwordStore(), store); !err.isEmpty())
         return err;
     if (QString err = writeLines(dir.rosterFile(), rosterLines); !err.isEmpty()) {
-        writeLines(dir.passwordStore(), oldStore.lines);
+        if (const QString undo = writeLines(dir.passwordStore(), oldStore.lines); !undo.isEmpty())
+            err += QStringLiteral("\nThe password store was already written and could not be put back as it was: "
+                                  "%1\nUntil the users are saved again, a user may have another user's password.")
+                       .arg(undo);
         return err;
     }
     return {};

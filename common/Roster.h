@@ -45,25 +45,28 @@ QStringList signInNames(const QStringList& rosterLines);
 QString recordFor(const QStringList& storeLines, int line, const InstallationSettings& install);
 
 // The file operations. Each returns an error text naming the file, or empty.
-QString load(const DataDir& dir, QStringList& rosterLines);
-QString loadStore(const DataDir& dir, QStringList& storeLines);
+[[nodiscard]] QString load(const DataDir& dir, QStringList& rosterLines);
+[[nodiscard]] QString loadStore(const DataDir& dir, QStringList& storeLines);
 
 // Verifies a typed password for roster line n against the store as it is on disk.
 // A store that cannot be read verifies nothing; the error says why.
 bool verifyPassword(const DataDir& dir, const InstallationSettings& install, int line, const QString& typed,
                     QString* error = nullptr);
 
-QString setPassword(const DataDir& dir, const InstallationSettings& install, int line, const QString& password);
+[[nodiscard]] QString setPassword(const DataDir& dir, const InstallationSettings& install, int line,
+                                  const QString& password);
 
 // Replaces the first line that, trimmed, is "+" and the trimmed name (blanks
 // after the "+" ignored) by the name.
-QString clearMustChange(const DataDir& dir, const QString& name);
+[[nodiscard]] QString clearMustChange(const DataDir& dir, const QString& name);
 
 // Writes both files together, line i of each, so they end with the same number of lines.
-QString saveUsers(const DataDir& dir, const QStringList& rosterLines, const QStringList& records);
+// The store goes first; when the roster then cannot be written the old store is
+// put back, and if even that fails the error says the two may no longer match.
+[[nodiscard]] QString saveUsers(const DataDir& dir, const QStringList& rosterLines, const QStringList& records);
 
 // Puts "+" in front of every line that carries no flag.
-QString setMustChangeForAll(const DataDir& dir);
+[[nodiscard]] QString setMustChangeForAll(const DataDir& dir);
 
 }  // namespace Roster
 

@@ -50,10 +50,10 @@ struct Result {
 // another workstation at that moment is neither lost nor overwritten. A file
 // that fails is skipped and the rewrite goes on. Nothing is changed when
 // either name could not stand on a holder line.
-Result renameUser(const DataDir& dir, const QString& oldName, const QString& newName, const Progress& progress = {},
-                  int lockTimeoutMs = DaySave::kLockTimeoutMs);
-Result deleteUser(const DataDir& dir, const QString& name, const Progress& progress = {},
-                  int lockTimeoutMs = DaySave::kLockTimeoutMs);
+[[nodiscard]] Result renameUser(const DataDir& dir, const QString& oldName, const QString& newName,
+                                const Progress& progress = {}, int lockTimeoutMs = DaySave::kLockTimeoutMs);
+[[nodiscard]] Result deleteUser(const DataDir& dir, const QString& name, const Progress& progress = {},
+                                int lockTimeoutMs = DaySave::kLockTimeoutMs);
 
 }  // namespace UserRewrite
 

@@ -2,7 +2,6 @@
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -16,84 +15,26 @@
 
 #include <memory>
 
-#include "DaySave.h"
 #include "Fixture.h"
 #include "ModalDriver.h"
 #include "PasswordRecord.h"
 #include "Roster.h"
 #include "Settings.h"
 #include "SetupUserForm.h"
-#include "UserRewrite.h"
+#include "UserDayFiles.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
+using namespace kelvo::test::userdays;
 
 namespace {
 
 const QString kRoster = QStringLiteral("resource/users.res");
 const QString kStore = QStringLiteral("pn32.dll");
-const QString kOne3 = QStringLiteral("labs/Lab One/25-03-03.sch");
-const QString kOne4 = QStringLiteral("labs/Lab One/25-03-04.sch");
-const QString kTwo3 = QStringLiteral("labs/Lab Two/25-03-03.sch");
-const QString kTwo5 = QStringLiteral("labs/Lab Two/25-03-05.sch");
-const QString kArchived = QStringLiteral("labs/Lab Two/archived/24-09-03.sch");
 const QString kNameTaken = QStringLiteral("Username already exists.");
 const QString kSelectFirst = QStringLiteral("You need to select a user first!");
 const QString kAskAdd = QStringLiteral("Type the name of the user you want to add (Example: Last Name, First Name)...");
 const QString kAskRename = QStringLiteral("Type the new name for this user:");
-const QDateTime kLongAgo(QDate(2020, 1, 1), QTime(12, 0), Qt::UTC);
-
-// Two resources with day files naming "Ann", "Mary Ann" and "Boss" among free
-// blocks and activities; one file names only "Mary Ann"; an archived file names "Ann".
-void writeDayFiles(const Fixture& f) {
-    f.write(QStringLiteral("labs/lab names.res"), {"Lab One", "Lab Two"});
-    f.write(QStringLiteral("labs/Lab One/labdata.res"), {"local", "Periods", "45", "1", "6"});
-    f.write(kOne3, {"Ann", "?Science", "Mary Ann", "?Art", "--AVAILABLE--", "?", "Boss", "?Staff"});
-    f.write(kOne4, {"Ann", "Boss", "?Math", "Ann"});
-    f.write(kTwo3, {"Boss", "?", "Ann", "?Ann"});
-    f.write(kTwo5, {"Mary Ann", "?", "--AVAILABLE--", "?", "Ann ", "?"});
-    f.write(kArchived, {"Ann", "?Old"});
-}
-
-// Every file under labs/ with its bytes.
-QMap<QString, QByteArray> labFiles(const Fixture& f) {
-    QMap<QString, QByteArray> out;
-    QDirIterator it(f.path(QStringLiteral("labs")), QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString rel = QDir(f.root()).relativeFilePath(it.next());
-        out.insert(rel, f.readBytes(rel));
-    }
-    return out;
-}
-
-void setOld(const Fixture& f, const QString& rel) {
-    QFile file(f.path(rel));
-    QVERIFY(file.open(QIODevice::ReadWrite));
-    QVERIFY(file.setFileTime(kLongAgo, QFileDevice::FileModificationTime));
-}
-
-QByteArray crlf(const QStringList& lines) {
-    QByteArray out;
-    for (const QString& l : lines)
-        out += l.toLatin1() + "\r\n";
-    return out;
-}
-
-// The day files a rewrite should leave: the given files changed, every other one
-// byte for byte and untouched (not even written again).
-void compareLabs(const Fixture& f, const QMap<QString, QByteArray>& before, const QMap<QString, QStringList>& changed) {
-    const QMap<QString, QByteArray> after = labFiles(f);
-    QCOMPARE(after.keys(), before.keys());
-    for (auto it = before.cbegin(); it != before.cend(); ++it) {
-        if (changed.contains(it.key())) {
-            QCOMPARE(f.read(it.key()), changed[it.key()]);
-        } else {
-            QCOMPARE(after[it.key()], it.value());
-            if (it.key().endsWith(QStringLiteral(".sch")))
-                QCOMPARE(QFileInfo(f.path(it.key())).lastModified(), kLongAgo);
-        }
-    }
-}
 
 struct Screen_ {
     explicit Screen_(const Fixture& f) : app(f) {
@@ -131,15 +72,6 @@ class TestSetupUsers : public QObject {
 private slots:
     void cleanup();
 
-    // The rewrite of the day files.
-    void lineChanges_data();
-    void lineChanges();
-    void namesThatCanBeHolders_data();
-    void namesThatCanBeHolders();
-    void rewriteChangesOnlyFilesThatHoldTheName();
-    void lockedOrUnreadableFilesAreSkippedAndCounted();
-
-    // The screen.
     void screenShowsTheRosterWithoutBlankLines();
     void blankRosterLineKeepsPasswordsAligned();
     void addGivesTheRecordOfThePasswordMode_data();
@@ -173,113 +105,6 @@ void TestSetupUsers::cleanup() {
         else
             w->hide();
     }
-}
-
-void TestSetupUsers::lineChanges_data() {
-    QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QString>("newName");  // null: delete
-    QTest::addColumn<QStringList>("expected");
-
-    const QStringList mixed{"Ann", "?Science", "Mary Ann", "?", " Ann", "?", "ann", "?", "--AVAILABLE--", "?", "", "?"};
-    QTest::newRow("rename only exact lines")
-        << mixed << "Anne"
-        << QStringList{"Anne", "?Science", "Mary Ann", "?", " Ann", "?", "ann", "?", "--AVAILABLE--", "?", "", "?"};
-    QTest::newRow("delete only exact lines")
-        << mixed << QString()
-        << QStringList{"", "?", "Mary Ann", "?", " Ann", "?", "ann", "?", "--AVAILABLE--", "?", "", "?"};
-    QTest::newRow("activity naming the user stays") << QStringList{"Bob", "?Ann"} << QString() << QStringList{"Bob", "?Ann"};
-    // A holder with no activity line: the next line starts the next block.
-    QTest::newRow("delete keeps the next holder")
-        << QStringList{"Ann", "Bob", "?Math", "Ann"} << QString() << QStringList{"", "Bob", "?Math", ""};
-}
-
-void TestSetupUsers::lineChanges() {
-    QFETCH(QStringList, lines);
-    QFETCH(QString, newName);
-    QFETCH(QStringList, expected);
-    const bool changed = newName.isNull() ? UserRewrite::deleteLines(lines, QStringLiteral("Ann"))
-                                          : UserRewrite::renameLines(lines, QStringLiteral("Ann"), newName);
-    QCOMPARE(lines, expected);
-    QCOMPARE(changed, QTest::currentDataTag() != QByteArray("activity naming the user stays"));
-}
-
-void TestSetupUsers::namesThatCanBeHolders_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("ok");
-    QTest::newRow("plain") << "Ann" << true;
-    QTest::newRow("comma and accent") << QStringLiteral("Müller, Zoë") << true;
-    QTest::newRow("question mark inside") << "Ann?" << true;
-    QTest::newRow("empty") << "" << false;
-    QTest::newRow("blanks") << "   " << false;
-    QTest::newRow("question mark first") << "?Quiz" << false;
-    QTest::newRow("question mark after blanks") << "  ?Quiz" << false;
-    QTest::newRow("free marker") << " --AVAILABLE-- " << false;
-    QTest::newRow("outside the code page") << QStringLiteral("Łukasz") << false;
-}
-
-void TestSetupUsers::namesThatCanBeHolders() {
-    QFETCH(QString, name);
-    QFETCH(bool, ok);
-    QCOMPARE(UserRewrite::canBeHolder(name), ok);
-}
-
-void TestSetupUsers::rewriteChangesOnlyFilesThatHoldTheName() {
-    Fixture f;
-    writeDayFiles(f);
-    const QMap<QString, QByteArray> before = labFiles(f);
-    for (const QString& rel : before.keys())
-        setOld(f, rel);
-
-    QList<QList<int>> calls;
-    const UserRewrite::Result r = UserRewrite::renameUser(
-        f.dir(), QStringLiteral("Ann"), QStringLiteral("Anne"),
-        [&](int folder, int position, int count) { calls.append({folder, position, count}); });
-
-    QCOMPARE(r.failures, QStringList());
-    QCOMPARE(r.folders, 2);
-    QCOMPARE(r.examined, 4);
-    QCOMPARE(r.changed, 3);
-    QCOMPARE(calls, (QList<QList<int>>{{0, 1, 2}, {0, 2, 2}, {1, 1, 2}, {1, 2, 2}}));
-    compareLabs(f, before,
-                {{kOne3, {"Anne", "?Science", "Mary Ann", "?Art", "--AVAILABLE--", "?", "Boss", "?Staff"}},
-                 {kOne4, {"Anne", "Boss", "?Math", "Anne"}},
-                 {kTwo3, {"Boss", "?", "Anne", "?Ann"}}});
-    QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(f.path(kOne3))));
-
-    // A name that can stand on no holder line changes nothing.
-    const QMap<QString, QByteArray> renamed = labFiles(f);
-    for (const QString& rel : renamed.keys())
-        setOld(f, rel);
-    QCOMPARE(UserRewrite::renameUser(f.dir(), QStringLiteral("Anne"), QStringLiteral("?Anne")).changed, 0);
-    QCOMPARE(UserRewrite::deleteUser(f.dir(), QStringLiteral("--AVAILABLE--")).changed, 0);
-    compareLabs(f, renamed, {});
-}
-
-void TestSetupUsers::lockedOrUnreadableFilesAreSkippedAndCounted() {
-    Fixture f;
-    writeDayFiles(f);
-    // A folder standing where a day file should be.
-    QVERIFY(QDir().mkpath(f.path(QStringLiteral("labs/Lab One/25-03-06.sch"))));
-    const QMap<QString, QByteArray> before = labFiles(f);
-    for (const QString& rel : before.keys())
-        setOld(f, rel);
-
-    UserRewrite::Result r;
-    {
-        // Another workstation saving that day for longer than the rewrite waits.
-        DayFileLock held(f.path(kTwo3));
-        QVERIFY(held.acquire(1000));
-        r = UserRewrite::deleteUser(f.dir(), QStringLiteral("Ann"), {}, 200);
-    }
-    QCOMPARE(r.changed, 2);
-    QCOMPARE(r.failures.size(), 2);
-    QVERIFY2(r.failures[0].contains(QDir::toNativeSeparators(f.path(QStringLiteral("labs/Lab One/25-03-06.sch")))),
-             qPrintable(r.failures[0]));
-    QVERIFY2(r.failures[1].contains(QDir::toNativeSeparators(f.path(kTwo3))), qPrintable(r.failures[1]));
-    compareLabs(f, before,
-                {{kOne3, {"", "?", "Mary Ann", "?Art", "--AVAILABLE--", "?", "Boss", "?Staff"}},
-                 {kOne4, {"", "Boss", "?Math", ""}}});
-    QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(f.path(kOne3))));
 }
 
 void TestSetupUsers::screenShowsTheRosterWithoutBlankLines() {
@@ -821,12 +646,10 @@ void TestSetupUsers::globalPasswordFromTheOptions() {
     // The flags the options wrote into the roster survive the save.
     QCOMPARE(f.read(kRoster), (QStringList{"*Boss", "+Ann", "+Newbie", "+Bob"}));
     const QStringList store = f.read(kStore);
-    QCOMPARE(store.size(), 4);
-    QCOMPARE(QSet<QString>(store.begin(), store.end()).size(), 4);  // a salt of its own each
-    for (const QString& record : store) {
-        QVERIFY(PasswordRecord::verify(record, QStringLiteral("tulip9")));
-        QVERIFY(!PasswordRecord::verify(record, QStringLiteral("own")));
-    }
+    // One record, made once, serves every user.
+    QCOMPARE(store, QStringList(4, store.first()));
+    QVERIFY(PasswordRecord::verify(store.first(), QStringLiteral("tulip9")));
+    QVERIFY(!PasswordRecord::verify(store.first(), QStringLiteral("own")));
     QCOMPARE(s.selected(), 2);
     QVERIFY(s.list()->isVisible());
 

@@ -18,7 +18,6 @@
 
 #include "AppContext.h"
 #include "PasswordOptionsForm.h"
-#include "PasswordRecord.h"
 #include "Roster.h"
 #include "Settings.h"
 #include "UserRewrite.h"
@@ -36,13 +35,6 @@ const QString kDirections = QStringLiteral(
 const QString kMakeManager = QStringLiteral("Make Manager");
 const QString kMakeNormal = QStringLiteral("Make Normal");
 const QString kSelectFirst = QStringLiteral("You need to select a user first!");
-const QString kNameTaken = QStringLiteral("Username already exists.");
-const QString kNotAHolder = QStringLiteral(
-    "This name cannot be used: a user name must not be empty, begin with \"?\", be \"--AVAILABLE--\" or contain "
-    "characters the schedule files cannot store, because the schedules could not show it as the holder of a time. "
-    "Please choose another name.");
-const QString kNoRandom =
-    QStringLiteral("Unable to make a password record: the system's random source failed. Nothing was changed.");
 // Enough error texts to find the files; the count says how many there are in all.
 constexpr int kFailuresNamed = 5;
 
@@ -50,11 +42,6 @@ QPushButton* button(const QString& text, const char* name, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(name));
     return b;
-}
-
-// The name part of a typed roster line, as the duplicate check compares it.
-QString comparable(const QString& line) {
-    return Roster::split(line).name.trimmed().toLower();
 }
 
 }  // namespace
@@ -221,38 +208,21 @@ void SetupUserForm::readGlobalRecord() {
 }
 
 bool SetupUserForm::reload() {
-    QStringList roster, store;
-    QStringList errors;
-    if (QString e = Roster::load(m_ctx.dir, roster); !e.isEmpty())
-        errors << e;
-    if (QString e = Roster::loadStore(m_ctx.dir, store); !e.isEmpty())
-        errors << e;
-    m_unreadable = !errors.isEmpty();
-    m_users.clear();
-    m_records.clear();
-    if (!m_unreadable) {
-        // A blank line is no user; its password line goes with it, so every
-        // remaining user keeps the password of the same line when saved.
-        for (int i = 0; i < roster.size(); ++i) {
-            if (Roster::split(roster[i]).name.trimmed().isEmpty())
-                continue;
-            m_users << roster[i];
-            m_records << store.value(i);
-        }
-    }
+    const QString error = UserSetup::load(m_ctx.dir, m_users);
+    m_unreadable = !error.isEmpty();
     {
         m_loading = true;
         m_list->clear();
-        m_list->addItems(m_users);
-        if (!m_users.isEmpty()) {
-            m_index = std::clamp(m_index, 0, int(m_users.size()) - 1);
+        m_list->addItems(m_users.lines);
+        if (!m_users.lines.isEmpty()) {
+            m_index = std::clamp(m_index, 0, int(m_users.lines.size()) - 1);
             m_list->setCurrentRow(m_index);
         }
         m_loading = false;
     }
     updateControls();
     if (m_unreadable)
-        m_ctx.prompter.message(errors.join(u'\n'));
+        m_ctx.prompter.message(error);
     return !m_unreadable;
 }
 
@@ -260,14 +230,18 @@ bool SetupUserForm::readable() {
     return !m_unreadable || reload();
 }
 
-bool SetupUserForm::save() {
-    const QString error = Roster::saveUsers(m_ctx.dir, m_users, m_records);
-    reload();
-    if (!error.isEmpty()) {
-        m_ctx.prompter.message(error);
+bool SetupUserForm::showOutcome(const UserSetup::Outcome& outcome) {
+    if (outcome.index >= 0)
+        m_index = outcome.index;
+    // The files are read back even after a failed write, so the list shows
+    // what they hold.
+    if (outcome.changed || !outcome.error.isEmpty())
+        reload();
+    if (!outcome.error.isEmpty()) {
+        m_ctx.prompter.message(outcome.error);
         return false;
     }
-    return true;
+    return outcome.changed;
 }
 
 int SetupUserForm::selectedRow(const QString& whenNone) {
@@ -279,16 +253,9 @@ int SetupUserForm::selectedRow(const QString& whenNone) {
     return m_list->row(selected.first());
 }
 
-bool SetupUserForm::nameTaken(const QString& answer) const {
-    // Compared without the flag: "*Ann" names the same user as "ann ".
-    const QString wanted = comparable(answer);
-    return std::any_of(m_users.cbegin(), m_users.cend(),
-                       [&](const QString& line) { return comparable(line) == wanted; });
-}
-
 void SetupUserForm::updateControls() {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
-    const QString line = selected.isEmpty() ? QString() : m_users.value(m_list->row(selected.first()));
+    const QString line = selected.isEmpty() ? QString() : m_users.lines.value(m_list->row(selected.first()));
     const bool manager = line.startsWith(Roster::kManagerFlag);
     m_manager->setText(manager ? kMakeNormal : kMakeManager);
     m_mustChange->setVisible(!manager);
@@ -323,23 +290,16 @@ void SetupUserForm::addNew() {
             QStringLiteral("Type the name of the user you want to add (Example: Last Name, First Name)..."), QString(),
             answer))
         return;
-    if (nameTaken(answer)) {
-        m_ctx.prompter.message(kNameTaken);
-        return;
-    }
+    // A blank answer is a change of mind, not a name.
     if (answer.trimmed().isEmpty())
         return;
-    if (!UserRewrite::canBeHolder(Roster::split(answer).name)) {
-        m_ctx.prompter.message(kNotAHolder);
+    if (const QString refusal = UserSetup::nameRefusal(m_users, answer); !refusal.isEmpty()) {
+        m_ctx.prompter.message(refusal);
         return;
     }
     if (!m_ctx.prompter.yesNo(QStringLiteral("Add user ") + answer + QStringLiteral("?")))
         return;
-    m_users << answer;
-    // An empty password line is the initial user password.
-    m_records << m_globalRecord;
-    m_index = m_users.size() - 1;
-    save();
+    showOutcome(UserSetup::add(m_ctx.dir, m_users, answer, m_globalRecord));
 }
 
 void SetupUserForm::deleteSelected() {
@@ -348,16 +308,13 @@ void SetupUserForm::deleteSelected() {
     const int row = selectedRow(QStringLiteral("You need to select a user to delete first!"));
     if (row < 0)
         return;
-    const QString line = m_users[row];
-    if (!m_ctx.prompter.yesNo(QStringLiteral("Delete user ") + line +
+    if (!m_ctx.prompter.yesNo(QStringLiteral("Delete user ") + m_users.lines[row] +
                               QStringLiteral("? This will also remove all currently scheduled times for this user.")))
         return;
-    const QString oldName = Roster::split(line).name;
-    m_users.removeAt(row);
-    m_records.removeAt(row);
     // The roster first: when it cannot be written the schedules stay as they are.
-    if (save())
-        rewriteDayFiles(oldName, nullptr);
+    const UserSetup::Outcome outcome = UserSetup::remove(m_ctx.dir, m_users, row);
+    if (showOutcome(outcome))
+        rewriteDayFiles(outcome.oldName, nullptr);
 }
 
 void SetupUserForm::renameSelected() {
@@ -366,26 +323,20 @@ void SetupUserForm::renameSelected() {
     const int row = selectedRow(QStringLiteral("You need to select a user to rename first!"));
     if (row < 0)
         return;
-    const QString line = m_users[row];
+    const QString line = m_users.lines[row];
     QString answer;
     if (!m_ctx.prompter.input(QStringLiteral("Type the new name for this user:"), line, answer))
         return;
-    if (nameTaken(answer)) {
-        m_ctx.prompter.message(kNameTaken);
-        return;
-    }
-    const QString newName = Roster::split(answer).name;
-    if (!UserRewrite::canBeHolder(newName)) {
-        m_ctx.prompter.message(kNotAHolder);
+    if (const QString refusal = UserSetup::nameRefusal(m_users, answer); !refusal.isEmpty()) {
+        m_ctx.prompter.message(refusal);
         return;
     }
     if (!m_ctx.prompter.yesNo(QStringLiteral("Rename user ") + line + QStringLiteral(" to ") + answer +
                               QStringLiteral("? This will also re-label all currently scheduled times for this user.")))
         return;
-    const QString oldName = Roster::split(line).name;
-    m_users[row] = answer;
-    if (save())
-        rewriteDayFiles(oldName, &newName);
+    const UserSetup::Outcome outcome = UserSetup::rename(m_ctx.dir, m_users, row, answer);
+    if (showOutcome(outcome))
+        rewriteDayFiles(outcome.oldName, &outcome.newName);
 }
 
 void SetupUserForm::rewriteDayFiles(const QString& oldName, const QString* newName) {
@@ -422,21 +373,10 @@ void SetupUserForm::userPassword() {
     if (row < 0)
         return;
     QString answer;
-    if (!m_ctx.prompter.input(QStringLiteral("Change Password for ") + m_users[row] + QStringLiteral(":"), QString(),
-                              answer))
+    if (!m_ctx.prompter.input(QStringLiteral("Change Password for ") + m_users.lines[row] + QStringLiteral(":"),
+                              QString(), answer))
         return;
-    if (answer.trimmed().isEmpty())
-        return;
-    const QString current = m_records[row].isEmpty() ? m_ctx.install.initialUserRecord() : m_records[row];
-    if (PasswordRecord::verify(current, answer))
-        return;
-    const QString record = m_ctx.install.makeRecord(answer);
-    if (record.isEmpty()) {
-        m_ctx.prompter.message(kNoRandom);
-        return;
-    }
-    m_records[row] = record;
-    if (save())
+    if (showOutcome(UserSetup::setPassword(m_ctx.dir, m_users, row, answer, m_ctx.install)))
         m_ctx.prompter.message(QStringLiteral("Password successfully changed."));
 }
 
@@ -463,25 +403,7 @@ void SetupUserForm::globalOptions() {
 bool SetupUserForm::applyGlobalPassword(const QString& password) {
     if (m_busy || password.isEmpty() || !readable())
         return false;
-    QStringList records;
-    records.reserve(m_users.size());
-    setBusy(true);
-    showProgress(0, m_users.size());
-    // Each record costs a noticeable fraction of a second, so the screen shows
-    // its progress and keeps painting between records.
-    for (int i = 0; i < m_users.size(); ++i) {
-        const QString record = m_ctx.install.makeRecord(password);
-        if (record.isEmpty()) {
-            setBusy(false);
-            m_ctx.prompter.message(kNoRandom);
-            return false;
-        }
-        records << record;
-        showProgress(i + 1, m_users.size());
-    }
-    setBusy(false);
-    m_records = records;
-    if (!save())
+    if (!showOutcome(UserSetup::applyGlobalPassword(m_ctx.dir, m_users, password, m_ctx.install)))
         return false;
     m_ctx.prompter.message(QStringLiteral("Global Password Applied"));
     return true;
@@ -493,24 +415,20 @@ void SetupUserForm::toggleManager() {
     const int row = selectedRow(kSelectFirst);
     if (row < 0)
         return;
-    QString& line = m_users[row];
-    if (line.startsWith(Roster::kMustChangeFlag)) {
-        m_ctx.prompter.message(QStringLiteral(
-            "This user is first required to log in and change their password before changes can be made."));
+    if (const QString refusal = UserSetup::managerRefusal(m_users, row); !refusal.isEmpty()) {
+        m_ctx.prompter.message(refusal);
         return;
     }
-    if (line.startsWith(Roster::kManagerFlag)) {
-        if (!m_ctx.prompter.yesNo(QStringLiteral("Remove manager rights from user ") + line + QStringLiteral("?")))
-            return;
-        line.remove(0, 1);
-    } else {
-        if (!m_ctx.prompter.yesNo(QStringLiteral("Give user ") + line +
-                                  QStringLiteral(" manager rights? This will allow the user to override scheduled "
-                                                 "times other than their own.")))
-            return;
-        line.prepend(Roster::kManagerFlag);
-    }
-    if (save())
+    const QString& line = m_users.lines[row];
+    const QString question =
+        line.startsWith(Roster::kManagerFlag)
+            ? QStringLiteral("Remove manager rights from user ") + line + QStringLiteral("?")
+            : QStringLiteral("Give user ") + line +
+                  QStringLiteral(" manager rights? This will allow the user to override scheduled times other than "
+                                 "their own.");
+    if (!m_ctx.prompter.yesNo(question))
+        return;
+    if (showOutcome(UserSetup::toggleManager(m_ctx.dir, m_users, row)))
         m_ctx.prompter.message(QStringLiteral("Change Successful"));
 }
 
@@ -520,12 +438,7 @@ void SetupUserForm::toggleMustChange() {
     const int row = selectedRow(QStringLiteral("You must first highlight a user on the list..."));
     if (row < 0)
         return;
-    QString& line = m_users[row];
-    if (m_mustChange->isChecked())
-        line.remove(0, 1);
-    else
-        line = Roster::kMustChangeFlag + line.trimmed();
-    save();
+    showOutcome(UserSetup::toggleMustChange(m_ctx.dir, m_users, row));
 }
 
 }  // namespace kelvo

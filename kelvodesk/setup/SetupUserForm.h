@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "UserSetup.h"
+
 class QCheckBox;
 class QLabel;
 class QListWidget;
@@ -27,10 +29,9 @@ class SetupUserForm : public QWidget {
 public:
     explicit SetupUserForm(AppContext& ctx, QWidget* parent = nullptr);
 
-    // Gives every listed user a record of this password (each with its own
-    // salt), showing progress, then saves and confirms. This is what closing
-    // the password options with "Apply Global Password to All Current Users"
-    // asks for. False when nothing was changed.
+    // Gives every listed user the same record of this password, then saves
+    // and confirms. This is what closing the password options with "Apply
+    // Global Password to All Current Users" asks for. False when nothing was changed.
     bool applyGlobalPassword(const QString& password);
 
 signals:
@@ -57,12 +58,12 @@ private:
     // Refuses every change while the roster or the store could not be read:
     // writing the lists would throw away what the files hold.
     bool readable();
-    // Writes both lists and reads them back; false after telling the user.
-    bool save();
+    // Reads the files back after a change and tells the user what went wrong;
+    // true when the change was written.
+    bool showOutcome(const UserSetup::Outcome& outcome);
     void readGlobalRecord();
     // The selected row, or -1 after telling the user.
     int selectedRow(const QString& whenNone);
-    bool nameTaken(const QString& answer) const;
     // The day files of a renamed or deleted user, with the waiting text shown.
     void rewriteDayFiles(const QString& oldName, const QString* newName);
     void reportRewrite(const UserRewrite::Result& result);
@@ -71,8 +72,7 @@ private:
     void updateControls();
 
     AppContext& m_ctx;
-    QStringList m_users;    // the listed roster lines, flags included
-    QStringList m_records;  // parallel; empty for the initial user password
+    UserSetup::Users m_users;
     QString m_globalRecord;
     int m_index = 0;  // the selected row, kept across reloads
     bool m_loading = false;
