@@ -13,8 +13,6 @@ namespace kelvo::ResourceSetup {
 
 namespace {
 
-constexpr int kNewTimetableLines = 15;
-
 QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
@@ -145,7 +143,7 @@ Outcome add(const DataDir& dir, QStringList& entries, const QString& typed) {
     // The folder and its timetable come first, so a resource on the list always has them.
     if (!QDir().mkpath(folder))
         return {QStringLiteral("Unable to create the folder %1.").arg(shown(folder))};
-    QString error = writeLines(dir.timetableFile(name), TimetableFile::fillerLines(kNewTimetableLines));
+    QString error = TimetableFile::writeNew(dir, name);
     QStringList next = entries;
     next << name;
     if (error.isEmpty())

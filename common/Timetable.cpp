@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <cmath>
 
 #include "DataDir.h"
@@ -24,6 +25,15 @@ QString lineAt(const QStringList& lines, int n) {
 
 QString formatNumber(double v) {
     return QString::number(v, 'g', 15);
+}
+
+QString unsafeName(const QString& bareName) {
+    return QStringLiteral("The resource name \"%1\" cannot name a folder.").arg(bareName);
+}
+
+bool listed(const QList<TimetableFile::FileLines>& files, const QString& path) {
+    return std::any_of(files.cbegin(), files.cend(),
+                       [&](const TimetableFile::FileLines& f) { return f.path == path; });
 }
 
 }  // namespace
@@ -78,7 +88,7 @@ QString read(const DataDir& dir, const QString& bareName, Timetable& out, bool* 
     if (path.isEmpty()) {
         if (missing)
             *missing = false;
-        return QStringLiteral("The resource name \"%1\" cannot name a folder.").arg(bareName);
+        return unsafeName(bareName);
     }
     const ReadResult r = readLines(path);
     if (missing)
@@ -104,18 +114,26 @@ QStringList compose(const Timetable& t, const QStringList& existing) {
     return lines;
 }
 
+QString readOrCreate(const DataDir& dir, const QString& bareName, Timetable& out, bool* created) {
+    if (created)
+        *created = false;
+    bool missing = false;
+    const QString error = read(dir, bareName, out, &missing);
+    if (!missing)
+        return error;
+    if (QString written = writeNew(dir, bareName); !written.isEmpty())
+        return written;
+    if (created)
+        *created = true;
+    out = parse(newFile());
+    return {};
+}
+
 QString write(const DataDir& dir, const QString& bareName, const Timetable& t) {
-    const QString path = dir.timetableFile(bareName);
-    if (path.isEmpty())
-        return QStringLiteral("The resource name \"%1\" cannot name a folder.").arg(bareName);
-    QStringList existing;
-    if (t.type != TimeType::Custom) {
-        const ReadResult r = readLines(path);
-        if (!r.ok && !r.missing)
-            return r.error;
-        existing = r.lines;
-    }
-    return writeLines(path, compose(t, existing));
+    QList<FileLines> files;
+    if (QString error = composeFor(dir, {bareName}, t, files); !error.isEmpty())
+        return error;
+    return writeAll(files);
 }
 
 QStringList fillerLines(int count) {
@@ -123,6 +141,63 @@ QStringList fillerLines(int count) {
     for (int i = 0; i < count; ++i)
         lines << kFillerLine;
     return lines;
+}
+
+QStringList newFile() {
+    return fillerLines(kNewFileLines);
+}
+
+QString writeNew(const DataDir& dir, const QString& bareName) {
+    const QString path = dir.timetableFile(bareName);
+    if (path.isEmpty())
+        return unsafeName(bareName);
+    return writeLines(path, newFile());
+}
+
+QString composeFor(const DataDir& dir, const QStringList& bareNames, const Timetable& t, QList<FileLines>& out) {
+    for (const QString& name : bareNames) {
+        const QString path = dir.timetableFile(name);
+        if (path.isEmpty())
+            return unsafeName(name);
+        if (listed(out, path))
+            continue;
+        QStringList existing;
+        // Custom replaces the whole file, so only the other types read it.
+        if (t.type != TimeType::Custom) {
+            const ReadResult r = readLines(path);
+            if (!r.ok && !r.missing)
+                return r.error;
+            existing = r.lines;
+        }
+        out.append({path, compose(t, existing)});
+    }
+    return {};
+}
+
+QString composeScope(const DataDir& dir, const QStringList& bareNames, const QString& scope, QList<FileLines>& out) {
+    for (const QString& name : bareNames) {
+        const QString path = dir.timetableFile(name);
+        if (path.isEmpty() || listed(out, path))
+            continue;
+        const ReadResult r = readLines(path);
+        if (r.missing)
+            continue;
+        if (!r.ok)
+            return r.error;
+        if (r.lines.isEmpty() || r.lines.first() == scope)
+            continue;
+        QStringList lines = r.lines;
+        lines[0] = scope;
+        out.append({path, lines});
+    }
+    return {};
+}
+
+QString writeAll(const QList<FileLines>& files) {
+    for (const FileLines& f : files)
+        if (QString error = writeLines(f.path, f.lines); !error.isEmpty())
+            return error;
+    return {};
 }
 
 }  // namespace TimetableFile

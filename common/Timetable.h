@@ -35,7 +35,23 @@ struct Timetable {
     QString end;
     QList<CustomBlock> custom;
     QStringList lines;  // the whole file, so a writer can keep lines it does not own
+
+    // Of a parsed file: whether it reaches the line of each value. A value past
+    // its end was never stored, where an empty line stores an empty value.
+    bool hasLength() const { return lines.size() >= 3; }
+    bool hasStart() const { return lines.size() >= 4; }
+    bool hasEnd() const { return lines.size() >= 5; }
 };
+
+// The values a timetable starts from: what the timetable editor shows before
+// anything is loaded, and what it falls back on for a value a file has not set.
+namespace TimetableDefaults {
+inline constexpr int kBlockLength = 30;        // minutes
+inline constexpr int kDayStart = 9 * 60 + 10;  // 9:10 AM
+inline constexpr int kDayEnd = 15 * 60 + 25;   // 3:25 PM
+inline constexpr int kFirstPeriod = 1;
+inline constexpr int kLastPeriod = 6;
+}  // namespace TimetableDefaults
 
 struct TimeBlock {
     QString label;
@@ -43,6 +59,11 @@ struct TimeBlock {
 };
 
 namespace TimetableFile {
+
+// A new timetable is this many filler lines, whoever creates it: a resource
+// being added, or the editor finding a resource's file missing. Every reader
+// takes it for a timetable that is not set up.
+inline constexpr int kNewFileLines = 15;
 
 QString typeText(TimeType type);
 TimeType typeOf(const QString& line2);
@@ -54,7 +75,12 @@ Timetable parse(const QStringList& lines);
 
 // Returns an error text naming the file, or empty. A missing file is an error
 // too; `missing` tells that case apart.
-QString read(const DataDir& dir, const QString& bareName, Timetable& out, bool* missing = nullptr);
+[[nodiscard]] QString read(const DataDir& dir, const QString& bareName, Timetable& out, bool* missing = nullptr);
+
+// Reads a timetable, first writing a missing file as a new timetable;
+// `created` tells that case apart. Returns an error text naming the file, or empty.
+[[nodiscard]] QString readOrCreate(const DataDir& dir, const QString& bareName, Timetable& out,
+                                   bool* created = nullptr);
 
 // Lines 1 to 5 for Times and Periods, keeping any later lines of `existing`;
 // the whole file for Custom.
@@ -62,10 +88,38 @@ QStringList compose(const Timetable& t, const QStringList& existing);
 
 // Writes a timetable, keeping the file's own lines after line 5 for Times and
 // Periods. Returns an error text naming the file, or empty.
-QString write(const DataDir& dir, const QString& bareName, const Timetable& t);
+[[nodiscard]] QString write(const DataDir& dir, const QString& bareName, const Timetable& t);
 
-// A new resource's timetable: `count` filler lines.
+// `count` filler lines.
 QStringList fillerLines(int count);
+// The lines of a new timetable: kNewFileLines filler lines.
+QStringList newFile();
+// Writes a new timetable for the resource, replacing any file there.
+[[nodiscard]] QString writeNew(const DataDir& dir, const QString& bareName);
+
+// One file's lines, composed before anything is written.
+struct FileLines {
+    QString path;
+    QStringList lines;
+};
+
+// Appends to `out` the file of each resource of `bareNames` written with `t`,
+// composed from the file as it is now, so Times and Periods keep each file's
+// own lines after line 5. A name listed twice, or a file already in `out`, is
+// composed once. Returns an error text (a name that cannot name a folder, a
+// file that cannot be read), or empty.
+[[nodiscard]] QString composeFor(const DataDir& dir, const QStringList& bareNames, const Timetable& t,
+                                 QList<FileLines>& out);
+
+// Appends to `out` every existing timetable of `bareNames` not yet in `out`
+// whose scope line is not `scope`, with that line replaced. Missing files and
+// names that cannot name a folder are passed over. Returns an error text, or empty.
+[[nodiscard]] QString composeScope(const DataDir& dir, const QStringList& bareNames, const QString& scope,
+                                   QList<FileLines>& out);
+
+// Writes the files in order and stops at the first that fails, returning its
+// error text; empty when all were written.
+[[nodiscard]] QString writeAll(const QList<FileLines>& files);
 
 }  // namespace TimetableFile
 

@@ -7,6 +7,7 @@
 #include "DataDir.h"
 #include "RecurringRecord.h"
 #include "TextFile.h"
+#include "Timetable.h"
 
 namespace kelvo {
 
@@ -15,28 +16,51 @@ namespace {
 struct SampleResource {
     QString entry;  // as listed, lock marker included
     QString bareName;
-    QStringList timetable;
+    Timetable timetable;
 };
+
+Timetable timeRanges(int length, int startMinutes, int endMinutes) {
+    Timetable t;
+    t.scope = QStringLiteral("local");
+    t.type = TimeType::Times;
+    t.length = QString::number(length);
+    t.start = ClockText::storedText(startMinutes);
+    t.end = ClockText::storedText(endMinutes);
+    return t;
+}
+
+Timetable periods(int length, int first, int last) {
+    Timetable t;
+    t.scope = QStringLiteral("local");
+    t.type = TimeType::Periods;
+    t.length = QString::number(length);
+    t.start = QString::number(first);
+    t.end = QString::number(last);
+    return t;
+}
+
+Timetable custom(const QList<CustomBlock>& blocks) {
+    Timetable t;
+    t.scope = QStringLiteral("local");
+    t.type = TimeType::Custom;
+    t.custom = blocks;
+    return t;
+}
 
 QList<SampleResource> sampleResources() {
     return {
-        {QStringLiteral("Computer Lab 1"), QStringLiteral("Computer Lab 1"),
-         {QStringLiteral("local"), QStringLiteral("Times"), QStringLiteral("30"), QStringLiteral("8:00:00 AM"),
-          QStringLiteral("3:30:00 PM")}},
-        {QStringLiteral("Computer Lab 2"), QStringLiteral("Computer Lab 2"),
-         {QStringLiteral("local"), QStringLiteral("Periods"), QStringLiteral("50"), QStringLiteral("1"),
-          QStringLiteral("7")}},
+        {QStringLiteral("Computer Lab 1"), QStringLiteral("Computer Lab 1"), timeRanges(30, 8 * 60, 15 * 60 + 30)},
+        {QStringLiteral("Computer Lab 2"), QStringLiteral("Computer Lab 2"), periods(50, 1, 7)},
         {QStringLiteral("Science Room"), QStringLiteral("Science Room"),
-         {QStringLiteral("local"), QStringLiteral("Custom"), QStringLiteral("Before School"), QStringLiteral("30"),
-          QStringLiteral("Block A"), QStringLiteral("80"), QStringLiteral("Block B"), QStringLiteral("80"),
-          QStringLiteral("Lunch"), QStringLiteral("40"), QStringLiteral("Block C"), QStringLiteral("80"),
-          QStringLiteral("Block D"), QStringLiteral("80"), QStringLiteral("After School"), QStringLiteral("60")}},
-        {QStringLiteral("Laptop Cart A"), QStringLiteral("Laptop Cart A"),
-         {QStringLiteral("local"), QStringLiteral("Times"), QStringLiteral("60"), QStringLiteral("7:30:00 AM"),
-          QStringLiteral("4:00:00 PM")}},
-        {QStringLiteral("*Media Center"), QStringLiteral("Media Center"),
-         {QStringLiteral("local"), QStringLiteral("Periods"), QStringLiteral("50"), QStringLiteral("1"),
-          QStringLiteral("7")}},
+         custom({{QStringLiteral("Before School"), QStringLiteral("30")},
+                 {QStringLiteral("Block A"), QStringLiteral("80")},
+                 {QStringLiteral("Block B"), QStringLiteral("80")},
+                 {QStringLiteral("Lunch"), QStringLiteral("40")},
+                 {QStringLiteral("Block C"), QStringLiteral("80")},
+                 {QStringLiteral("Block D"), QStringLiteral("80")},
+                 {QStringLiteral("After School"), QStringLiteral("60")}})},
+        {QStringLiteral("Laptop Cart A"), QStringLiteral("Laptop Cart A"), timeRanges(60, 7 * 60 + 30, 16 * 60)},
+        {QStringLiteral("*Media Center"), QStringLiteral("Media Center"), periods(50, 1, 7)},
     };
 }
 
@@ -81,9 +105,8 @@ QString writeSampleSchool(const DataDir& dir, const QDate& today) {
         const QString folder = dir.labsFolder() + u'/' + r.bareName;
         if (!QDir().mkpath(folder))
             return QStringLiteral("Unable to create the folder %1.").arg(QDir::toNativeSeparators(folder));
-        const QString timetable = folder + QStringLiteral("/labdata.res");
-        if (!QFileInfo::exists(timetable))
-            if (QString err = writeLines(timetable, r.timetable); !err.isEmpty())
+        if (!QFileInfo::exists(dir.timetableFile(r.bareName)))
+            if (QString err = TimetableFile::write(dir, r.bareName, r.timetable); !err.isEmpty())
                 return err;
         entries.append(r.entry);
     }

@@ -13,6 +13,6 @@ class DataDir;
 // rotation starting in the week of `today`). Existing files are never
 // overwritten. Returns an error text naming the file that could not be
 // written, or empty.
-QString writeSampleSchool(const DataDir& dir, const QDate& today);
+[[nodiscard]] QString writeSampleSchool(const DataDir& dir, const QDate& today);
 
 }  // namespace kelvo

@@ -1,14 +1,12 @@
 #include "TimetableEditor.h"
 
 #include <QRegularExpression>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 
 #include "ResourceList.h"
 #include "Settings.h"
-#include "TextFile.h"
 
 namespace kelvo {
 
@@ -38,12 +36,10 @@ namespace {
 
 const QString kLocal = QStringLiteral("local");
 const QString kGlobal = QStringLiteral("global");
-constexpr int kNewFileLines = 11;
 constexpr int kMinutesPerDay = 24 * 60;
 
-// A value line that is missing or begins with "--" holds no value yet.
-bool unset(const QStringList& lines, int n) {
-    return n > lines.size() || TimetableFile::isUnset(lines[n - 1]);
+QString defaultLength() {
+    return QString::number(TimetableDefaults::kBlockLength);
 }
 
 }  // namespace
@@ -56,7 +52,11 @@ QString TimetableEditor::saveQuestion(const QString& target) {
     return QStringLiteral("Save changes to time blocks for ") + target + u'?';
 }
 
-TimetableEditor::TimetableEditor(const DataDir& dir) : m_dir(dir) {}
+TimetableEditor::TimetableEditor(const DataDir& dir) : m_dir(dir) {
+    const ShownTime start = showTime(TimetableDefaults::kDayStart);
+    const ShownTime end = showTime(TimetableDefaults::kDayEnd);
+    m_boxes = {defaultLength(), start.text, end.text, start.pm, end.pm};
+}
 
 // --- the display and entry rules ---
 
@@ -145,19 +145,17 @@ QString TimetableEditor::load(int index) {
     if (index < 1 || index > m_names.size())
         return {};
     const QString name = m_names[index - 1];
-    const QString path = m_dir.timetableFile(name);
     QString message;
     m_loadedScope.clear();
-    if (path.isEmpty()) {
+    if (m_dir.timetableFile(name).isEmpty()) {
         message = unsafeName(name);
     } else {
-        const ReadResult r = readLines(path);
-        if (r.missing)
-            message = writeLines(path, TimetableFile::fillerLines(kNewFileLines));
-        else if (!r.ok)
-            message = r.error;
-        else
-            applyFile(r.lines);
+        // A file just created holds no values: the boxes and the type stay as they are.
+        Timetable t;
+        bool created = false;
+        message = TimetableFile::readOrCreate(m_dir, name, t, &created);
+        if (message.isEmpty() && !created)
+            applyFile(t);
     }
     takeValuesFromBoxes();
     m_loaded = index;
@@ -166,22 +164,21 @@ QString TimetableEditor::load(int index) {
     return message;
 }
 
-void TimetableEditor::applyFile(const QStringList& lines) {
-    m_loadedScope = lines.value(0);
-    TimeType type = TimetableFile::typeOf(lines.value(1));
-    if (type == TimeType::NotSet)
-        type = TimeType::Times;
+void TimetableEditor::applyFile(const Timetable& t) {
+    m_loadedScope = t.scope;
+    const TimeType type = t.type == TimeType::NotSet ? TimeType::Times : t.type;
     if (type != m_type)
         switchType(type);
 
-    if (!unset(lines, 3))
-        m_boxes.length = lines[2];
+    if (t.hasLength() && !TimetableFile::isUnset(t.length))
+        m_boxes.length = t.length;
 
     switch (type) {
     case TimeType::Times: {
-        // A time that is not set, or is not a time at all, keeps the start box's
-        // text as an am time and gives the end the default 3:25 pm.
-        const auto start = unset(lines, 4) ? std::nullopt : ClockText::parseMinutes(lines[3]);
+        // A time that is not set (a filler is no clock text either), or is not a
+        // time at all, keeps the start box's text as an am time and gives the
+        // end the default.
+        const auto start = ClockText::parseMinutes(t.start);
         if (start) {
             const ShownTime s = showTime(*start);
             m_boxes.start = s.text;
@@ -189,22 +186,22 @@ void TimetableEditor::applyFile(const QStringList& lines) {
         } else {
             m_boxes.startPm = false;
         }
-        const auto end = unset(lines, 5) ? std::nullopt : ClockText::parseMinutes(lines[4]);
-        const ShownTime e = end ? showTime(*end) : ShownTime{QStringLiteral("3:25"), true};
+        const ShownTime e = showTime(ClockText::parseMinutes(t.end).value_or(TimetableDefaults::kDayEnd));
         m_boxes.end = e.text;
         m_boxes.endPm = e.pm;
         break;
     }
     case TimeType::Periods:
-        if (lines.size() >= 4)
-            m_boxes.start = lines[3];
-        if (lines.size() >= 5)
-            m_boxes.end = lines[4];
+        // Shown as stored, fillers included: the box refuses what is no number.
+        if (t.hasStart())
+            m_boxes.start = t.start;
+        if (t.hasEnd())
+            m_boxes.end = t.end;
         break;
     case TimeType::Custom:
-        m_custom = TimetableFile::parse(lines).custom;
+        m_custom = t.custom;
         m_selected = m_custom.isEmpty() ? -1 : 0;
-        m_boxes.length = m_custom.isEmpty() ? QStringLiteral("30") : m_custom.first().length;
+        m_boxes.length = m_custom.isEmpty() ? defaultLength() : m_custom.first().length;
         break;
     case TimeType::NotSet: break;
     }
@@ -455,56 +452,23 @@ Timetable TimetableEditor::timetable(const QString& scope) const {
 }
 
 QString TimetableEditor::save() {
-    struct Planned {
-        QString path;
-        QStringList lines;
-    };
-    QList<Planned> plan;
-    QSet<QString> planned;  // a name listed twice is still one file
-
     const bool all = m_target == 0;
     const QStringList targets = all ? m_names : QStringList{m_names.value(m_target - 1)};
-    const Timetable t = timetable(all ? kGlobal : kLocal);
-    for (const QString& name : targets) {
-        const QString path = m_dir.timetableFile(name);
-        if (path.isEmpty())
+    for (const QString& name : targets)
+        if (m_dir.timetableFile(name).isEmpty())
             return unsafeName(name);
-        if (planned.contains(path))
-            continue;
-        QStringList existing;
-        if (m_type != TimeType::Custom) {
-            const ReadResult r = readLines(path);
-            if (!r.ok && !r.missing)
-                return r.error;
-            existing = r.lines;
-        }
-        plan.append({path, TimetableFile::compose(t, existing)});
-        planned.insert(path);
-    }
 
-    if (!all) {
-        // Saving for one resource means no timetable is "global" any more.
-        for (const QString& name : m_names) {
-            const QString path = m_dir.timetableFile(name);
-            if (path.isEmpty() || planned.contains(path))
-                continue;
-            const ReadResult r = readLines(path);
-            if (r.missing)
-                continue;
-            if (!r.ok)
-                return r.error;
-            if (r.lines.isEmpty() || r.lines.first() == kLocal)
-                continue;
-            QStringList lines = r.lines;
-            lines[0] = kLocal;
-            plan.append({path, lines});
-            planned.insert(path);
-        }
-    }
-
-    for (const Planned& p : plan)
-        if (QString error = writeLines(p.path, p.lines); !error.isEmpty())
-            return error;
+    // Every file is composed, and so read, before any is written: a file that
+    // cannot be read stops the save with nothing changed.
+    QList<TimetableFile::FileLines> files;
+    QString error = TimetableFile::composeFor(m_dir, targets, timetable(all ? kGlobal : kLocal), files);
+    // Saving for one resource means no timetable is "global" any more.
+    if (error.isEmpty() && !all)
+        error = TimetableFile::composeScope(m_dir, m_names, kLocal, files);
+    if (error.isEmpty())
+        error = TimetableFile::writeAll(files);
+    if (!error.isEmpty())
+        return error;
     m_unsaved = false;
     return {};
 }

@@ -22,16 +22,17 @@ public:
     // hold the day's start and end times, or the first and last period numbers.
     enum class Box { Length, Start, End };
 
+    // What the boxes show before anything is loaded: the timetable defaults.
     struct Boxes {
-        QString length = QStringLiteral("30");
-        QString start = QStringLiteral("9:10");
-        QString end = QStringLiteral("3:25");
+        QString length;
+        QString start;
+        QString end;
         bool startPm = false;
-        bool endPm = true;
+        bool endPm = false;
     };
 
     // A refusal or warning to show; no message means the value was taken.
-    struct Outcome {
+    struct [[nodiscard]] Outcome {
         QString message;
         bool keepFocus = false;  // the box keeps the focus, its text selected
         bool ok() const { return message.isEmpty(); }
@@ -78,23 +79,24 @@ public:
     // --- opening and loading ---
     // Reads the resource list. A missing list holds no resource; any other
     // failure is returned as its error text.
-    QString readResources();
+    [[nodiscard]] QString readResources();
     const QStringList& resources() const { return m_names; }
     // "All Labs", then the bare names: the drop-down's lines.
     QStringList targets() const;
     // Loads the first resource; the target is "All Labs" when that timetable was
     // last saved for all resources. Returns a message to show, or empty.
-    QString open();
+    [[nodiscard]] QString open();
     // Loads resource `index` (1 and up) into the boxes and makes it the loaded
-    // resource and the target. A missing timetable file is created as 11 filler
-    // lines. Returns a message to show (the boxes keep what they showed), or empty.
-    QString load(int index);
+    // resource and the target. A missing timetable file is created as a new
+    // timetable and loads nothing. Returns a message to show (the boxes keep
+    // what they showed), or empty.
+    [[nodiscard]] QString load(int index);
 
     // --- choosing in the drop-down ---
     // True when choosing `index` would lose unsaved changes, so the user is asked first.
     bool choosingAsks(int index) const;
     // "All Labs" and the loaded resource load nothing; another resource is loaded.
-    QString chooseTarget(int index);
+    [[nodiscard]] QString chooseTarget(int index);
 
     // --- the user's changes ---
     void chooseType(TimeType type);
@@ -121,7 +123,7 @@ public:
     // line 1 of every other timetable file becomes "local"), or every resource
     // with scope "global". Every file is read before any is written; a failure
     // is returned as its error text and stops the save.
-    QString save();
+    [[nodiscard]] QString save();
 
     // --- state ---
     TimeType type() const { return m_type; }
@@ -147,7 +149,7 @@ private:
     // start and end by the display rule, Periods the period numbers, and Custom
     // starts with no blocks.
     void switchType(TimeType type);
-    void applyFile(const QStringList& lines);
+    void applyFile(const Timetable& t);
     void takeValuesFromBoxes();
     Timetable timetable(const QString& scope) const;
     QString unsafeName(const QString& bareName) const;
@@ -160,11 +162,11 @@ private:
 
     TimeType m_type = TimeType::Times;
     Boxes m_boxes;
-    double m_blockLength = 30;
-    int m_dayStart = 9 * 60 + 10;
-    int m_dayEnd = 15 * 60 + 25;
-    QString m_firstPeriod = QStringLiteral("1");
-    QString m_lastPeriod = QStringLiteral("6");
+    double m_blockLength = TimetableDefaults::kBlockLength;
+    int m_dayStart = TimetableDefaults::kDayStart;
+    int m_dayEnd = TimetableDefaults::kDayEnd;
+    QString m_firstPeriod = QString::number(TimetableDefaults::kFirstPeriod);
+    QString m_lastPeriod = QString::number(TimetableDefaults::kLastPeriod);
     QList<CustomBlock> m_custom;
     int m_selected = -1;
     bool m_unsaved = false;

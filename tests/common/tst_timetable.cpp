@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QTest>
 
 #include "Fixture.h"
@@ -8,6 +9,26 @@ using namespace kelvo;
 using namespace kelvo::test;
 
 namespace {
+
+const QString kLabA = QStringLiteral("Lab A");
+const QString kLabAFile = QStringLiteral("labs/Lab A/labdata.res");
+
+Timetable timetableOf(TimeType type) {
+    Timetable t;
+    t.scope = QStringLiteral("global");
+    t.type = type;
+    t.length = QStringLiteral("45");
+    if (type == TimeType::Times) {
+        t.start = QStringLiteral("8:30:00 AM");
+        t.end = QStringLiteral("3:25:00 PM");
+    } else if (type == TimeType::Periods) {
+        t.start = QStringLiteral("0");
+        t.end = QStringLiteral("8");
+    } else {
+        t.custom = {{QStringLiteral("Homeroom"), QStringLiteral("15")}, {QStringLiteral("Lunch"), QStringLiteral("40")}};
+    }
+    return t;
+}
 
 QStringList labels(const QList<TimeBlock>& blocks) {
     QStringList out;
@@ -27,6 +48,12 @@ private slots:
     void timeBlocks();
     void customBlocksAndLengths();
     void writeKeepsLaterLinesForTimesAndPeriods();
+    void composeFor_data();
+    void composeFor();
+    void composeForSeveralResources();
+    void composeScopeOfTheOtherFiles();
+    void readOrCreate_data();
+    void readOrCreate();
     void resourceListEntries();
     void namesThatCannotNameAFolder_data();
     void namesThatCannotNameAFolder();
@@ -156,6 +183,131 @@ void TestTimetable::writeKeepsLaterLinesForTimesAndPeriods() {
     QVERIFY(missing);
 }
 
+void TestTimetable::composeFor_data() {
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QStringList>("existing");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList tail{"line six", "----------", "line eight"};
+    const QStringList oldHead{"local", "Custom", "x", "1", "y"};
+    const QStringList times{"global", "Times", "45", "8:30:00 AM", "3:25:00 PM"};
+    const QStringList periods{"global", "Periods", "45", "0", "8"};
+    const QStringList custom{"global", "Custom", "Homeroom", "15", "Lunch", "40"};
+
+    QTest::newRow("times keeps lines after 5") << int(TimeType::Times) << true << oldHead + tail << times + tail;
+    QTest::newRow("periods keeps lines after 5") << int(TimeType::Periods) << true << oldHead + tail << periods + tail;
+    QTest::newRow("custom is written anew") << int(TimeType::Custom) << true << oldHead + tail << custom;
+    QTest::newRow("times over a new timetable") << int(TimeType::Times) << true << TimetableFile::newFile()
+                                                << times + QStringList(10, "----------");
+    QTest::newRow("times over a short file") << int(TimeType::Times) << true << QStringList{"local", "Times"} << times;
+    QTest::newRow("periods over a missing file") << int(TimeType::Periods) << false << QStringList() << periods;
+    QTest::newRow("custom over a missing file") << int(TimeType::Custom) << false << QStringList() << custom;
+}
+
+void TestTimetable::composeFor() {
+    QFETCH(int, type);
+    QFETCH(bool, exists);
+    QFETCH(QStringList, existing);
+    QFETCH(QStringList, expected);
+    Fixture f;
+    if (exists)
+        f.write(kLabAFile, existing);
+    else
+        QVERIFY(QDir().mkpath(f.path(QStringLiteral("labs/Lab A"))));
+
+    QList<TimetableFile::FileLines> files;
+    QCOMPARE(TimetableFile::composeFor(f.dir(), {kLabA}, timetableOf(TimeType(type)), files), QString());
+    QCOMPARE(files.size(), 1);
+    QCOMPARE(files[0].path, f.dir().timetableFile(kLabA));
+    QCOMPARE(files[0].lines, expected);
+    // Composing writes nothing.
+    QCOMPARE(f.exists(kLabAFile), exists);
+
+    QCOMPARE(TimetableFile::writeAll(files), QString());
+    QCOMPARE(f.read(kLabAFile), expected);
+    const Timetable back = TimetableFile::parse(expected);
+    QCOMPARE(int(back.type), type);
+}
+
+void TestTimetable::composeForSeveralResources() {
+    Fixture f;
+    f.write(kLabAFile, {"local", "Periods", "45", "1", "6", "kept"});
+    f.write(QStringLiteral("labs/Lab B/labdata.res"), TimetableFile::newFile());
+    QVERIFY(QDir().mkpath(f.path(QStringLiteral("labs/Cart C/labdata.res"))));  // a folder where the file should be
+
+    // Each resource's file keeps its own later lines; a name listed twice is one file.
+    QList<TimetableFile::FileLines> files;
+    const Timetable t = timetableOf(TimeType::Times);
+    QCOMPARE(TimetableFile::composeFor(f.dir(), {kLabA, QStringLiteral("Lab B"), kLabA}, t, files), QString());
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files[0].lines.mid(5), QStringList{"kept"});
+    QCOMPARE(files[1].lines.mid(5), QStringList(10, "----------"));
+
+    // A file that cannot be read is an error naming it.
+    const QString error = TimetableFile::composeFor(f.dir(), {QStringLiteral("Cart C")}, t, files);
+    QVERIFY2(error.contains(QStringLiteral("labdata.res")), qPrintable(error));
+}
+
+void TestTimetable::composeScopeOfTheOtherFiles() {
+    Fixture f;
+    const QStringList times{"global", "Times", "30", "8:30:00 AM", "3:25:00 PM", "kept"};
+    f.write(kLabAFile, times);
+    f.write(QStringLiteral("labs/Lab B/labdata.res"), {"local", "Periods", "45", "1", "6"});
+    f.write(QStringLiteral("labs/Lab C/labdata.res"), {"GLOBAL", "Custom", "Lunch", "30"});
+    f.write(QStringLiteral("labs/Lab D/labdata.res"), {});
+    QVERIFY(QDir().mkpath(f.path(QStringLiteral("labs/Lab E"))));  // no timetable file
+
+    QList<TimetableFile::FileLines> files{{f.dir().timetableFile(QStringLiteral("Lab C")), {"local", "Custom"}}};
+    const QStringList names{kLabA, "Lab B", "Lab C", "Lab D", "Lab E", ".."};
+    QCOMPARE(TimetableFile::composeScope(f.dir(), names, QStringLiteral("local"), files), QString());
+
+    // Only Lab A changes: Lab B is local already, Lab C is planned, Lab D is
+    // empty, Lab E has no file and ".." names no folder.
+    QCOMPARE(files.size(), 2);
+    QCOMPARE(files[1].path, f.dir().timetableFile(kLabA));
+    QStringList expected = times;
+    expected[0] = QStringLiteral("local");
+    QCOMPARE(files[1].lines, expected);
+}
+
+void TestTimetable::readOrCreate_data() {
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<int>("type");
+
+    QTest::newRow("missing file") << false << QStringList() << int(TimeType::NotSet);
+    QTest::newRow("new timetable") << true << TimetableFile::newFile() << int(TimeType::NotSet);
+    QTest::newRow("times") << true << QStringList{"local", "Times", "30", "8:30:00 AM", "3:25:00 PM"}
+                           << int(TimeType::Times);
+    QTest::newRow("empty file") << true << QStringList() << int(TimeType::NotSet);
+}
+
+void TestTimetable::readOrCreate() {
+    QFETCH(bool, exists);
+    QFETCH(QStringList, file);
+    QFETCH(int, type);
+    Fixture f;
+    if (exists)
+        f.write(kLabAFile, file);
+    else
+        QVERIFY(QDir().mkpath(f.path(QStringLiteral("labs/Lab A"))));
+
+    Timetable t;
+    bool created = !exists;
+    QCOMPARE(TimetableFile::readOrCreate(f.dir(), kLabA, t, &created), QString());
+    QCOMPARE(created, !exists);
+    QCOMPARE(int(t.type), type);
+    // A missing file becomes a new timetable: 15 filler lines, with no time
+    // type and no values set, so it lays out no day.
+    QCOMPARE(f.read(kLabAFile), exists ? file : QStringList(15, "----------"));
+    if (!exists) {
+        QCOMPARE(t.lines, TimetableFile::newFile());
+        QVERIFY(TimetableFile::isUnset(t.length));
+        QVERIFY(!kelvo::timeBlocks(t));
+    }
+}
+
 void TestTimetable::resourceListEntries() {
     Fixture f;
     f.write(QStringLiteral("labs/lab names.res"), {"  Lab 1  ", "", "*Lab 2", "   ", "+Lab 3", "* Cart "});
@@ -191,6 +343,11 @@ void TestTimetable::namesThatCannotNameAFolder() {
     Timetable t;
     QVERIFY(!TimetableFile::read(f.dir(), name, t).isEmpty());
     QVERIFY(!TimetableFile::write(f.dir(), name, t).isEmpty());
+    QVERIFY(!TimetableFile::readOrCreate(f.dir(), name, t).isEmpty());
+    QVERIFY(!TimetableFile::writeNew(f.dir(), name).isEmpty());
+    QList<TimetableFile::FileLines> files;
+    QVERIFY(!TimetableFile::composeFor(f.dir(), {name}, t, files).isEmpty());
+    QVERIFY(files.isEmpty());
     QCOMPARE(f.dir().dayFile(QStringLiteral("Lab 1"), QDate(2025, 3, 7)), f.path(QStringLiteral("labs/Lab 1/25-03-07.sch")));
 }
 

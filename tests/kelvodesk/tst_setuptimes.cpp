@@ -286,13 +286,13 @@ void TestSetupTimes::missingTimetableIsCreatedAndKeepsTheValues() {
     writeTimetable(f, kA, periods("local", "50", "0", "8"));
     QDir().mkpath(f.path(QStringLiteral("labs/") + kB));
     Editor editor(f.dir());
-    editor.readResources();
-    editor.open();
-    editor.accept(Box::Length, QStringLiteral("55"));
+    QCOMPARE(editor.readResources(), QString());
+    QCOMPARE(editor.open(), QString());
+    QVERIFY(editor.accept(Box::Length, QStringLiteral("55")).ok());
 
     QCOMPARE(editor.chooseTarget(2), QString());
 
-    QCOMPARE(timetable(f, kB), filler(11));
+    QCOMPARE(timetable(f, kB), filler(15));
     QCOMPARE(editor.type(), TimeType::Periods);
     QCOMPARE(editor.boxes().length, QStringLiteral("55"));
     QCOMPARE(editor.preview().size(), 9);
@@ -306,14 +306,14 @@ void TestSetupTimes::customLoadSkipsFillerPairs() {
                    {"local", "Custom", "Homeroom", "15", "----------", "----------", "Lunch", "30", "Unpaired"});
     writeTimetable(f, kB, {"local", "Custom"});
     Editor editor(f.dir());
-    editor.readResources();
-    editor.open();
+    QCOMPARE(editor.readResources(), QString());
+    QCOMPARE(editor.open(), QString());
     QCOMPARE(editor.type(), TimeType::Custom);
     QCOMPARE(editor.preview(), (QStringList{"Homeroom", "Lunch"}));
     QCOMPARE(editor.selectedBlock(), 0);
     QCOMPARE(editor.boxes().length, QStringLiteral("15"));
 
-    editor.chooseTarget(2);
+    QCOMPARE(editor.chooseTarget(2), QString());
     QVERIFY(editor.customBlocks().isEmpty());
     QCOMPARE(editor.selectedBlock(), -1);
     QCOMPARE(editor.boxes().length, QStringLiteral("30"));
@@ -325,7 +325,7 @@ void TestSetupTimes::damagedValuesAreShownButNeverSaved() {
     writeTimetable(f, kA, times("local", "ten", "noon", "later"));
     writeTimetable(f, kB, periods("local", "45", "first", "----------"));
     Editor editor(f.dir());
-    editor.readResources();
+    QCOMPARE(editor.readResources(), QString());
     QCOMPARE(editor.open(), QString());
 
     // Times that are not times follow the rules for a time not set; the length
@@ -339,7 +339,7 @@ void TestSetupTimes::damagedValuesAreShownButNeverSaved() {
     QCOMPARE(editor.uncheckedBox(&which).message, Editor::kNumbersOnly);
     QCOMPARE(which, Box::Length);
 
-    editor.chooseTarget(2);
+    QCOMPARE(editor.chooseTarget(2), QString());
     QCOMPARE(editor.boxes().start, QStringLiteral("first"));
     QCOMPARE(editor.boxes().end, QStringLiteral("----------"));
     QCOMPARE(editor.firstPeriod(), QStringLiteral("1"));
@@ -382,13 +382,13 @@ void TestSetupTimes::allLabsCustomThenOneResource() {
     writeTimetable(f, kC, periods("local", "45", "1", "6") + QStringList{"kept"});
     {
         Editor editor(f.dir());
-        editor.readResources();
-        editor.open();
-        editor.chooseTarget(0);
+        QCOMPARE(editor.readResources(), QString());
+        QCOMPARE(editor.open(), QString());
+        QCOMPARE(editor.chooseTarget(0), QString());
         editor.chooseType(TimeType::Custom);
-        editor.accept(Box::Length, QStringLiteral("20"));
+        QVERIFY(editor.accept(Box::Length, QStringLiteral("20")).ok());
         QVERIFY(editor.addBlock(QStringLiteral("Homeroom")).ok());
-        editor.accept(Box::Length, QStringLiteral("40"));
+        QVERIFY(editor.accept(Box::Length, QStringLiteral("40")).ok());
         QVERIFY(editor.addBlock(QStringLiteral("Lunch")).ok());
         QCOMPARE(editor.save(), QString());
         QVERIFY(!editor.unsaved());
@@ -398,10 +398,10 @@ void TestSetupTimes::allLabsCustomThenOneResource() {
         QCOMPARE(timetable(f, name), QStringList({"global", "Custom"}) + blocks);
 
     Editor editor(f.dir());
-    editor.readResources();
-    editor.open();
+    QCOMPARE(editor.readResources(), QString());
+    QCOMPARE(editor.open(), QString());
     QCOMPARE(editor.targetText(), Editor::kAllLabs);
-    editor.chooseTarget(2);
+    QCOMPARE(editor.chooseTarget(2), QString());
     QCOMPARE(editor.targetText(), kB);
     QCOMPARE(editor.save(), QString());
     for (const QString& name : {kA, kB, kC})
@@ -425,9 +425,9 @@ void TestSetupTimes::timesAndPeriodsKeepLinesAfterFive() {
     writeTimetable(f, kA, times("local", "45", "10:00:00 AM", "3:00:00 PM") + tail);
     writeTimetable(f, kB, {"local", "Times"});
     Editor editor(f.dir());
-    editor.readResources();
-    editor.open();
-    editor.chooseTarget(0);
+    QCOMPARE(editor.readResources(), QString());
+    QCOMPARE(editor.open(), QString());
+    QCOMPARE(editor.chooseTarget(0), QString());
     editor.chooseType(TimeType::Periods);
     editor.chooseType(static_cast<TimeType>(type));
     QCOMPARE(editor.save(), QString());
@@ -440,21 +440,21 @@ void TestSetupTimes::unsafeNameTouchesNoFile() {
     writeLabs(f, {kA, QStringLiteral("..")});
     writeTimetable(f, kA, times("local", "30", "8:30:00 AM", "3:25:00 PM"));
     Editor editor(f.dir());
-    editor.readResources();
-    editor.open();
+    QCOMPARE(editor.readResources(), QString());
+    QCOMPARE(editor.open(), QString());
 
     const QString message = editor.chooseTarget(2);
     QVERIFY2(message.contains(QStringLiteral("\"..\"")), qPrintable(message));
     QVERIFY(!f.exists(QStringLiteral("labdata.res")));
     QCOMPARE(editor.save(), message);
 
-    editor.chooseTarget(0);
+    QCOMPARE(editor.chooseTarget(0), QString());
     QCOMPARE(editor.save(), message);
     QCOMPARE(timetable(f, kA), times("local", "30", "8:30:00 AM", "3:25:00 PM"));
     QCOMPARE(QDir(f.path(QStringLiteral("labs"))).entryList(QDir::Files), QStringList{"lab names.res"});
 
     // Saving another resource leaves the name alone.
-    editor.chooseTarget(1);
+    QCOMPARE(editor.chooseTarget(1), QString());
     QCOMPARE(editor.save(), QString());
 }
 
@@ -464,10 +464,10 @@ void TestSetupTimes::saveReadsEveryFileBeforeWriting() {
     writeTimetable(f, kA, times("local", "30", "8:30:00 AM", "3:25:00 PM"));
     QDir().mkpath(f.path(timetablePath(kB)));  // a folder where the file should be
     Editor editor(f.dir());
-    editor.readResources();
-    editor.open();
-    editor.chooseTarget(0);
-    editor.accept(Box::Length, QStringLiteral("20"));
+    QCOMPARE(editor.readResources(), QString());
+    QCOMPARE(editor.open(), QString());
+    QCOMPARE(editor.chooseTarget(0), QString());
+    QVERIFY(editor.accept(Box::Length, QStringLiteral("20")).ok());
 
     const QString error = editor.save();
     QVERIFY2(error.contains(QStringLiteral("labdata.res")), qPrintable(error));
