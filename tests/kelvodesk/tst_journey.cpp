@@ -52,7 +52,7 @@ void showFull(QWidget* screen) {
 
 struct SignIn {
     explicit SignIn(Fixture& f) : app(f, kToday) {
-        Settings::load(f.dir(), app.ctx.state.settings);
+        QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
         navigator.available = {Screen::Schedule};
         title = std::make_unique<Title>(app.ctx, navigator);
         showFull(title.get());
@@ -65,7 +65,7 @@ struct SignIn {
 
 struct Schedule {
     explicit Schedule(Fixture& f, const QString& user = QStringLiteral("Ann")) : app(f, kToday) {
-        Settings::load(f.dir(), app.ctx.state.settings);
+        QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
         app.ctx.state.CurrentUser = user;
         main = std::make_unique<Main>(app.ctx);
         opened = main->open();

@@ -48,7 +48,7 @@ QStringList day(const QStringList& holders) {
 struct ScheduleScreen {
     explicit ScheduleScreen(Fixture& f, const QString& user = QStringLiteral("Ann"), bool admin = false, bool manager = false)
         : app(f, kToday) {
-        Settings::load(f.dir(), app.ctx.state.settings);
+        QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
         app.ctx.state.CurrentUser = user;
         app.ctx.state.AdminScheduling = admin;
         app.ctx.state.IsManager = manager;
@@ -121,7 +121,7 @@ void TestSchedule::opensOnlyInsideTheSchoolYear() {
     Fixture f;
     writeSchool(f);
     TestApp app(f, today);
-    Settings::load(f.dir(), app.ctx.state.settings);
+    QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
     app.ctx.state.CurrentUser = QStringLiteral("Ann");
     Main main(app.ctx);
     main.setAttribute(Qt::WA_DeleteOnClose, false);
@@ -298,7 +298,7 @@ void TestSchedule::unsavedChangesAndDates() {
 void TestSchedule::activityDropDownFollowsTheResource() {
     Fixture f;
     writeSchool(f);
-    Settings::update(f.path(QStringLiteral("resource/kvdata.dat")), {{SettingsLine::ActivityReporting, "use"}});
+    QCOMPARE(Settings::update(f.path(QStringLiteral("resource/kvdata.dat")), {{SettingsLine::ActivityReporting, "use"}}), QString());
     f.write(QStringLiteral("resource/usage.lst"), {"Research", "Typing"});
     f.write(QStringLiteral("resource/usage.res"), {" Cart "});
     ScheduleScreen s(f);
