@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace kelvo {
@@ -143,6 +144,11 @@ QString ensureFileExists(const QString& path) {
     if (QFileInfo::exists(path) && !QFileInfo(path).isDir())
         return {};
     return QStringLiteral("Unable to create %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+}
+
+QString oneLine(const QString& typed) {
+    static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
+    return QString(typed).replace(breaks, QStringLiteral(" "));
 }
 
 }  // namespace kelvo

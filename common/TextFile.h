@@ -24,6 +24,10 @@ struct ReadResult {
 // Splits on CRLF, LF or CR; a final line break adds no line.
 QStringList splitLines(const QString& text);
 
+// A typed value that is stored as one line of a file: a line break pasted into
+// a box would push every later value onto the wrong line.
+QString oneLine(const QString& typed);
+
 ReadResult readLines(const QString& path);
 
 // Replaces the file whole and atomically; each line ends with CRLF.
