@@ -1,6 +1,7 @@
 #include "CloseButtonDialog.h"
 
 #include <QCloseEvent>
+#include <QPushButton>
 
 #include "Platform.h"
 #include "ScreenFill.h"
@@ -29,6 +30,10 @@ void CloseButtonDialog::showEvent(QShowEvent* event) {
     if (!m_centred) {
         m_centred = true;
         centreOnScreen(this);
+        // Enter in a text box must not press a button: every step of storing
+        // what the dialog shows belongs to "Close".
+        for (QPushButton* b : findChildren<QPushButton*>())
+            b->setAutoDefault(false);
     }
 }
 

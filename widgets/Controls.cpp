@@ -7,7 +7,6 @@ namespace kelvo {
 QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& text) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(objectName));
-    b->setAutoDefault(false);
     return b;
 }
 

@@ -26,6 +26,7 @@ void Desk::start() {
 
 void Desk::showSignIn() {
     auto* title = new Title(m_ctx, *this);
+    title->setAttribute(Qt::WA_DeleteOnClose);
     if (!title->startedOk()) {
         // Start-up has said why and ended the program.
         title->deleteLater();

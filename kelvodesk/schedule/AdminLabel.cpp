@@ -4,11 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "AppContext.h"
 #include "Roster.h"
+#include "ScreenFill.h"
 
 namespace kelvo {
 
@@ -88,11 +88,7 @@ void AdminLabel::accept() {
 
 void AdminLabel::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
-    if (QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 std::optional<QString> AdminLabel::ask(AppContext& ctx, const QString& currentLabel, QWidget* parent) {

@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -42,11 +41,10 @@ QStringList names(const QList<ResourceEntry>& resources) {
 
 }  // namespace
 
-Main::Main(AppContext& ctx, QWidget* parent) : QWidget(parent), m_ctx(ctx) {
+Main::Main(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Kelvo"));
     setWindowFlag(Qt::FramelessWindowHint);
-    setAttribute(Qt::WA_DeleteOnClose);
     m_background.load(m_ctx.state.settings.BackgroundImage);
     buildScreen();
 }
@@ -153,11 +151,9 @@ void Main::buildScreen() {
     connect(m_refresh, &QPushButton::clicked, this, &Main::refreshPending);
     connect(m_changeLabel, &QPushButton::clicked, this, &Main::changeLabel);
     connect(m_exit, &QPushButton::clicked, this, &Main::exitScreen);
-    // Esc leaves at once, without the unsaved-changes question.
-    ScreenKeys::install(this, [this] {
-        emit finished();
-        close();
-    });
+    // Esc leaves at once, without the unsaved-changes question; closing
+    // says finished(), which brings back the sign-in screen.
+    ScreenKeys::install(this, [this] { close(); });
 }
 
 bool Main::open() {
@@ -503,7 +499,6 @@ void Main::exitScreen() {
                                        "SAVE button, those changes will be lost. Do you want to continue and lose "
                                        "your changes?")))
         return;
-    emit finished();
     close();
 }
 
@@ -518,11 +513,7 @@ bool Main::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void Main::paintEvent(QPaintEvent*) {
-    if (m_background.isNull())
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(rect(), m_background);
+    paintStretched(this, m_background);
 }
 
 void Main::resizeEvent(QResizeEvent* event) {

@@ -5,7 +5,8 @@
 #include <QList>
 #include <QPixmap>
 #include <QStringList>
-#include <QWidget>
+
+#include "ScreenBase.h"
 
 #include <optional>
 
@@ -29,7 +30,7 @@ struct AppContext;
 
 // The schedule screen: choose a resource and a date, tick blocks to reserve
 // them, untick your own to cancel, and save the day.
-class Main : public QWidget {
+class Main : public ScreenBase {
     Q_OBJECT
 public:
     explicit Main(AppContext& ctx, QWidget* parent = nullptr);
@@ -52,10 +53,6 @@ public:
     void saveChanges();
     void changeLabel();
     void exitScreen();
-
-signals:
-    // Back to the sign-in screen.
-    void finished();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

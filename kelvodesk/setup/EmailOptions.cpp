@@ -9,11 +9,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "AppContext.h"
+#include "Controls.h"
+#include "ScreenFill.h"
+#include "TextFile.h"
 
 namespace kelvo {
 
@@ -38,12 +39,6 @@ QLineEdit* textBox(QWidget* parent, const char* name) {
     return t;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 // One pair of mutually exclusive options in a frame of its own, so the two
 // pairs do not exclude each other.
 QGroupBox* optionPair(QWidget* parent, const char* name, QRadioButton*& first, QRadioButton*& second,
@@ -60,13 +55,6 @@ QGroupBox* optionPair(QWidget* parent, const char* name, QRadioButton*& first, Q
     layout->addWidget(first);
     layout->addWidget(second);
     return box;
-}
-
-// A box holds one line of the file, yet a pasted text can carry line breaks,
-// which would push every later line of the file out of its place.
-QString oneLine(const QString& typed) {
-    static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
-    return QString(typed).replace(breaks, QStringLiteral(" "));
 }
 
 }  // namespace
@@ -87,8 +75,8 @@ EmailOptions::EmailOptions(AppContext& ctx, const QString& bareName, QWidget* pa
       m_times(checkBox(m_frame, "chkTimes", QStringLiteral("Times Scheduled"))),
       m_activity(checkBox(m_frame, "chkActivity", QStringLiteral("Activity Planned (if required by admin)"))),
       m_help(checkBox(m_frame, "chkHelp", QStringLiteral("Help or preparation requested"))),
-      m_test(button(m_frame, "cmdTest", QStringLiteral("Test Settings..."))),
-      m_save(button(this, "cmdSave", QStringLiteral("Save and Close"))) {
+      m_test(makeButton(m_frame, "cmdTest", QStringLiteral("Test Settings..."))),
+      m_save(makeButton(this, "cmdSave", QStringLiteral("Save and Close"))) {
     setObjectName(QStringLiteral("EmailOptions"));
     setWindowTitle(QStringLiteral("Email Notification Options"));
     setModal(true);
@@ -156,8 +144,7 @@ void EmailOptions::showEvent(QShowEvent* event) {
     if (m_centred)
         return;
     m_centred = true;
-    if (const QScreen* s = screen())
-        move(s->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+    centreOnScreen(this);
 }
 
 void EmailOptions::load() {

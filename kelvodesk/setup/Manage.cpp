@@ -1,12 +1,11 @@
 #include "Manage.h"
 
-#include <QCloseEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
 
 #include "AppContext.h"
 #include "ChangePassword.h"
+#include "Controls.h"
 #include "Navigator.h"
 #include "ScreenKeys.h"
 #include "SetupPendingForm.h"
@@ -15,10 +14,9 @@
 namespace kelvo {
 
 Manage::Manage(AppContext& ctx, Navigator& navigator, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_navigator(navigator) {
+    : ScreenBase(parent), m_ctx(ctx), m_navigator(navigator) {
     setObjectName(QStringLiteral("Manage"));
     setWindowTitle(QStringLiteral("Kelvo Management"));
-    setAttribute(Qt::WA_DeleteOnClose);
     m_background.load(m_ctx.dir.scheduleBackground());
 
     m_heading = new QLabel(QStringLiteral("Kelvo Management System"), this);
@@ -43,49 +41,39 @@ Manage::Manage(AppContext& ctx, Navigator& navigator, QWidget* parent)
         {"cmdArchive", "Archive Old Files", Screen::Archive},
     };
     for (const Entry& e : left) {
-        QPushButton* b = addButton(e.name, QString::fromLatin1(e.text));
+        QPushButton* b = makeButton(this, e.name, QString::fromLatin1(e.text));
         const Screen screen = e.screen;
         // A button whose screen is not part of this build stays disabled.
         b->setEnabled(m_navigator.isAvailable(screen));
         connect(b, &QPushButton::clicked, this, [this, screen] { openScreen(screen); });
         m_left << b;
     }
-    QPushButton* recurring = addButton("cmdRecurring", QStringLiteral("Set Recurring Times"));
+    QPushButton* recurring = makeButton(this, "cmdRecurring", QStringLiteral("Set Recurring Times"));
     recurring->setEnabled(m_navigator.isAvailable(Screen::RecurringTimes));
     connect(recurring, &QPushButton::clicked, this, [this] { openScreen(Screen::RecurringTimes); });
-    QPushButton* limits = addButton("cmdLimits", QStringLiteral("Set Pending Limits"));
+    QPushButton* limits = makeButton(this, "cmdLimits", QStringLiteral("Set Pending Limits"));
     connect(limits, &QPushButton::clicked, this, &Manage::setPendingLimits);
-    QPushButton* activity = addButton("cmdActivity", QStringLiteral("Activity Reporting Settings"));
+    QPushButton* activity = makeButton(this, "cmdActivity", QStringLiteral("Activity Reporting Settings"));
     connect(activity, &QPushButton::clicked, this, &Manage::activityReporting);
-    QPushButton* password = addButton("cmdAdminPassword", QStringLiteral("Change Admin Password"));
+    QPushButton* password = makeButton(this, "cmdAdminPassword", QStringLiteral("Change Admin Password"));
     connect(password, &QPushButton::clicked, this, &Manage::changeAdminPassword);
-    QPushButton* readiness = addButton("cmdReadiness", QStringLiteral("Resource Readiness Check"));
+    QPushButton* readiness = makeButton(this, "cmdReadiness", QStringLiteral("Resource Readiness Check"));
     readiness->setEnabled(m_navigator.isAvailable(Screen::ReadinessCheck));
     connect(readiness, &QPushButton::clicked, this, [this] { openScreen(Screen::ReadinessCheck); });
     m_right << recurring << limits << activity << password << readiness;
 
-    m_return = addButton("cmdReturn", QStringLiteral("Return to Main"));
+    m_return = makeButton(this, "cmdReturn", QStringLiteral("Return to Main"));
     connect(m_return, &QPushButton::clicked, this, &Manage::returnToMain);
     ScreenKeys::install(this, [this] { returnToMain(); });
-}
-
-QPushButton* Manage::addButton(const char* name, const QString& text) {
-    auto* b = new QPushButton(text, this);
-    b->setObjectName(QLatin1String(name));
-    return b;
 }
 
 void Manage::openScreen(Screen screen) {
     if (!m_navigator.isAvailable(screen))
         return;
-    m_leaving = true;
     m_navigator.open(screen, this);
-    // A screen that gave way at once leaves this one in place.
-    m_leaving = false;
 }
 
 void Manage::returnToMain() {
-    m_leaving = true;
     m_navigator.open(Screen::SignIn, this);
 }
 
@@ -104,22 +92,13 @@ void Manage::changeAdminPassword() {
     dialog.exec();
 }
 
-void Manage::closeEvent(QCloseEvent* event) {
-    // The close box leaves the way "Return to Main" does.
-    if (!m_leaving && event->spontaneous()) {
-        event->ignore();
-        returnToMain();
-        return;
-    }
-    QWidget::closeEvent(event);
+bool Manage::closeBoxAccepted() {
+    returnToMain();
+    return false;
 }
 
 void Manage::paintEvent(QPaintEvent*) {
-    if (m_background.isNull())
-        return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.drawPixmap(rect(), m_background);
+    paintStretched(this, m_background);
 }
 
 void Manage::resizeEvent(QResizeEvent* event) {

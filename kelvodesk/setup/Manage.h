@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPixmap>
-#include <QWidget>
+#include "ScreenBase.h"
 
 class QLabel;
 class QPushButton;
@@ -13,7 +13,7 @@ class Navigator;
 enum class Screen;
 
 // The management screen: the resource administrator's menu of setup screens.
-class Manage : public QWidget {
+class Manage : public ScreenBase {
     Q_OBJECT
 public:
     Manage(AppContext& ctx, Navigator& navigator, QWidget* parent = nullptr);
@@ -23,10 +23,10 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // The close box leaves the way "Return to Main" does.
+    bool closeBoxAccepted() override;
 
 private:
-    QPushButton* addButton(const char* name, const QString& text);
     void openScreen(Screen screen);
     void setPendingLimits();
     void activityReporting();
@@ -40,7 +40,6 @@ private:
     QList<QPushButton*> m_left;
     QList<QPushButton*> m_right;
     QPushButton* m_return;
-    bool m_leaving = false;
 };
 
 }  // namespace kelvo

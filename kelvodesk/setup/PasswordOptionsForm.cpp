@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "AppContext.h"
+#include "Controls.h"
 #include "Roster.h"
 #include "Settings.h"
 #include "SetupPendingForm.h"
@@ -70,9 +71,7 @@ PasswordOptionsForm::PasswordOptionsForm(AppContext& ctx, QWidget* parent)
     frameLayout->addWidget(m_newUsers);
     frameLayout->addLayout(passwordRow);
 
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    close->setAutoDefault(false);
+    auto* close = makeButton(this, "cmdClose", QStringLiteral("Close"));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(close);

@@ -25,11 +25,6 @@ public:
     bool applyToAllUsers() const { return m_applyToAll; }
     QString globalPassword() const { return m_password; }
 
-public slots:
-    // Esc and the window's close box come here; only "Close" leaves the screen.
-
-protected:
-
 private:
     void load();
     void requireToggled(bool on);

@@ -1,17 +1,17 @@
 #include "SchoolInfoForm.h"
 
-#include <QCloseEvent>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include "AppContext.h"
+#include "Controls.h"
 #include "Settings.h"
+#include "TextFile.h"
 
 namespace kelvo {
 
@@ -23,24 +23,10 @@ QLineEdit* textBox(QWidget* parent, const char* name) {
     return t;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-// Each value is one line of the settings file: a line break pasted into a box
-// would push every later setting onto the wrong line.
-QString oneLine(const QString& typed) {
-    static const QRegularExpression breaks(QStringLiteral("[\\r\\n]+"));
-    return QString(typed).replace(breaks, QStringLiteral(" "));
-}
-
 }  // namespace
 
 SchoolInfoForm::SchoolInfoForm(AppContext& ctx, QWidget* parent)
-    : QWidget(parent),
+    : ScreenBase(parent),
       m_ctx(ctx),
       m_school(textBox(this, "txtSchool")),
       m_logon(textBox(this, "txtLogon")),
@@ -61,7 +47,7 @@ SchoolInfoForm::SchoolInfoForm(AppContext& ctx, QWidget* parent)
     directions->setObjectName(QStringLiteral("lblDirections"));
     directions->setWordWrap(true);
 
-    auto* change = button(this, "cmdChange", QStringLiteral("Change..."));
+    auto* change = makeButton(this, "cmdChange", QStringLiteral("Change..."));
     auto* grid = new QGridLayout;
     const QList<QPair<QString, QLineEdit*>> rows{{QStringLiteral("School/ Location Name:"), m_school},
                                                  {QStringLiteral("Logon Screen Message:"), m_logon},
@@ -77,8 +63,8 @@ SchoolInfoForm::SchoolInfoForm(AppContext& ctx, QWidget* parent)
     grid->addWidget(change, rows.size() - 1, 2);
     grid->setColumnStretch(1, 1);
 
-    auto* save = button(this, "cmdSave", QStringLiteral("Save"));
-    auto* cancel = button(this, "cmdCancel", QStringLiteral("Cancel"));
+    auto* save = makeButton(this, "cmdSave", QStringLiteral("Save"));
+    auto* cancel = makeButton(this, "cmdCancel", QStringLiteral("Cancel"));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(save);
@@ -144,14 +130,6 @@ void SchoolInfoForm::save() {
     }
     m_ctx.prompter.message(QStringLiteral("Changes successfully saved."));
     close();
-}
-
-void SchoolInfoForm::closeEvent(QCloseEvent* event) {
-    QWidget::closeEvent(event);
-    if (!m_finished) {
-        m_finished = true;
-        emit finished();
-    }
 }
 
 }  // namespace kelvo

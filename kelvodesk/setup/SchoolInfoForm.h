@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ScreenBase.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ struct AppContext;
 // sign-in and schedule screens, and the picture behind the schedule screen.
 // It writes the settings file on "Save" only; the program-wide values are read
 // again when the sign-in screen is next created.
-class SchoolInfoForm : public QWidget {
+class SchoolInfoForm : public ScreenBase {
     Q_OBJECT
 public:
     explicit SchoolInfoForm(AppContext& ctx, QWidget* parent = nullptr);
@@ -25,13 +25,6 @@ public:
     using PictureChooser = std::function<QString(const QString& startFolder)>;
     void setPictureChooser(PictureChooser chooser) { m_chooser = std::move(chooser); }
 
-signals:
-    // Back to the management screen; emitted once, however the screen is left.
-    void finished();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
-
 private:
     void load();
     void changePicture();
@@ -39,7 +32,6 @@ private:
 
     AppContext& m_ctx;
     PictureChooser m_chooser;
-    bool m_finished = false;
 
     QLineEdit* m_school;
     QLineEdit* m_logon;

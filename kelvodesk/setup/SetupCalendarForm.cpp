@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "AppContext.h"
+#include "Controls.h"
 #include "Calendar.h"
 
 namespace kelvo {
@@ -29,16 +30,10 @@ QDateEdit* datePicker(QWidget* parent, const char* name) {
     return d;
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 }  // namespace
 
 SetupCalendarForm::SetupCalendarForm(AppContext& ctx, QWidget* parent)
-    : QWidget(parent),
+    : ScreenBase(parent),
       m_ctx(ctx),
       m_first(datePicker(this, "FirstDay")),
       m_last(datePicker(this, "LastDay")),
@@ -59,10 +54,10 @@ SetupCalendarForm::SetupCalendarForm(AppContext& ctx, QWidget* parent)
 
     auto* frame = new QGroupBox(QStringLiteral("Inactive Schedule Dates:"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
-    auto* add = button(frame, "cmdAdd", QStringLiteral("ADD"));
-    auto* remove = button(frame, "cmdRemove", QStringLiteral("Remove Selected"));
-    auto* weekends = button(frame, "cmdWeekends", QStringLiteral("Make all Weekends Inactive"));
-    auto* clear = button(frame, "cmdClear", QStringLiteral("Clear All"));
+    auto* add = makeButton(frame, "cmdAdd", QStringLiteral("ADD"));
+    auto* remove = makeButton(frame, "cmdRemove", QStringLiteral("Remove Selected"));
+    auto* weekends = makeButton(frame, "cmdWeekends", QStringLiteral("Make all Weekends Inactive"));
+    auto* clear = makeButton(frame, "cmdClear", QStringLiteral("Clear All"));
     auto* tools = new QVBoxLayout;
     auto* addRow = new QHBoxLayout;
     addRow->addWidget(m_add, 1);
@@ -76,8 +71,8 @@ SetupCalendarForm::SetupCalendarForm(AppContext& ctx, QWidget* parent)
     frameLayout->addWidget(m_list, 1);
     frameLayout->addLayout(tools);
 
-    auto* save = button(this, "cmdSave", QStringLiteral("Save"));
-    auto* cancel = button(this, "cmdCancel", QStringLiteral("Cancel"));
+    auto* save = makeButton(this, "cmdSave", QStringLiteral("Save"));
+    auto* cancel = makeButton(this, "cmdCancel", QStringLiteral("Cancel"));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(save);
@@ -193,9 +188,9 @@ void SetupCalendarForm::leave() {
 }
 
 void SetupCalendarForm::closeEvent(QCloseEvent* event) {
+    // No date-order warning while the screen goes away.
     m_leaving = true;
-    QWidget::closeEvent(event);
-    emit finished();
+    ScreenBase::closeEvent(event);
 }
 
 }  // namespace kelvo

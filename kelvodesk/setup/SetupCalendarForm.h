@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "ScreenBase.h"
 
 class QDateEdit;
 class QListWidget;
@@ -11,14 +11,10 @@ struct AppContext;
 
 // The calendar screen: the first and last day of the school year and the
 // inactive dates, kept sorted as text like the file.
-class SetupCalendarForm : public QWidget {
+class SetupCalendarForm : public ScreenBase {
     Q_OBJECT
 public:
     explicit SetupCalendarForm(AppContext& ctx, QWidget* parent = nullptr);
-
-signals:
-    // Back to the management screen.
-    void finished();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,5 @@
 #include "SetupLabsForm.h"
 
-#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -8,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "AppContext.h"
+#include "Controls.h"
 #include "EmailOptions.h"
 #include "ResourceList.h"
 #include "ResourceSetup.h"
@@ -21,29 +21,22 @@ const QString kHighlightToDelete = QStringLiteral("First highlight the resource 
 const QString kLock = QStringLiteral("Lock Resource");
 const QString kUnlock = QStringLiteral("Unlock Resource");
 
-QPushButton* button(const QString& text, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 }  // namespace
 
 SetupLabsForm::SetupLabsForm(AppContext& ctx, QWidget* parent)
-    : QWidget(parent),
+    : ScreenBase(parent),
       m_ctx(ctx),
       m_list(new QListWidget(this)),
-      m_add(button(QStringLiteral("Add New"), "cmdAdd", this)),
-      m_rename(button(QStringLiteral("Rename"), "cmdRename", this)),
-      m_delete(button(QStringLiteral("Delete"), "cmdDelete", this)),
-      m_lock(button(kLock, "cmdLock", this)),
-      m_up(button(QStringLiteral("Move Up"), "cmdMoveUp", this)),
-      m_down(button(QStringLiteral("Move Down"), "cmdMoveDown", this)),
-      m_email(button(QStringLiteral("Email Notification"), "cmdEmail", this)),
-      m_close(button(QStringLiteral("Close"), "cmdClose", this)) {
+      m_add(makeButton(this, "cmdAdd", QStringLiteral("Add New"))),
+      m_rename(makeButton(this, "cmdRename", QStringLiteral("Rename"))),
+      m_delete(makeButton(this, "cmdDelete", QStringLiteral("Delete"))),
+      m_lock(makeButton(this, "cmdLock", kLock)),
+      m_up(makeButton(this, "cmdMoveUp", QStringLiteral("Move Up"))),
+      m_down(makeButton(this, "cmdMoveDown", QStringLiteral("Move Down"))),
+      m_email(makeButton(this, "cmdEmail", QStringLiteral("Email Notification"))),
+      m_close(makeButton(this, "cmdClose", QStringLiteral("Close"))) {
     setObjectName(QStringLiteral("SetupLabsForm"));
     setWindowTitle(QStringLiteral("Setup Labs"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     auto* heading = new QLabel(QStringLiteral("Resources To Be Scheduled:"), this);
     heading->setObjectName(QStringLiteral("Label1"));
@@ -83,14 +76,6 @@ SetupLabsForm::SetupLabsForm(AppContext& ctx, QWidget* parent)
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 
     reload(-1);
-}
-
-void SetupLabsForm::closeEvent(QCloseEvent* event) {
-    event->accept();
-    if (!m_finished) {
-        m_finished = true;
-        emit finished();
-    }
 }
 
 bool SetupLabsForm::reload(int select) {

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QStringList>
-#include <QWidget>
+
+#include "ScreenBase.h"
 
 class QListWidget;
 class QPushButton;
@@ -16,17 +17,10 @@ struct Outcome;
 // The resource setup screen: adds, renames, deletes, reorders, locks and
 // unlocks the resources of the resource list. The list on screen is always the
 // file: after every change it is written and read back.
-class SetupLabsForm : public QWidget {
+class SetupLabsForm : public ScreenBase {
     Q_OBJECT
 public:
     explicit SetupLabsForm(AppContext& ctx, QWidget* parent = nullptr);
-
-signals:
-    // The screen is closing; the management screen takes over again.
-    void finished();
-
-protected:
-    void closeEvent(QCloseEvent* event) override;
 
 private:
     void addNew();
@@ -47,7 +41,6 @@ private:
     AppContext& m_ctx;
     QStringList m_entries;  // as stored, the same order as the list shows them
     bool m_unreadable = false;  // the list file could not be read: nothing may overwrite it
-    bool m_finished = false;
 
     QListWidget* m_list;
     QPushButton* m_add;

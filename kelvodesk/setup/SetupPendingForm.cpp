@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "AppContext.h"
+#include "Controls.h"
 #include "Policies.h"
 #include "ResourceList.h"
 #include "Settings.h"
@@ -121,9 +122,7 @@ SetupPendingForm::SetupPendingForm(AppContext& ctx, QWidget* parent)
     listLabel->setObjectName(QStringLiteral("Label2"));
     listLabel->setBuddy(m_list);
 
-    auto* close = new QPushButton(QStringLiteral("Close"), this);
-    close->setObjectName(QStringLiteral("cmdClose"));
-    close->setAutoDefault(false);
+    auto* close = makeButton(this, "cmdClose", QStringLiteral("Close"));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(close);

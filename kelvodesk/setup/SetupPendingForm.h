@@ -63,11 +63,6 @@ class SetupPendingForm : public CloseButtonDialog {
 public:
     explicit SetupPendingForm(AppContext& ctx, QWidget* parent = nullptr);
 
-public slots:
-    // Esc and the window's close box come here; only "Close" leaves the screen.
-
-protected:
-
 private:
     void load();
     void closeScreen();

@@ -44,10 +44,9 @@ void showText(QLineEdit* box, const QString& text) {
 }  // namespace
 
 SetupTimesForm::SetupTimesForm(AppContext& ctx, QWidget* parent)
-    : QWidget(parent), m_ctx(ctx), m_editor(ctx.dir) {
+    : ScreenBase(parent), m_ctx(ctx), m_editor(ctx.dir) {
     setObjectName(QStringLiteral("SetupTimesForm"));
     setWindowTitle(QStringLiteral("Setup Times"));
-    setAttribute(Qt::WA_DeleteOnClose);
     buildScreen();
     openEditor();
 }
@@ -453,17 +452,10 @@ void SetupTimesForm::leave() {
 }
 
 void SetupTimesForm::closeEvent(QCloseEvent* event) {
-    // The window's own close box is refused: the screen is left by Save or Cancel.
-    if (event->spontaneous() && !m_leaving) {
-        event->ignore();
-        return;
-    }
-    m_leaving = true;
-    QWidget::closeEvent(event);
-    if (!m_finishedSent) {
-        m_finishedSent = true;
-        emit finished();
-    }
+    // A close the program asks for is final: no more checks of the boxes.
+    if (!event->spontaneous())
+        m_leaving = true;
+    ScreenBase::closeEvent(event);
 }
 
 }  // namespace kelvo

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QPointer>
-#include <QWidget>
+#include "ScreenBase.h"
 
 #include "TimetableEditor.h"
 
@@ -22,7 +22,7 @@ struct AppContext;
 // for one resource or for all at once, with a preview of the blocks. A value
 // box's text is accepted when the focus leaves it; a refused text keeps the
 // focus in its box until it is put right.
-class SetupTimesForm : public QWidget {
+class SetupTimesForm : public ScreenBase {
     Q_OBJECT
 public:
     explicit SetupTimesForm(AppContext& ctx, QWidget* parent = nullptr);
@@ -32,13 +32,11 @@ public:
     bool opened() const { return m_opened; }
     const TimetableEditor& editor() const { return m_editor; }
 
-signals:
-    // Back to the management screen.
-    void finished();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // The window's own close box is refused: the screen is left by Save or Cancel.
+    bool closeBoxAccepted() override { return m_leaving; }
 
 private:
     using Box = TimetableEditor::Box;
@@ -78,7 +76,6 @@ private:
     bool m_syncing = false;
     bool m_checking = false;
     bool m_leaving = false;
-    bool m_finishedSent = false;
     QPointer<QLineEdit> m_pending;  // left for its own am/pm button or Cancel, not checked yet
     QPointer<QLineEdit> m_refused;  // refused with this text, the focus kept in it
     QString m_refusedText;

@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "AppContext.h"
+#include "Controls.h"
 #include "Policies.h"
 #include "Settings.h"
 
@@ -54,13 +55,6 @@ QString removeQuestion(const QString& choice) {
 
 namespace {
 
-QPushButton* button(QWidget* parent, const char* name, const QString& text) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 }  // namespace
 
 SetupUsageForm::SetupUsageForm(AppContext& ctx, QWidget* parent)
@@ -89,9 +83,9 @@ SetupUsageForm::SetupUsageForm(AppContext& ctx, QWidget* parent)
     auto* choicesLabel = new QLabel(QStringLiteral("Activity Choices:"), m_frame);
     choicesLabel->setObjectName(QStringLiteral("Label2"));
     choicesLabel->setBuddy(m_choices);
-    auto* add = button(m_frame, "cmdAdd", QStringLiteral("Add Activity Choice"));
-    auto* remove = button(m_frame, "cmdRemove", QStringLiteral("Remove Activity Choice"));
-    auto* rename = button(m_frame, "cmdRename", QStringLiteral("Rename Activity Choice"));
+    auto* add = makeButton(m_frame, "cmdAdd", QStringLiteral("Add Activity Choice"));
+    auto* remove = makeButton(m_frame, "cmdRemove", QStringLiteral("Remove Activity Choice"));
+    auto* rename = makeButton(m_frame, "cmdRename", QStringLiteral("Rename Activity Choice"));
 
     auto* resourcesColumn = new QVBoxLayout;
     resourcesColumn->addWidget(resourcesLabel);
@@ -108,7 +102,7 @@ SetupUsageForm::SetupUsageForm(AppContext& ctx, QWidget* parent)
     frameLayout->addLayout(resourcesColumn, 1);
     frameLayout->addLayout(choicesColumn, 1);
 
-    auto* close = button(this, "cmdClose", QStringLiteral("Close"));
+    auto* close = makeButton(this, "cmdClose", QStringLiteral("Close"));
     auto* bottom = new QHBoxLayout;
     bottom->addStretch(1);
     bottom->addWidget(close);

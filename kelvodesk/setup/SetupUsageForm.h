@@ -46,11 +46,6 @@ class SetupUsageForm : public CloseButtonDialog {
 public:
     explicit SetupUsageForm(AppContext& ctx, QWidget* parent = nullptr);
 
-public slots:
-    // Esc and the window's close box come here; only "Close" leaves the screen.
-
-protected:
-
 private:
     void load();
     void collectionToggled(bool on);

@@ -17,6 +17,7 @@
 #include <algorithm>
 
 #include "AppContext.h"
+#include "Controls.h"
 #include "PasswordOptionsForm.h"
 #include "Roster.h"
 #include "Settings.h"
@@ -38,16 +39,10 @@ const QString kSelectFirst = QStringLiteral("You need to select a user first!");
 // Enough error texts to find the files; the count says how many there are in all.
 constexpr int kFailuresNamed = 5;
 
-QPushButton* button(const QString& text, const char* name, QWidget* parent) {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
-}
-
 }  // namespace
 
 SetupUserForm::SetupUserForm(AppContext& ctx, QWidget* parent)
-    : QWidget(parent),
+    : ScreenBase(parent),
       m_ctx(ctx),
       m_directions(new QLabel(kDirections, this)),
       m_heading(new QLabel(QStringLiteral("Schedule Users:"), this)),
@@ -56,21 +51,20 @@ SetupUserForm::SetupUserForm(AppContext& ctx, QWidget* parent)
       m_wait(new QLabel(QStringLiteral("Please Wait..."))),
       m_progress(new QProgressBar),
       m_panel(new QWidget(this)),
-      m_add(button(QStringLiteral("Add New"), "cmdAdd", m_panel)),
-      m_delete(button(QStringLiteral("Delete"), "cmdDelete", m_panel)),
-      m_password(button(QStringLiteral("User Password"), "cmdPassword", m_panel)),
-      m_options(button(QStringLiteral("Global Options"), "cmdOptions", m_panel)),
-      m_rename(button(QStringLiteral("Rename"), "cmdRename", m_panel)),
-      m_manager(button(kMakeManager, "cmdManager", m_panel)),
+      m_add(makeButton(m_panel, "cmdAdd", QStringLiteral("Add New"))),
+      m_delete(makeButton(m_panel, "cmdDelete", QStringLiteral("Delete"))),
+      m_password(makeButton(m_panel, "cmdPassword", QStringLiteral("User Password"))),
+      m_options(makeButton(m_panel, "cmdOptions", QStringLiteral("Global Options"))),
+      m_rename(makeButton(m_panel, "cmdRename", QStringLiteral("Rename"))),
+      m_manager(makeButton(m_panel, "cmdManager", kMakeManager)),
       m_mustChange(new QCheckBox(QStringLiteral("(+) User must change password at next login"), m_panel)),
       m_note(new QLabel(QStringLiteral("* Users with asterix (*) have manager rights"), this)),
-      m_close(button(QStringLiteral("Close"), "cmdClose", this)),
+      m_close(makeButton(this, "cmdClose", QStringLiteral("Close"))),
       m_top(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed)),
       m_belowList(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed)),
       m_bottom(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed)) {
     setObjectName(QStringLiteral("SetupUserForm"));
     setWindowTitle(QStringLiteral("Setup Users"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     m_directions->setObjectName(QStringLiteral("lblDirections"));
     m_directions->setWordWrap(true);
@@ -168,18 +162,10 @@ void SetupUserForm::resizeEvent(QResizeEvent* event) {
     layout()->invalidate();
 }
 
-void SetupUserForm::closeEvent(QCloseEvent* event) {
+bool SetupUserForm::mayClose() const {
     // The rewrite of the day files runs to its end; leaving in the middle would
     // leave the roster and the schedules telling different names.
-    if (m_busy) {
-        event->ignore();
-        return;
-    }
-    event->accept();
-    if (!m_finished) {
-        m_finished = true;
-        emit finished();
-    }
+    return !m_busy;
 }
 
 bool SetupUserForm::eventFilter(QObject* watched, QEvent* event) {

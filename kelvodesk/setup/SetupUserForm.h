@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QStringList>
-#include <QWidget>
+#include "ScreenBase.h"
 
 #include "UserSetup.h"
 
@@ -24,7 +24,7 @@ struct Result;
 // passwords, manager rights and the demand to change the password, and opens
 // the program-wide password options. The list on screen is always the roster:
 // after every change the roster and the password store are written and read back.
-class SetupUserForm : public QWidget {
+class SetupUserForm : public ScreenBase {
     Q_OBJECT
 public:
     explicit SetupUserForm(AppContext& ctx, QWidget* parent = nullptr);
@@ -34,12 +34,8 @@ public:
     // Global Password to All Current Users" asks for. False when nothing was changed.
     bool applyGlobalPassword(const QString& password);
 
-signals:
-    // The screen is closing; the management screen takes over again.
-    void finished();
-
 protected:
-    void closeEvent(QCloseEvent* event) override;
+    bool mayClose() const override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -78,7 +74,6 @@ private:
     bool m_loading = false;
     bool m_unreadable = false;
     bool m_busy = false;
-    bool m_finished = false;
 
     QLabel* m_directions;
     QLabel* m_heading;

@@ -6,7 +6,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -19,6 +18,7 @@
 #include "PasswordForm.h"
 #include "PasswordRecord.h"
 #include "Roster.h"
+#include "ScreenBase.h"
 #include "ScreenKeys.h"
 #include "Startup.h"
 
@@ -43,11 +43,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (m_picture.isNull())
-            return;
-        QPainter p(this);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawPixmap(rect(), m_picture);
+        paintStretched(this, m_picture);
     }
 
 private:
@@ -60,7 +56,6 @@ Title::Title(AppContext& ctx, Navigator& navigator, QWidget* parent)
     : QMainWindow(parent), m_ctx(ctx), m_navigator(navigator) {
     setObjectName(QStringLiteral("Title"));
     setWindowTitle(QStringLiteral("Kelvo Login"));
-    setAttribute(Qt::WA_DeleteOnClose);
 
     // Step 1: the screen and its picture; a missing picture leaves it plain.
     m_picture.load(m_ctx.dir.titlePicture());
