@@ -43,10 +43,10 @@ struct CalendarData {
 
 // Reads the calendar file. Returns an error text naming the file (also when it
 // is missing; `missing` tells that case apart), or empty.
-QString read(const DataDir& dir, CalendarData& out, bool* missing = nullptr);
+[[nodiscard]] QString read(const DataDir& dir, CalendarData& out, bool* missing = nullptr);
 
 // Line 1 the first day, line 2 the last day, five filler lines, then the dates.
-QString write(const DataDir& dir, const QDate& first, const QDate& last, const QStringList& inactiveTexts);
+[[nodiscard]] QString write(const DataDir& dir, const QDate& first, const QDate& last, const QStringList& inactiveTexts);
 
 // The day type of a date in a resource's cycle: 0 (Monday) to 6 (Sunday) for
 // "week"; 0 to length - 1 for "rotating", counted from the first rotation day
@@ -69,7 +69,7 @@ struct SchoolYear {
 
 // Reads the first two lines; creates the default calendar when the file is
 // missing. Returns an error text naming the file, or empty.
-QString loadOrCreateSchoolYear(const DataDir& dir, const QDate& today, SchoolYear& year);
+[[nodiscard]] QString loadOrCreateSchoolYear(const DataDir& dir, const QDate& today, SchoolYear& year);
 
 }  // namespace Calendar
 

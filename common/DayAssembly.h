@@ -51,6 +51,6 @@ struct LoadedDay {
 
 // Reads the timetable, the recurring schedule and the day file of one
 // resource and date, and assembles the day. Creates nothing.
-LoadedDay loadDay(const DataDir& dir, const QString& bareName, const QDate& date);
+[[nodiscard]] LoadedDay loadDay(const DataDir& dir, const QString& bareName, const QDate& date);
 
 }  // namespace kelvo

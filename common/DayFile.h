@@ -38,11 +38,11 @@ QStringList compose(const QList<DayEntry>& entries);
 
 // Reads a day file; a missing file reads as a day with every block free.
 // Returns an error text naming the file, or empty.
-QString read(const QString& path, QList<DayEntry>& entries, bool* missing = nullptr);
+[[nodiscard]] QString read(const QString& path, QList<DayEntry>& entries, bool* missing = nullptr);
 
 // Creates the day file of a date in each resource folder where it is missing.
 // Returns the error texts of the files that could not be created.
-QStringList createMissing(const DataDir& dir, const QStringList& bareNames, const QDate& date);
+[[nodiscard]] QStringList createMissing(const DataDir& dir, const QStringList& bareNames, const QDate& date);
 
 }  // namespace DayFile
 

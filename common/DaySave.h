@@ -28,7 +28,7 @@ namespace DaySave {
 
 constexpr int kLockTimeoutMs = 5000;
 
-SaveOutcome save(const QString& dayFilePath, const QList<SaveBlock>& blocks, int lockTimeoutMs = kLockTimeoutMs);
+[[nodiscard]] SaveOutcome save(const QString& dayFilePath, const QList<SaveBlock>& blocks, int lockTimeoutMs = kLockTimeoutMs);
 
 // The lock file that guards a day file while it is rewritten.
 QString lockPathOf(const QString& dayFilePath);
@@ -47,7 +47,7 @@ public:
 
     // False when another program held the lock for the whole timeout, or the
     // lock file could not be made; error() then says which.
-    bool acquire(int timeoutMs = DaySave::kLockTimeoutMs);
+    [[nodiscard]] bool acquire(int timeoutMs = DaySave::kLockTimeoutMs);
     QString error() const { return m_error; }
 
 private:

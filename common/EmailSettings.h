@@ -33,13 +33,13 @@ inline const QString kSpareLine = QStringLiteral("------");
 
 // Reads the settings of a resource; a missing file gives `on` false and the
 // initial values. Returns an error text naming the file, or empty.
-QString read(const DataDir& dir, const QString& bareName, EmailSettings& out);
+[[nodiscard]] QString read(const DataDir& dir, const QString& bareName, EmailSettings& out);
 
 // Writes the values into the file image (31 lines at least) and the file.
-QString write(const DataDir& dir, const QString& bareName, const EmailSettings& settings);
+[[nodiscard]] QString write(const DataDir& dir, const QString& bareName, const EmailSettings& settings);
 
 // Deletes the file if it exists.
-QString remove(const DataDir& dir, const QString& bareName);
+[[nodiscard]] QString remove(const DataDir& dir, const QString& bareName);
 
 }  // namespace EmailSettingsFile
 

@@ -15,7 +15,7 @@ public:
     // Reads the file, creating it (or its missing entries) with the defaults.
     // Returns an error text naming the file, or empty. After an error the
     // records that could not be read verify nothing.
-    QString load(const QString& path);
+    [[nodiscard]] QString load(const QString& path);
 
     const QString& initialUserRecord() const { return m_initialUser; }
     const QString& initialAdminRecord() const { return m_initialAdmin; }

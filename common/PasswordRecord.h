@@ -16,7 +16,7 @@ constexpr int kDefaultIterations = 600000;
 constexpr int kMaxIterations = 10000000;
 
 // Returns an empty string only if the random source fails.
-QString make(const QString& password, int iterations = kDefaultIterations);
+[[nodiscard]] QString make(const QString& password, int iterations = kDefaultIterations);
 
 // False for a record that does not parse; never throws.
 bool verify(const QString& record, const QString& typed);

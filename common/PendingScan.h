@@ -25,8 +25,8 @@ struct PendingResult {
     QStringList errors;             // day files that could not be read, named
 };
 
-PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, const QString& user, const QDate& from,
-                          const QDate& through);
+[[nodiscard]] PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, const QString& user, const QDate& from,
+                                        const QDate& through);
 
 // The lines of the user information panel: for each resource with pending
 // time its name (after a "-------------" line when the panel has lines

@@ -14,13 +14,13 @@ namespace Policies {
 
 // The non-blank lines of a list file; a missing file is an empty list.
 // Returns an error text naming the file, or empty.
-QString readList(const QString& path, QStringList& lines);
+[[nodiscard]] QString readList(const QString& path, QStringList& lines);
 
 // Whether a resource is on an exclusion list; names compare trimmed.
 bool listed(const QStringList& exclusions, const QString& bareName);
 
 // Replaces a list file with the given lines.
-QString writeList(const QString& path, const QStringList& lines);
+[[nodiscard]] QString writeList(const QString& path, const QStringList& lines);
 
 }  // namespace Policies
 

@@ -107,12 +107,12 @@ public:
     // Reads labs/<bare name>/newblocked.res. A missing file is no error: `out`
     // is then a record of kind "none". Returns an error text naming the file
     // (out is then of kind "none" too), or empty.
-    static QString load(const DataDir& dir, const QString& bareName, RecurringRecord& out);
+    [[nodiscard]] static QString load(const DataDir& dir, const QString& bareName, RecurringRecord& out);
     // Writes the record as the first 7210 bytes of newblocked.res, keeping any
     // bytes after it, atomically. Returns an error text naming the file, or empty.
-    static QString save(const DataDir& dir, const QString& bareName, const RecurringRecord& record);
+    [[nodiscard]] static QString save(const DataDir& dir, const QString& bareName, const RecurringRecord& record);
     // Deletes newblocked.res. Returns an error text naming the file, or empty.
-    static QString remove(const DataDir& dir, const QString& bareName);
+    [[nodiscard]] static QString remove(const DataDir& dir, const QString& bareName);
 
     static bool validIndex(int dayType, int block);
 

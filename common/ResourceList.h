@@ -25,10 +25,10 @@ ResourceEntry parse(const QString& entry);
 
 // The non-blank entries in file order. Returns an error text naming the file
 // (also when it is missing; `missing` tells that case apart), or empty.
-QString read(const DataDir& dir, QList<ResourceEntry>& entries, bool* missing = nullptr);
+[[nodiscard]] QString read(const DataDir& dir, QList<ResourceEntry>& entries, bool* missing = nullptr);
 
 // Writes every entry, one per line, replacing the file.
-QString write(const DataDir& dir, const QStringList& entries);
+[[nodiscard]] QString write(const DataDir& dir, const QStringList& entries);
 
 }  // namespace ResourceList
 

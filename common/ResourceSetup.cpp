@@ -71,20 +71,35 @@ QString planExclusions(const DataDir& dir, const QString& oldName, const QString
     return {};
 }
 
-void restoreExclusions(const QList<ListRewrite>& written) {
+// Puts the lists back as they were. Returns what could not be put back, to be
+// added to the error of the step that failed: the user must learn that a list
+// kept its change although the rest was undone.
+QString restoreExclusions(const QList<ListRewrite>& written) {
+    QString notRestored;
     for (const ListRewrite& w : written)
-        writeLines(w.path, w.before);
+        if (const QString error = writeLines(w.path, w.before); !error.isEmpty())
+            notRestored += QStringLiteral("\nThe list %1 was already changed and could not be put back as it was: %2")
+                               .arg(shown(w.path), error);
+    return notRestored;
 }
 
 QString writeExclusions(const QList<ListRewrite>& plan) {
     for (int i = 0; i < plan.size(); ++i) {
         const QString error = writeLines(plan[i].path, plan[i].after);
-        if (!error.isEmpty()) {
-            restoreExclusions(plan.mid(0, i));
-            return error;
-        }
+        if (!error.isEmpty())
+            return error + restoreExclusions(plan.mid(0, i));
     }
     return {};
+}
+
+// Moves a folder back where it was after a later step failed. Returns what to
+// add to that step's error when the folder could not be moved back.
+QString moveBack(const QString& moved, const QString& original) {
+    if (QDir().rename(moved, original))
+        return {};
+    return QStringLiteral("\nThe folder %1 was already moved to %2 and could not be moved back. Please rename it "
+                          "back to %1.")
+        .arg(shown(original), shown(moved));
 }
 
 // A name beside the folder that no resource can have, as resource names never
@@ -149,7 +164,10 @@ Outcome add(const DataDir& dir, QStringList& entries, const QString& typed) {
     if (error.isEmpty())
         error = ResourceList::write(dir, next);
     if (!error.isEmpty()) {
-        QDir(folder).removeRecursively();
+        if (!QDir(folder).removeRecursively())
+            error += QStringLiteral("\nThe folder %1 was already made and could not be removed again. Please delete "
+                                    "it.")
+                         .arg(shown(folder));
         return {error};
     }
     entries = next;
@@ -186,21 +204,16 @@ Outcome rename(const DataDir& dir, QStringList& entries, int index, const QStrin
     if (!sameFolder && !QDir().rename(from, to))
         return {QStringLiteral("Unable to rename the folder %1 to %2. Nothing was changed.")
                     .arg(shown(from), shown(to))};
-    const auto undoFolder = [&] {
-        if (!sameFolder)
-            QDir().rename(to, from);
-    };
+    const auto undoFolder = [&]() -> QString { return sameFolder ? QString() : moveBack(to, from); };
     error = writeExclusions(plan);
-    if (!error.isEmpty()) {
-        undoFolder();
-        return {error};
-    }
+    if (!error.isEmpty())
+        return {error + undoFolder()};
     QStringList next = entries;
     next[index] = name;
-    const Outcome out = writeList(dir, entries, next, index);
+    Outcome out = writeList(dir, entries, next, index);
     if (!out.error.isEmpty()) {
-        restoreExclusions(plan);
-        undoFolder();
+        out.error += restoreExclusions(plan);
+        out.error += undoFolder();
     }
     return out;
 }
@@ -228,16 +241,14 @@ Outcome remove(const DataDir& dir, QStringList& entries, int index) {
                                "Nothing was changed.")
                     .arg(shown(folder))};
     error = writeExclusions(plan);
-    if (!error.isEmpty()) {
-        QDir().rename(aside, folder);
-        return {error};
-    }
+    if (!error.isEmpty())
+        return {error + moveBack(aside, folder)};
     QStringList next = entries;
     next.removeAt(index);
     Outcome out = writeList(dir, entries, next, -1);
     if (!out.error.isEmpty()) {
-        restoreExclusions(plan);
-        QDir().rename(aside, folder);
+        out.error += restoreExclusions(plan);
+        out.error += moveBack(aside, folder);
         return out;
     }
     if (!QDir(aside).removeRecursively())

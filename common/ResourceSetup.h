@@ -29,18 +29,18 @@ struct Outcome {
 
 // `typed` is the answer of the input box; an empty answer (after trimming)
 // changes nothing and reports nothing.
-Outcome add(const DataDir& dir, QStringList& entries, const QString& typed);
-Outcome rename(const DataDir& dir, QStringList& entries, int index, const QString& typed);
+[[nodiscard]] Outcome add(const DataDir& dir, QStringList& entries, const QString& typed);
+[[nodiscard]] Outcome rename(const DataDir& dir, QStringList& entries, int index, const QString& typed);
 // Removes the resource's folder with everything in it.
-Outcome remove(const DataDir& dir, QStringList& entries, int index);
+[[nodiscard]] Outcome remove(const DataDir& dir, QStringList& entries, int index);
 
 // Lock puts "*" before the entry; unlock takes the "*" away again.
-Outcome lock(const DataDir& dir, QStringList& entries, int index);
-Outcome unlock(const DataDir& dir, QStringList& entries, int index);
+[[nodiscard]] Outcome lock(const DataDir& dir, QStringList& entries, int index);
+[[nodiscard]] Outcome unlock(const DataDir& dir, QStringList& entries, int index);
 
 // The first entry cannot move up nor the last down: nothing changes then.
-Outcome moveUp(const DataDir& dir, QStringList& entries, int index);
-Outcome moveDown(const DataDir& dir, QStringList& entries, int index);
+[[nodiscard]] Outcome moveUp(const DataDir& dir, QStringList& entries, int index);
+[[nodiscard]] Outcome moveDown(const DataDir& dir, QStringList& entries, int index);
 
 // Every non-blank line of an exclusion list, with each line equal to `oldName`
 // after trimming replaced by `newName`, or left out when `newName` is empty.

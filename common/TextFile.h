@@ -28,14 +28,14 @@ QStringList splitLines(const QString& text);
 // a box would push every later value onto the wrong line.
 QString oneLine(const QString& typed);
 
-ReadResult readLines(const QString& path);
+[[nodiscard]] ReadResult readLines(const QString& path);
 
 // Replaces the file whole and atomically; each line ends with CRLF.
 // Returns an empty string on success, otherwise a message that names the file.
-QString writeLines(const QString& path, const QStringList& lines);
-QString writeBytes(const QString& path, const QByteArray& bytes);
+[[nodiscard]] QString writeLines(const QString& path, const QStringList& lines);
+[[nodiscard]] QString writeBytes(const QString& path, const QByteArray& bytes);
 
 // Creates an empty file if none is there. Returns an error text naming the file, or empty.
-QString ensureFileExists(const QString& path);
+[[nodiscard]] QString ensureFileExists(const QString& path);
 
 }  // namespace kelvo

@@ -44,6 +44,6 @@ QStringList scheduledTimes(const QList<DayBlock>& blocks, const QString& user);
 QString longDate(const QDate& date);
 
 // Runs the whole save with its questions and messages.
-SaveOutcomeForScreen saveDay(AppContext& ctx, const SaveRequest& request);
+[[nodiscard]] SaveOutcomeForScreen saveDay(AppContext& ctx, const SaveRequest& request);
 
 }  // namespace kelvo

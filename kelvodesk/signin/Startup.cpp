@@ -19,11 +19,16 @@ QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+QString unableToCreate(const QString& folder) {
+    return QStringLiteral("Unable to create the folder %1.").arg(native(folder));
+}
+
 // Moves a first-run copy into place when its target is missing.
 QString provision(const QString& copy, const QString& target) {
     if (QFileInfo::exists(target) || !QFileInfo::exists(copy))
         return {};
-    QDir().mkpath(QFileInfo(target).absolutePath());
+    if (const QString folder = QFileInfo(target).absolutePath(); !QDir().mkpath(folder))
+        return unableToCreate(folder);
     if (!QFile::rename(copy, target))
         return QStringLiteral("Unable to move %1 to %2.").arg(native(copy), native(target));
     return {};
@@ -72,7 +77,8 @@ StartupOutcome runStartup(AppContext& ctx) {
         return out;
     }
 
-    QDir().mkpath(dir.resourceFolder());
+    if (!QDir().mkpath(dir.resourceFolder()))
+        report(unableToCreate(dir.resourceFolder()));
     Calendar::SchoolYear year;
     report(Calendar::loadOrCreateSchoolYear(dir, ctx.clock.today(), year));
     ctx.state.FirstDayofSchool = year.first;

@@ -14,6 +14,6 @@ struct StartupOutcome {
     QStringList names;    // sign-in names in roster order
 };
 
-StartupOutcome runStartup(AppContext& ctx);
+[[nodiscard]] StartupOutcome runStartup(AppContext& ctx);
 
 }  // namespace kelvo
