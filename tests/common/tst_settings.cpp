@@ -5,7 +5,6 @@
 #include "DataDir.h"
 #include "Fixture.h"
 #include "Settings.h"
-#include "TextFile.h"
 
 using namespace kelvo;
 
@@ -29,13 +28,6 @@ QStringList with(std::initializer_list<std::pair<int, QString>> changes) {
     for (const auto& [n, text] : changes)
         l[n - 1] = text;
     return l;
-}
-
-QByteArray crlf(const QStringList& lines) {
-    QByteArray b;
-    for (const QString& l : lines)
-        b += encodeCp1252(l) + "\r\n";
-    return b;
 }
 
 }  // namespace
@@ -180,13 +172,13 @@ void TestSettings::updateKeepsOtherLinesByteForByte() {
                       QStringLiteral("closed"), QStringLiteral("no use"), QStringLiteral("thirteen  "),
                       QStringLiteral("School"), QStringLiteral("extra fifteen"), QString(),
                       QStringLiteral("extra seventeen")};
-    fx.writeBytes(QStringLiteral("resource/kvdata.dat"), crlf(lines));
+    fx.writeBytes(QStringLiteral("resource/kvdata.dat"), test::crlf(lines));
 
     QCOMPARE(Settings::update(path, {{6, QStringLiteral("perlimit")}, {7, QStringLiteral("3")}}), QString());
 
     lines[5] = QStringLiteral("perlimit");
     lines[6] = QStringLiteral("3");
-    QCOMPARE(fx.readBytes(QStringLiteral("resource/kvdata.dat")), crlf(lines));
+    QCOMPARE(fx.readBytes(QStringLiteral("resource/kvdata.dat")), test::crlf(lines));
 }
 
 void TestSettings::updateWritesAShortFileOutTo14Lines() {

@@ -20,6 +20,7 @@
 #include "EmailOptions.h"
 #include "EmailSettings.h"
 #include "Fixture.h"
+#include "ScreenDriver.h"
 #include "ModalDriver.h"
 #include "SetupLabsForm.h"
 
@@ -96,12 +97,12 @@ struct Screen_ {
     }
     template <class T>
     T* find(const QString& name) const {
-        return dialog->findChild<T*>(name);
+        return test::find<T>(dialog.get(), name);
     }
     QCheckBox* check(const QString& name) const { return find<QCheckBox>(name); }
     QLineEdit* box(const QString& name) const { return find<QLineEdit>(name); }
     bool frameShown() const { return find<QGroupBox>("fraOptions")->isVisible(); }
-    void click(const QString& name) const { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
+    void click(const QString& name) const { test::click(dialog.get(), name); }
     void type(const QString& name, const QString& text) const {
         box(name)->clear();
         QTest::keyClicks(box(name), text);

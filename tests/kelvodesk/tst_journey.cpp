@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Fixture.h"
+#include "ScreenDriver.h"
 #include "Main.h"
 #include "Manage.h"
 #include "RealInput.h"
@@ -34,14 +35,6 @@ void writeSchool(const Fixture& f) {
         f.write(QStringLiteral("labs/%1/labdata.res").arg(QLatin1String(lab)), {"local", "Periods", "45", "1", "6"});
 }
 
-template <typename T>
-T* child(QWidget* screen, const char* name) {
-    T* w = screen->findChild<T*>(QLatin1String(name));
-    if (!w)
-        qFatal("no control %s", name);
-    return w;
-}
-
 void showFull(QWidget* screen) {
     screen->setAttribute(Qt::WA_DeleteOnClose, false);
     screen->resize(1280, 800);
@@ -57,7 +50,7 @@ struct SignIn {
         title = std::make_unique<Title>(app.ctx, navigator);
         showFull(title.get());
     }
-    QComboBox* names() const { return child<QComboBox>(title.get(), "NameList"); }
+    QComboBox* names() const { return find<QComboBox>(title.get(), "NameList"); }
     TestApp app;
     TestNavigator navigator;
     std::unique_ptr<Title> title;
@@ -72,8 +65,8 @@ struct Schedule {
         showFull(main.get());
         main->afterShown();
     }
-    QComboBox* resources() const { return child<QComboBox>(main.get(), "Combo1"); }
-    QListWidget* list() const { return child<QListWidget>(main.get(), "List1"); }
+    QComboBox* resources() const { return find<QComboBox>(main.get(), "Combo1"); }
+    QListWidget* list() const { return find<QListWidget>(main.get(), "List1"); }
     TestApp app;
     std::unique_ptr<Main> main;
     bool opened = false;
@@ -105,7 +98,7 @@ void TestJourney::signInAndReserveWithTheMouse() {
     SignIn signIn(f);
     QVERIFY(chooseInDropDown(signIn.names(), QStringLiteral("Ann")));
     QCOMPARE(signIn.names()->currentText(), QStringLiteral("Ann"));
-    clickAt(child<QPushButton>(signIn.title.get(), "cmdLogin"));
+    realClick(signIn.title.get(), "cmdLogin");
     QCOMPARE(signIn.navigator.opened, QList<Screen>{Screen::Schedule});
     QCOMPARE(signIn.app.ctx.state.CurrentUser, QStringLiteral("Ann"));
 
@@ -113,14 +106,14 @@ void TestJourney::signInAndReserveWithTheMouse() {
     Schedule s(f);
     QVERIFY(s.opened);
     QVERIFY(chooseInDropDown(s.resources(), QStringLiteral("Lab One")));
-    auto* frame = child<QGroupBox>(s.main.get(), "Frame2");
+    auto* frame = find<QGroupBox>(s.main.get(), "Frame2");
     QVERIFY(frame->isVisible());
     QCOMPARE(frame->title(), QStringLiteral("Lab One"));
     QCOMPARE(s.list()->count(), 6);
 
     clickCheckBox(s.list(), 1);
     QCOMPARE(s.list()->item(1)->checkState(), Qt::Checked);
-    auto* save = child<QPushButton>(s.main.get(), "Command5");
+    auto* save = find<QPushButton>(s.main.get(), "Command5");
     QVERIFY(save->isVisible());
     clickAt(save);
     QCOMPARE(f.read(kDay).mid(0, 4), (QStringList{"Zed", "?", "Ann", "?"}));
@@ -167,7 +160,7 @@ void TestJourney::keysInAnOpenListStayInTheList() {
         QCOMPARE(left.count(), 0);
         QVERIFY(s.main->isVisible());
         // Enter chose the resource, as a click on it would.
-        QCOMPARE(child<QGroupBox>(s.main.get(), "Frame2")->isVisible(), enter);
+        QCOMPARE(find<QGroupBox>(s.main.get(), "Frame2")->isVisible(), enter);
     }
 }
 

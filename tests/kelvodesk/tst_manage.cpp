@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "Fixture.h"
+#include "ScreenDriver.h"
 #include "Manage.h"
 #include "ModalDriver.h"
 #include "PasswordRecord.h"
@@ -20,11 +21,12 @@ const QSet<Screen> kBuilt{Screen::SignIn,         Screen::SchoolInfo,     Screen
 struct ManageScreen {
     explicit ManageScreen(const Fixture& f) : app(f) {
         app.navigator.available = kBuilt;
-        app.ctx.install.load(f.path(QStringLiteral("kvinstall.ini")));
+        QCOMPARE(app.ctx.install.load(f.path(QStringLiteral("kvinstall.ini"))), QString());
         form = std::make_unique<Manage>(app.ctx, app.navigator);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
     }
-    QPushButton* button(const char* name) const { return form->findChild<QPushButton*>(QLatin1String(name)); }
+    QPushButton* button(const char* name) const { return find<QPushButton>(form.get(), QLatin1String(name)); }
+    void click(const QString& name) const { test::click(form.get(), name); }
 
     TestApp app;
     std::unique_ptr<Manage> form;
@@ -98,7 +100,7 @@ void TestManage::buttonsOpenTheirScreens() {
     Fixture f;
     f.writeInstalled({"Ann"});
     ManageScreen s(f);
-    QTest::mouseClick(s.button(button.toLatin1().constData()), Qt::LeftButton);
+    s.click(button);
     QCOMPARE(s.app.navigator.opened, QList<Screen>{static_cast<Screen>(screen)});
 }
 
@@ -124,7 +126,7 @@ void TestManage::changeAdminPasswordOpensTheDialog() {
         caption = w->windowTitle();
         fill(w);
     });
-    QTest::mouseClick(s.button("cmdAdminPassword"), Qt::LeftButton);
+    s.click(QStringLiteral("cmdAdminPassword"));
     QVERIFY(driver.finished());
     QCOMPARE(caption, QStringLiteral("Change Password"));
     // Administrator mode: the new password's record is line 3 of the settings file.

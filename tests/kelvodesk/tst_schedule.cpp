@@ -14,6 +14,7 @@
 
 #include "DayAssembly.h"
 #include "Fixture.h"
+#include "ScreenDriver.h"
 #include "Main.h"
 #include "RecurringRecord.h"
 #include "Settings.h"
@@ -58,26 +59,16 @@ struct ScheduleScreen {
         if (opened)
             main->afterShown();
     }
-    QListWidget* list() const { return main->findChild<QListWidget*>(QStringLiteral("List1")); }
-    template <typename T> T* child(const char* name) const { return main->findChild<T*>(QLatin1String(name)); }
+    QListWidget* list() const { return child<QListWidget>("List1"); }
+    template <typename T> T* child(const char* name) const { return find<T>(main.get(), QLatin1String(name)); }
     void choose(int resource) { main->chooseResource(resource); }
     // A click on a block's check box.
     void click(int row) {
         QListWidgetItem* item = list()->item(row);
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
-    QStringList lines() const {
-        QStringList out;
-        for (int i = 0; i < list()->count(); ++i)
-            out << list()->item(i)->text();
-        return out;
-    }
-    QList<bool> ticks() const {
-        QList<bool> out;
-        for (int i = 0; i < list()->count(); ++i)
-            out << (list()->item(i)->checkState() == Qt::Checked);
-        return out;
-    }
+    QStringList lines() const { return texts(list()); }
+    QList<bool> ticks() const { return test::ticks(list()); }
     bool saveVisible() const { return !child<QPushButton>("Command5")->isHidden(); }
 
     TestApp app;

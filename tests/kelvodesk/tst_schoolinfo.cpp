@@ -17,11 +17,11 @@
 #include <memory>
 
 #include "Fixture.h"
+#include "ScreenDriver.h"
 #include "PasswordOptionsForm.h"
 #include "PasswordRecord.h"
 #include "SchoolInfoForm.h"
 #include "Settings.h"
-#include "TextFile.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -38,18 +38,8 @@ const QString kAskAll =
     QStringLiteral("Apply global password to all current users? Current passwords will be overridden.");
 const QString kAskNew = QStringLiteral("Apply global password to all newly created users?");
 
-// Fifteen lines with blanks and a character outside ASCII, so a writer that
-// touched anything but its own lines would show.
 QStringList settingsLines(const QString& mode, const QString& global, const QString& picture = "-----") {
-    return {"reserved one ", "  reserved two", "", global, mode, "perlimit", "7", "Welcome  to the test school",
-            picture, "reserved ten", "Closed that day ", "req use", "", "Test Sch\u00f6ol", "after fourteen"};
-}
-
-QByteArray bytesOf(const QStringList& lines) {
-    QByteArray out;
-    for (const QString& l : lines)
-        out += encodeCp1252(l) + "\r\n";
-    return out;
+    return paddedSettings({{4, global}, {5, mode}, {6, "perlimit"}, {7, "7"}, {9, picture}, {12, "req use"}});
 }
 
 // Sorted, so the order in which a screen creates its labels does not matter.
@@ -95,14 +85,11 @@ struct Screen_ {
     }
     template <typename T>
     T* get(const char* name) const {
-        T* w = form->template findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return find<T>(form.get(), QLatin1String(name));
     }
     QLineEdit* box(const char* name) const { return get<QLineEdit>(name); }
     QCheckBox* check(const char* name) const { return get<QCheckBox>(name); }
-    void click(const char* name) const { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
+    void click(const char* name) const { test::click(form.get(), QLatin1String(name)); }
     void type(const char* name, const QString& text) const {
         box(name)->clear();
         QTest::keyClicks(box(name), text);
@@ -245,7 +232,7 @@ void TestSchoolInfo::schoolInfoSaves() {
     expected[8] = resolve(expected9);
     expected[10] = "";
     expected[13] = expectedSchool;
-    QCOMPARE(f.readBytes(kSettings), bytesOf(expected));
+    QCOMPARE(f.readBytes(kSettings), crlf(expected));
     QCOMPARE(s.app.prompter.questions, QStringList{kSaveQuestion});
     QCOMPARE(s.app.prompter.messages, QStringList{kSaved});
     QVERIFY(!s.isOpen());
@@ -518,7 +505,7 @@ void TestSchoolInfo::optionsClose() {
         QStringList expected = original;
         expected[3] = line4;
         expected[4] = mode;
-        QCOMPARE(f.readBytes(kSettings), bytesOf(expected));
+        QCOMPARE(f.readBytes(kSettings), crlf(expected));
         const SettingsValues& v = s.app.ctx.state.settings;
         QCOMPARE(v.PasswordMode, mode);
         QCOMPARE(v.PassRequired, mode != u"nill");

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "Fixture.h"
+#include "ScreenDriver.h"
 #include "SetupCalendarForm.h"
 
 using namespace kelvo;
@@ -20,18 +21,13 @@ struct CalendarScreen {
         fixture.write(QStringLiteral("resource/cal.res"), QStringList{"9/4/2006", "9/17/2006"} + kFillers + inactive);
         form = std::make_unique<SetupCalendarForm>(app.ctx);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
-    QListWidget* list() const { return form->findChild<QListWidget*>(QStringLiteral("List1")); }
-    QDateEdit* picker(const char* name) const { return form->findChild<QDateEdit*>(QLatin1String(name)); }
-    void click(const char* name) const {
-        QTest::mouseClick(form->findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton);
-    }
-    QStringList shown() const {
-        QStringList out;
-        for (int i = 0; i < list()->count(); ++i)
-            out << list()->item(i)->text();
-        return out;
-    }
+    QListWidget* list() const { return find<QListWidget>(form.get(), QStringLiteral("List1")); }
+    QDateEdit* picker(const char* name) const { return find<QDateEdit>(form.get(), QLatin1String(name)); }
+    void click(const char* name) const { test::click(form.get(), QLatin1String(name)); }
+    QStringList shown() const { return texts(list()); }
     QStringList file() const { return fixture.read(QStringLiteral("resource/cal.res")); }
 
     Fixture fixture;

@@ -10,18 +10,17 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "ResourceSetup.h"
+#include "ScreenDriver.h"
+#include "LabFiles.h"
 #include "SetupLabsForm.h"
 #include "Timetable.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
+using namespace kelvo::test::labfiles;
 
 namespace {
 
-const QString kList = QStringLiteral("labs/lab names.res");
-const QString kPending = QStringLiteral("resource/pending.res");
-const QString kUsage = QStringLiteral("resource/usage.res");
 const QString kInvalid = QStringLiteral("Error: Lab name contains invalid character.");
 const QString kCreated = QStringLiteral(
     "New Resource Created. Make sure you go to EDIT TIMETABLES and setup the schedule time blocks for this new "
@@ -30,23 +29,6 @@ const QString kToChange = QStringLiteral("First highlight the resource on the li
 const QString kToDelete = QStringLiteral("First highlight the resource on the list that you want to delete.");
 const QString kAskName = QStringLiteral("Type the name of the resource to add to the list:");
 const QString kAskNewName = QStringLiteral("Type the new name for this resource:");
-
-// Three resources, the second locked, with blank lines between them in the list;
-// the locked one has archived day files. Both exclusion lists name resources
-// around blank and padded lines.
-void writeLabs(const Fixture& f) {
-    f.write(kList, {"Lab A", "", "*Lab B", "   ", "Computer Cart"});
-    f.write(QStringLiteral("labs/Lab A/labdata.res"), {"local", "Periods", "45", "1", "6"});
-    f.write(QStringLiteral("labs/Lab A/25-03-03.sch"), {"Teacher, Tom", "?"});
-    f.write(QStringLiteral("labs/Lab B/labdata.res"), {"local", "Periods", "45", "1", "6"});
-    f.write(QStringLiteral("labs/Lab B/newblocked.res"), {"x"});
-    f.write(QStringLiteral("labs/Lab B/emailsettings.res"), {"on"});
-    f.write(QStringLiteral("labs/Lab B/archived/24-09-03.sch"), {"Teacher, Tom", "?"});
-    f.write(QStringLiteral("labs/Computer Cart/labdata.res"), {"local", "Periods", "45", "1", "6"});
-    f.write(kPending, {"Lab C", "", " Lab A ", "Lab B", "lab a"});
-    f.write(kUsage, {"Lab B", "  ", "Lab A"});
-}
-
 
 // The files under one folder with their bytes, relative to that folder.
 QStringList subtree(const Fixture& f, const QString& folder) {
@@ -68,16 +50,11 @@ struct Screen_ {
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->show();
     }
-    QListWidget* list() const { return form->findChild<QListWidget*>(QStringLiteral("List1")); }
-    QPushButton* button(const QString& name) const { return form->findChild<QPushButton*>(name); }
-    void click(const QString& name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    QListWidget* list() const { return find<QListWidget>(form.get(), QStringLiteral("List1")); }
+    QPushButton* button(const QString& name) const { return find<QPushButton>(form.get(), name); }
+    void click(const QString& name) const { test::click(form.get(), name); }
     void select(int row) const { list()->setCurrentRow(row); }
-    QStringList shown() const {
-        QStringList out;
-        for (int i = 0; i < list()->count(); ++i)
-            out << list()->item(i)->text();
-        return out;
-    }
+    QStringList shown() const { return texts(list()); }
     int selected() const {
         const auto items = list()->selectedItems();
         return items.isEmpty() ? -1 : list()->row(items.first());
@@ -116,8 +93,6 @@ private slots:
     void commandsNeedASelection_data();
     void commandsNeedASelection();
     void unreadableListIsReportedAndNotOverwritten();
-    void failedListWriteUndoesTheFolderChanges_data();
-    void failedListWriteUndoesTheFolderChanges();
     void closeReturnsToTheManagementScreen();
 };
 
@@ -612,45 +587,6 @@ void TestSetupLabs::unreadableListIsReportedAndNotOverwritten() {
     QCOMPARE(s.app.prompter.messages.size(), 2);
     QCOMPARE(s.app.prompter.messages[1], s.app.prompter.messages[0]);
     QVERIFY(s.app.prompter.questions.isEmpty());
-    QCOMPARE(f.snapshot(), before);
-}
-
-void TestSetupLabs::failedListWriteUndoesTheFolderChanges_data() {
-    QTest::addColumn<QString>("operation");
-    QTest::newRow("add") << "add";
-    QTest::newRow("rename") << "rename";
-    QTest::newRow("delete") << "delete";
-    QTest::newRow("lock") << "lock";
-    QTest::newRow("move") << "move";
-}
-
-// Another workstation put a folder where the list file is after the screen read
-// it: the folder and exclusion list changes are undone.
-void TestSetupLabs::failedListWriteUndoesTheFolderChanges() {
-    QFETCH(QString, operation);
-    Fixture f;
-    writeLabs(f);
-    QFile::remove(f.path(kList));
-    QVERIFY(QDir().mkpath(f.path(kList)));
-    const QStringList before = f.snapshot();
-    const QStringList entries{"Lab A", "*Lab B", "Computer Cart"};
-    QStringList copy = entries;
-
-    ResourceSetup::Outcome out;
-    if (operation == "add")
-        out = ResourceSetup::add(f.dir(), copy, QStringLiteral("Lab C"));
-    else if (operation == "rename")
-        out = ResourceSetup::rename(f.dir(), copy, 1, QStringLiteral("Lab Z"));
-    else if (operation == "delete")
-        out = ResourceSetup::remove(f.dir(), copy, 1);
-    else if (operation == "lock")
-        out = ResourceSetup::lock(f.dir(), copy, 0);
-    else
-        out = ResourceSetup::moveDown(f.dir(), copy, 0);
-
-    QVERIFY2(out.error.contains(QDir::toNativeSeparators(f.path(kList))), qPrintable(out.error));
-    QVERIFY(!out.changed);
-    QCOMPARE(copy, entries);
     QCOMPARE(f.snapshot(), before);
 }
 

@@ -17,11 +17,11 @@
 #include <memory>
 
 #include "Fixture.h"
+#include "ScreenDriver.h"
 #include "PasswordOptionsForm.h"
 #include "Settings.h"
 #include "SetupPendingForm.h"
 #include "SetupUsageForm.h"
-#include "TextFile.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -47,18 +47,8 @@ const QString kRemoveNone = QStringLiteral("You must select a usage description 
 const QString kRenameNone = QStringLiteral("You must first select a usage description to rename.");
 const QString kCloseUnsaved = QStringLiteral("Your changes could not be saved. Close without saving?");
 
-// Fifteen lines, some with blanks and a character outside ASCII, so a writer
-// that touched anything but its own lines would show.
 QStringList settingsLines(const QString& mode, const QString& limit, const QString& activity) {
-    return {"reserved one ", "  reserved two", "", "", "nill", mode, limit, "Welcome  to the test school",
-            "-----", "reserved ten", "Closed that day", activity, "", "Test Sch\u00f6ol", "after fourteen"};
-}
-
-QByteArray bytesOf(const QStringList& lines) {
-    QByteArray out;
-    for (const QString& l : lines)
-        out += encodeCp1252(l) + "\r\n";
-    return out;
+    return paddedSettings({{6, mode}, {7, limit}, {12, activity}});
 }
 
 // Three resources (one locked, blank lines between); each exclusion list names
@@ -70,20 +60,6 @@ void writePolicies(const Fixture& f, const QString& mode = QStringLiteral("perli
     f.write(kPending, {" Lab B ", "", "Lab Gone"});
     f.write(kUsage, {"Lab Gone", "Cart  ", ""});
     f.write(kChoices, {"Research", "", "Drill", "Art project", "  "});
-}
-
-QStringList texts(const QListWidget* list) {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-QList<bool> ticks(const QListWidget* list) {
-    QList<bool> out;
-    for (int i = 0; i < list->count(); ++i)
-        out << (list->item(i)->checkState() == Qt::Checked);
-    return out;
 }
 
 // Clicks the check box of one line, as a user would, rather than its text.
@@ -140,13 +116,10 @@ struct Screen_ {
     }
     template <typename T>
     T* get(const char* name) const {
-        T* w = form->template findChild<T*>(QLatin1String(name));
-        if (!w)
-            qFatal("no control %s", name);
-        return w;
+        return find<T>(form.get(), QLatin1String(name));
     }
     QListWidget* list(const char* name = "List1") const { return get<QListWidget>(name); }
-    void click(const char* name) const { QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton); }
+    void click(const char* name) const { test::click(form.get(), QLatin1String(name)); }
     bool closed() const { return !form->isVisible(); }
     SettingsValues& values() { return app.ctx.state.settings; }
     const QStringList& messages() const { return app.prompter.messages; }
@@ -308,7 +281,7 @@ void TestSetupPolicies::limitText() {
     }
     QVERIFY(s.messages().isEmpty());
     QVERIFY(s.closed());
-    QCOMPARE(f.readBytes(kSettings), bytesOf(settingsLines("totlimit", stored, "use")));
+    QCOMPARE(f.readBytes(kSettings), crlf(settingsLines("totlimit", stored, "use")));
     QCOMPARE(s.values().PendingLimitMode, 2);
     QCOMPARE(s.values().PendingLimit, qint16(limit));
 }
@@ -350,7 +323,7 @@ void TestSetupPolicies::limitCloseWrites() {
 
     QVERIFY(s.messages().isEmpty());
     QVERIFY(s.closed());
-    QCOMPARE(f.readBytes(kSettings), bytesOf(settingsLines(mode, limit, " req use ")));
+    QCOMPARE(f.readBytes(kSettings), crlf(settingsLines(mode, limit, " req use ")));
     QCOMPARE(f.read(kPending), (QStringList{"Lab A", "Cart"}));
     QCOMPARE(s.values().PendingLimitMode, modeValue);
     if (limited)
@@ -479,7 +452,7 @@ void TestSetupPolicies::activityCloseRefusals() {
     if (refusal.isEmpty()) {
         QVERIFY(s.messages().isEmpty());
         QVERIFY(s.closed());
-        QCOMPARE(f.readBytes(kSettings), bytesOf(settingsLines("nolimit", "0", "use")));
+        QCOMPARE(f.readBytes(kSettings), crlf(settingsLines("nolimit", "0", "use")));
         return;
     }
     QCOMPARE(s.messages(), QStringList{refusal});
@@ -523,7 +496,7 @@ void TestSetupPolicies::activityCloseWrites() {
 
     QVERIFY(s.messages().isEmpty());
     QVERIFY(s.closed());
-    QCOMPARE(f.readBytes(kSettings), bytesOf(settingsLines("perlimit", "7", line)));
+    QCOMPARE(f.readBytes(kSettings), crlf(settingsLines("perlimit", "7", line)));
     if (collect) {
         QCOMPARE(f.read(kUsage), QStringList{"Lab B"});
         QCOMPARE(f.read(kChoices), (QStringList{"Art project", "Coding", "Drill", "Research"}));
@@ -644,7 +617,7 @@ void TestSetupPolicies::unreadableResourceListKeepsExclusions() {
         s.click("cmdClose");
         QCOMPARE(s.messages().size(), 1);
         QVERIFY(s.closed());
-        QCOMPARE(f.readBytes(kSettings), bytesOf(settingsLines(limitLine, "7", activityLine)));
+        QCOMPARE(f.readBytes(kSettings), crlf(settingsLines(limitLine, "7", activityLine)));
         QCOMPARE(f.readBytes(kPending), pendingBefore);
         QCOMPARE(f.readBytes(kUsage), usageBefore);
     };
@@ -759,7 +732,7 @@ void TestSetupPolicies::unsavedCloseOffersToLeave() {
             s.click("cmdClose");
             QVERIFY(s.closed());
             QCOMPARE(s.form->result(), int(QDialog::Accepted));
-            QVERIFY(f.readBytes(kSettings) != bytesOf(settingsLines("perlimit", "7", "use")));
+            QVERIFY(f.readBytes(kSettings) != crlf(settingsLines("perlimit", "7", "use")));
         }
     };
     // Each screen is given a change that it stores in the settings file first.

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "Fixture.h"
+#include "ScreenDriver.h"
 #include "SetupTimesForm.h"
 #include "TimetableEditor.h"
 
@@ -72,10 +73,7 @@ struct Screen_ {
     }
     template <typename T>
     T* get(const char* name) const {
-        T* w = form->findChild<T*>(QLatin1String(name));
-        if (!w)
-            qWarning("no control %s", name);
-        return w;
+        return find<T>(form.get(), QLatin1String(name));
     }
     QLineEdit* box(const char* name) const { return get<QLineEdit>(name); }
     QComboBox* combo() const { return get<QComboBox>("Combo1"); }
@@ -93,17 +91,11 @@ struct Screen_ {
         QCoreApplication::processEvents();
     }
     void click(const char* name) const {
-        QTest::mouseClick(get<QAbstractButton>(name), Qt::LeftButton);
+        test::click(form.get(), QLatin1String(name));
         QCoreApplication::processEvents();
     }
     void choose(const QString& target) const { combo()->setCurrentIndex(combo()->findText(target)); }
-    QStringList preview() const {
-        QStringList labels;
-        auto* list = get<QListWidget>("List1");
-        for (int i = 0; i < list->count(); ++i)
-            labels << list->item(i)->text();
-        return labels;
-    }
+    QStringList preview() const { return texts(get<QListWidget>("List1")); }
     const QStringList& messages() const { return app.prompter.messages; }
     const QStringList& questions() const { return app.prompter.questions; }
 

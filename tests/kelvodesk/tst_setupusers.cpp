@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "Fixture.h"
+#include "ScreenDriver.h"
 #include "ModalDriver.h"
 #include "PasswordRecord.h"
 #include "Roster.h"
@@ -43,17 +44,12 @@ struct Screen_ {
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->show();
     }
-    QListWidget* list() const { return form->findChild<QListWidget*>(QStringLiteral("List1")); }
-    QPushButton* button(const QString& name) const { return form->findChild<QPushButton*>(name); }
-    QCheckBox* box() const { return form->findChild<QCheckBox*>(QStringLiteral("chkMustChange")); }
-    void click(const QString& name) const { QTest::mouseClick(button(name), Qt::LeftButton); }
+    QListWidget* list() const { return find<QListWidget>(form.get(), QStringLiteral("List1")); }
+    QPushButton* button(const QString& name) const { return find<QPushButton>(form.get(), name); }
+    QCheckBox* box() const { return find<QCheckBox>(form.get(), QStringLiteral("chkMustChange")); }
+    void click(const QString& name) const { test::click(form.get(), name); }
     void select(int row) const { list()->setCurrentRow(row); }
-    QStringList shown() const {
-        QStringList out;
-        for (int i = 0; i < list()->count(); ++i)
-            out << list()->item(i)->text();
-        return out;
-    }
+    QStringList shown() const { return texts(list()); }
     int selected() const {
         const auto items = list()->selectedItems();
         return items.isEmpty() ? -1 : list()->row(items.first());

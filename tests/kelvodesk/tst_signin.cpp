@@ -10,6 +10,7 @@
 #include "AboutBox.h"
 #include "ChangePassword.h"
 #include "Fixture.h"
+#include "ScreenDriver.h"
 #include "ModalDriver.h"
 #include "PasswordRecord.h"
 #include "Settings.h"
@@ -56,9 +57,9 @@ struct Screen_ {
         QApplication::setActiveWindow(title.get());
         QVERIFY(QTest::qWaitForWindowActive(title.get()));
     }
-    QComboBox* names() const { return title->findChild<QComboBox*>(QStringLiteral("NameList")); }
+    QComboBox* names() const { return find<QComboBox>(title.get(), QStringLiteral("NameList")); }
     void choose(const QString& name) const { names()->setCurrentIndex(names()->findText(name)); }
-    void clickLogin() const { QTest::mouseClick(title->findChild<QPushButton*>(QStringLiteral("cmdLogin")), Qt::LeftButton); }
+    void clickLogin() const { click(title.get(), QStringLiteral("cmdLogin")); }
 
     TestApp app;
     std::unique_ptr<Title> title;

@@ -9,15 +9,29 @@
 
 namespace kelvo::test {
 
+QByteArray crlf(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& l : lines)
+        bytes += encodeCp1252(l) + "\r\n";
+    return bytes;
+}
+
+QStringList paddedSettings(std::initializer_list<std::pair<int, QString>> changes) {
+    QStringList lines{"reserved one ",  "  reserved two", "",      "",          "nill",
+                      "nolimit",        "0",              "Welcome  to the test school",
+                      "-----",          "reserved ten",   "Closed that day ",
+                      "use",            "",               "Test Sch\u00f6ol", "after fourteen"};
+    for (const auto& [number, text] : changes)
+        lines[number - 1] = text;
+    return lines;
+}
+
 Fixture::Fixture() {
     m_dir.setAutoRemove(true);
 }
 
 void Fixture::write(const QString& relative, const QStringList& lines) const {
-    QByteArray bytes;
-    for (const QString& l : lines)
-        bytes += encodeCp1252(l) + "\r\n";
-    writeBytes(relative, bytes);
+    writeBytes(relative, crlf(lines));
 }
 
 void Fixture::writeBytes(const QString& relative, const QByteArray& bytes) const {

@@ -4,7 +4,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <initializer_list>
 #include <memory>
+#include <utility>
 
 #include "AppContext.h"
 #include "Fakes.h"
@@ -13,6 +15,14 @@ namespace kelvo::test {
 
 // Work factor of password records made in tests: the format is the same, only cheaper.
 constexpr int kTestIterations = 1000;
+
+// Lines as the programs write them: each in the Windows code page, ended by CRLF.
+QByteArray crlf(const QStringList& lines);
+
+// The lines of a settings file with blanks, padding, a line past the fourteenth
+// and a character outside ASCII, so a writer that touched anything but its own
+// lines would show. `changes` replace lines by number (from 1).
+QStringList paddedSettings(std::initializer_list<std::pair<int, QString>> changes = {});
 
 // A tiny data directory in a temporary folder.
 class Fixture {

@@ -52,13 +52,6 @@ inline void setOld(const Fixture& f, const QString& rel) {
     QVERIFY(file.setFileTime(kLongAgo, QFileDevice::FileModificationTime));
 }
 
-inline QByteArray crlf(const QStringList& lines) {
-    QByteArray out;
-    for (const QString& l : lines)
-        out += l.toLatin1() + "\r\n";
-    return out;
-}
-
 // The day files a rewrite should leave: the given files changed, every other one
 // byte for byte and untouched (not even written again).
 inline void compareLabs(const Fixture& f, const QMap<QString, QByteArray>& before, const QMap<QString, QStringList>& changed) {
