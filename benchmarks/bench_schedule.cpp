@@ -68,13 +68,13 @@ int main(int argc, char* argv[]) {
     };
     auto openScreen = [&] {
         QList<ResourceEntry> entries;
-        ResourceList::read(dir, entries);
+        mustSucceed(ResourceList::read(dir, entries));
         QStringList names;
         for (const ResourceEntry& e : entries)
             names << e.bareName;
         Calendar::SchoolYear year;
-        Calendar::loadOrCreateSchoolYear(dir, today, year);
-        DayFile::createMissing(dir, names, today);
+        mustSucceed(Calendar::loadOrCreateSchoolYear(dir, today, year));
+        mustSucceed(DayFile::createMissing(dir, names, today));
         const PendingResult r = scanPending(dir, names, user, today, year.last);
         const QStringList panel = pendingPanelLines(names, r);
         g_sink = g_sink + panel.size();

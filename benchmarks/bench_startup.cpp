@@ -1,11 +1,8 @@
 // Start-up of the sign-in screen with a roster of 300 users, and the cost of
 // one password check. Run: QT_QPA_PLATFORM=offscreen ./bench_startup
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTextStream>
 
-#include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "Fixture.h"
@@ -13,22 +10,19 @@
 #include "Startup.h"
 #include "TextFile.h"
 #include "Title.h"
+#include "timing.h"
 
 using namespace kelvo;
+using namespace kelvo::bench;
 using namespace kelvo::test;
 
 namespace {
 
 double medianMs(int runs, const std::function<void()>& work) {
     std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        times.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    for (int i = 0; i < runs; ++i)
+        times.push_back(timeMs(work));
+    return median(times);
 }
 
 }  // namespace
@@ -44,16 +38,17 @@ int main(int argc, char* argv[]) {
     f.writeInstalled(roster, {}, QStringLiteral("pass"));
     {
         TestApp warm(f);  // creates kvinstall.ini and the list files once
-        runStartup(warm.ctx);
+        if (!runStartup(warm.ctx).canRun)
+            qFatal("start-up failed");
     }
 
     TestApp a(f);
-    const double startup = medianMs(200, [&] { runStartup(a.ctx); });
+    const double startup = medianMs(200, [&] { g_sink = g_sink + runStartup(a.ctx).names.size(); });
     const double title = medianMs(50, [&] { Title t(a.ctx, a.navigator); });
     const DataDir dir = f.dir();
     const double reads = medianMs(200, [&] {
         for (const QString& p : {dir.settingsFile(), dir.rosterFile(), dir.calendarFile(), dir.installationSettings()})
-            readLines(p);
+            g_sink = g_sink + readLines(p).lines.size();
     });
 
     const QString record = PasswordRecord::make(QStringLiteral("marigold"));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QStringList>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <functional>
@@ -22,5 +24,14 @@ inline double median(std::vector<double> v) {
 
 // Keeps the optimiser from dropping work whose result nobody reads.
 inline volatile long long g_sink = 0;
+
+// A measurement of a failing operation measures nothing: stop at once.
+inline void mustSucceed(const QString& error) {
+    if (!error.isEmpty())
+        qFatal("%s", qPrintable(error));
+}
+inline void mustSucceed(const QStringList& errors) {
+    mustSucceed(errors.join(QLatin1Char('\n')));
+}
 
 }  // namespace kelvo::bench
