@@ -2,18 +2,30 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
+#include "AdminLabel.h"
+#include "EmailOptions.h"
 #include "Fixture.h"
-#include "ScreenDriver.h"
 #include "Main.h"
 #include "Manage.h"
+#include "PasswordOptionsForm.h"
 #include "RealInput.h"
+#include "SchoolInfoForm.h"
+#include "ScreenDriver.h"
+#include "SetupCalendarForm.h"
+#include "SetupLabsForm.h"
+#include "SetupPendingForm.h"
+#include "SetupTimesForm.h"
+#include "SetupUsageForm.h"
+#include "SetupUserForm.h"
 #include "Settings.h"
 #include "Title.h"
 
@@ -82,6 +94,8 @@ private slots:
     void keysInAnOpenListStayInTheList_data();
     void keysInAnOpenListStayInTheList();
     void escapeStillLeavesWhenNoListIsOpen();
+    void eachScreenWorksByMouse_data();
+    void eachScreenWorksByMouse();
 };
 
 void TestJourney::cleanup() {
@@ -195,6 +209,138 @@ void TestJourney::escapeStillLeavesWhenNoListIsOpen() {
         pressKey(Qt::Key_Escape);
         QCOMPARE(navigator.opened, QList<Screen>{Screen::SignIn});
     }
+}
+
+namespace {
+
+// One journey per screen: its main command clicked where a mouse would click
+// it, and what the click must have done. Screens replace one another, so a
+// screen that is left must say finished(); a dialog must close.
+struct MouseJourney {
+    const char* name;
+    std::function<QWidget*(TestApp&, TestNavigator&)> make;
+    std::function<void(QWidget*, TestApp&)> act;
+    std::function<bool(const Fixture&, TestApp&, TestNavigator&)> done;
+    bool leaves = true;  // a full screen that the click leaves
+};
+
+void realClickOn(QWidget* screen, const char* name) {
+    realClick(screen, QLatin1String(name));
+}
+
+const QList<MouseJourney>& journeys() {
+    static const QList<MouseJourney> all{
+        {"management opens the calendar", [](TestApp& a, TestNavigator& n) { return new Manage(a.ctx, n); },
+         [](QWidget* w, TestApp&) { realClickOn(w, "cmdCalendar"); },
+         [](const Fixture&, TestApp&, TestNavigator& n) { return n.opened == QList<Screen>{Screen::Calendar}; },
+         false},
+        {"school information saves", [](TestApp& a, TestNavigator&) { return new SchoolInfoForm(a.ctx); },
+         [](QWidget* w, TestApp& a) {
+             a.prompter.answerYes(true);  // "Save changes and exit?"
+             clickAt(find<QLineEdit>(w, QStringLiteral("txtSchool")));
+             QTest::keyClick(w->windowHandle(), Qt::Key_End);
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" West"));
+             realClickOn(w, "cmdSave");
+         },
+         [](const Fixture& f, TestApp&, TestNavigator&) { return f.read("resource/kvdata.dat").value(13).endsWith(" West"); }},
+        {"calendar saves the weekends", [](TestApp& a, TestNavigator&) { return new SetupCalendarForm(a.ctx); },
+         [](QWidget* w, TestApp& a) {
+             a.prompter.answerYes(true);  // "Add all weekends to the inactive dates list?"
+             realClickOn(w, "cmdWeekends");
+             realClickOn(w, "cmdSave");
+         },
+         [](const Fixture& f, TestApp& a, TestNavigator&) {
+             return a.prompter.messages.contains("Calendar Changes Saved") && f.read("resource/cal.res").size() > 60;
+         }},
+        {"users adds a teacher", [](TestApp& a, TestNavigator&) { return new SetupUserForm(a.ctx); },
+         [](QWidget* w, TestApp& a) {
+             a.prompter.answerInput(QStringLiteral("Newman, Ada"));
+             a.prompter.answerYes(true);
+             realClickOn(w, "cmdAdd");
+         },
+         [](const Fixture& f, TestApp&, TestNavigator&) { return f.read("resource/users.res").contains("Newman, Ada"); },
+         false},
+        {"resources adds one", [](TestApp& a, TestNavigator&) { return new SetupLabsForm(a.ctx); },
+         [](QWidget* w, TestApp& a) {
+             a.prompter.answerInput(QStringLiteral("Room Four"));
+             realClickOn(w, "cmdAdd");
+         },
+         [](const Fixture& f, TestApp&, TestNavigator&) { return f.read("labs/lab names.res").contains("Room Four"); },
+         false},
+        {"timetables cancel", [](TestApp& a, TestNavigator&) { return new SetupTimesForm(a.ctx); },
+         [](QWidget* w, TestApp&) { realClickOn(w, "cmdCancel"); },
+         [](const Fixture&, TestApp&, TestNavigator&) { return true; }},
+        {"limits close", [](TestApp& a, TestNavigator&) { return new SetupPendingForm(a.ctx); },
+         [](QWidget* w, TestApp&) { realClickOn(w, "cmdClose"); },
+         [](const Fixture&, TestApp&, TestNavigator&) { return true; }},
+        {"activity reporting close", [](TestApp& a, TestNavigator&) { return new SetupUsageForm(a.ctx); },
+         [](QWidget* w, TestApp&) { realClickOn(w, "cmdClose"); },
+         [](const Fixture&, TestApp&, TestNavigator&) { return true; }},
+        {"password options close", [](TestApp& a, TestNavigator&) { return new PasswordOptionsForm(a.ctx); },
+         [](QWidget* w, TestApp&) { realClickOn(w, "cmdClose"); },
+         [](const Fixture&, TestApp&, TestNavigator&) { return true; }},
+        {"e-mail notification saves",
+         [](TestApp& a, TestNavigator&) { return new EmailOptions(a.ctx, QStringLiteral("Lab One")); },
+         [](QWidget* w, TestApp& a) {
+             a.prompter.answerYes(true);  // "Save these email settings?"
+             realClickOn(w, "cmdSave");
+         },
+         [](const Fixture& f, TestApp&, TestNavigator&) { return f.exists("labs/Lab One/emailsettings.res"); }},
+        {"administrator label from the list",
+         [](TestApp& a, TestNavigator&) { return new AdminLabel(a.ctx, QStringLiteral("Reserved")); },
+         [](QWidget* w, TestApp&) {
+             // The label box takes typing as well as a name from its list.
+             clickAt(find<QComboBox>(w, QStringLiteral("Combo1")));
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Science fair"));
+             realClickOn(w, "cmdOK");
+             QCOMPARE(static_cast<AdminLabel*>(w)->label(), QStringLiteral("Science fair"));
+         },
+         [](const Fixture&, TestApp&, TestNavigator&) { return true; }},
+    };
+    return all;
+}
+
+}  // namespace
+
+void TestJourney::eachScreenWorksByMouse_data() {
+    QTest::addColumn<int>("index");
+    for (int i = 0; i < journeys().size(); ++i)
+        QTest::newRow(journeys()[i].name) << i;
+}
+
+void TestJourney::eachScreenWorksByMouse() {
+    QFETCH(int, index);
+    const MouseJourney& j = journeys()[index];
+    Fixture f;
+    writeSchool(f);
+    f.write(QStringLiteral("labs/Lab One/emailsettings.res"),
+            {"head@example.org", "", "Lab request", "On", "On", "On", "On", "On", "On", "------", "Scheduling Rights",
+             "Fail OK"});
+    TestApp app(f, kToday);
+    QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
+    TestNavigator navigator;
+    navigator.available = {Screen::Calendar};
+    std::unique_ptr<QWidget> screen(j.make(app, navigator));
+    auto* dialog = qobject_cast<QDialog*>(screen.get());
+    std::unique_ptr<QSignalSpy> finished;
+    if (auto* base = qobject_cast<ScreenBase*>(screen.get()))
+        finished = std::make_unique<QSignalSpy>(base, &ScreenBase::finished);
+    if (dialog) {
+        screen->show();
+        screen->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(screen.get()));
+    } else {
+        showFull(screen.get());
+    }
+
+    j.act(screen.get(), app);
+    QVERIFY(j.done(f, app, navigator));
+    if (dialog)
+        QTRY_VERIFY(!dialog->isVisible());
+    else
+        QCOMPARE(finished->count(), j.leaves ? 1 : 0);
+    QCOMPARE(app.prompter.unexpected, QStringList());
 }
 
 QTEST_MAIN(TestJourney)
