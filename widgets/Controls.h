@@ -1,7 +1,13 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
+#include <initializer_list>
+
+class QGridLayout;
+class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
@@ -9,5 +15,13 @@ namespace kelvo {
 
 // A button named as the screens name their controls.
 QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& text);
+
+// A row that holds the given widgets side by side, centred.
+QHBoxLayout* centredRow(std::initializer_list<QWidget*> widgets);
+
+// Captions beside their boxes, in two columns. The captions are named
+// "Label1", "Label2", ... from the top, and each is its box's buddy, so its
+// mnemonic and a screen reader lead to the box.
+QGridLayout* captionedGrid(QWidget* parent, const QList<QPair<QString, QWidget*>>& rows);
 
 }  // namespace kelvo

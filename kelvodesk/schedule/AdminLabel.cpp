@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "AppContext.h"
+#include "Controls.h"
 #include "Roster.h"
 #include "ScreenFill.h"
 
@@ -51,10 +52,7 @@ AdminLabel::AdminLabel(AppContext& ctx, const QString& currentLabel, QWidget* pa
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_ok->setDefault(true);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_ok);
-    buttons->addStretch(1);
+    auto* buttons = centredRow({m_ok});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addWidget(m_combo);

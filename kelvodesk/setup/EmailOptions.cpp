@@ -123,10 +123,7 @@ EmailOptions::EmailOptions(AppContext& ctx, const QString& bareName, QWidget* pa
     frameLayout->addWidget(fail);
     frameLayout->addLayout(testRow);
 
-    auto* saveRow = new QHBoxLayout;
-    saveRow->addStretch(1);
-    saveRow->addWidget(m_save);
-    saveRow->addStretch(1);
+    auto* saveRow = centredRow({m_save});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_require);
     layout->addWidget(m_frame, 1);

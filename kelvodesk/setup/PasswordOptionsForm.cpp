@@ -72,10 +72,7 @@ PasswordOptionsForm::PasswordOptionsForm(AppContext& ctx, QWidget* parent)
     frameLayout->addLayout(passwordRow);
 
     auto* close = makeButton(this, "cmdClose", QStringLiteral("Close"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(close);
-    bottom->addStretch(1);
+    auto* bottom = centredRow({close});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);

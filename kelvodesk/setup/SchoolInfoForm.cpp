@@ -48,28 +48,16 @@ SchoolInfoForm::SchoolInfoForm(AppContext& ctx, QWidget* parent)
     directions->setWordWrap(true);
 
     auto* change = makeButton(this, "cmdChange", QStringLiteral("Change..."));
-    auto* grid = new QGridLayout;
-    const QList<QPair<QString, QLineEdit*>> rows{{QStringLiteral("School/ Location Name:"), m_school},
-                                                 {QStringLiteral("Logon Screen Message:"), m_logon},
-                                                 {QStringLiteral("Inactive Dates Message:"), m_inactive},
-                                                 {QStringLiteral("Scheduler Background Image:"), m_picture}};
-    for (int i = 0; i < rows.size(); ++i) {
-        auto* label = new QLabel(rows[i].first, this);
-        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        label->setBuddy(rows[i].second);
-        grid->addWidget(label, i, 0);
-        grid->addWidget(rows[i].second, i, 1);
-    }
-    grid->addWidget(change, rows.size() - 1, 2);
+    QGridLayout* grid = captionedGrid(this, {{QStringLiteral("School/ Location Name:"), m_school},
+                                             {QStringLiteral("Logon Screen Message:"), m_logon},
+                                             {QStringLiteral("Inactive Dates Message:"), m_inactive},
+                                             {QStringLiteral("Scheduler Background Image:"), m_picture}});
+    grid->addWidget(change, grid->rowCount() - 1, 2);
     grid->setColumnStretch(1, 1);
 
     auto* save = makeButton(this, "cmdSave", QStringLiteral("Save"));
     auto* cancel = makeButton(this, "cmdCancel", QStringLiteral("Cancel"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(save);
-    bottom->addWidget(cancel);
-    bottom->addStretch(1);
+    auto* bottom = centredRow({save, cancel});
 
     auto* centre = new QVBoxLayout;
     centre->addStretch(1);

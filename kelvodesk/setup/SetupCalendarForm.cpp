@@ -73,11 +73,7 @@ SetupCalendarForm::SetupCalendarForm(AppContext& ctx, QWidget* parent)
 
     auto* save = makeButton(this, "cmdSave", QStringLiteral("Save"));
     auto* cancel = makeButton(this, "cmdCancel", QStringLiteral("Cancel"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(save);
-    bottom->addWidget(cancel);
-    bottom->addStretch(1);
+    auto* bottom = centredRow({save, cancel});
 
     auto* centre = new QVBoxLayout;
     centre->addLayout(year);

@@ -123,10 +123,7 @@ SetupPendingForm::SetupPendingForm(AppContext& ctx, QWidget* parent)
     listLabel->setBuddy(m_list);
 
     auto* close = makeButton(this, "cmdClose", QStringLiteral("Close"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(close);
-    bottom->addStretch(1);
+    auto* bottom = centredRow({close});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_setLimit);

@@ -103,10 +103,7 @@ SetupUsageForm::SetupUsageForm(AppContext& ctx, QWidget* parent)
     frameLayout->addLayout(choicesColumn, 1);
 
     auto* close = makeButton(this, "cmdClose", QStringLiteral("Close"));
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch(1);
-    bottom->addWidget(close);
-    bottom->addStretch(1);
+    auto* bottom = centredRow({close});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_collect);

@@ -113,10 +113,7 @@ SetupUserForm::SetupUserForm(AppContext& ctx, QWidget* parent)
     layout->addLayout(centred(m_heading));
     layout->addLayout(centred(m_stack));
     layout->addItem(m_belowList);
-    auto* panelRow = new QHBoxLayout;
-    panelRow->addStretch(1);
-    panelRow->addWidget(m_panel);
-    panelRow->addStretch(1);
+    auto* panelRow = centredRow({m_panel});
     layout->addLayout(panelRow);
     layout->addWidget(m_note, 0, Qt::AlignHCenter);
     layout->addStretch(1);

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "AppContext.h"
+#include "Controls.h"
 #include "PasswordRecord.h"
 #include "Settings.h"
 
@@ -46,18 +47,11 @@ ChangePassword::ChangePassword(AppContext& ctx, Mode mode, QWidget* parent)
     setWindowTitle(QStringLiteral("Change Password"));
     setModal(true);
 
-    auto* grid = new QGridLayout;
-    const QList<QPair<QString, QLineEdit*>> rows{{QStringLiteral("Old Password:"), m_old},
-                                                 {QStringLiteral("New Password:"), m_new},
-                                                 {QStringLiteral("Confirm New Password:"), m_confirm}};
-    for (int i = 0; i < rows.size(); ++i) {
-        auto* label = new QLabel(rows[i].first, this);
-        label->setObjectName(QStringLiteral("Label%1").arg(i + 1));
-        label->setBuddy(rows[i].second);
-        grid->addWidget(label, i, 0);
-        grid->addWidget(rows[i].second, i, 1);
-        m_entryParts << label << rows[i].second;
-    }
+    QGridLayout* grid = captionedGrid(this, {{QStringLiteral("Old Password:"), m_old},
+                                             {QStringLiteral("New Password:"), m_new},
+                                             {QStringLiteral("Confirm New Password:"), m_confirm}});
+    for (int i = 0; i < grid->rowCount(); ++i)
+        m_entryParts << grid->itemAtPosition(i, 0)->widget() << grid->itemAtPosition(i, 1)->widget();
 
     m_success->setObjectName(QStringLiteral("lblSuccess"));
     m_success->setAlignment(Qt::AlignCenter);
@@ -68,12 +62,7 @@ ChangePassword::ChangePassword(AppContext& ctx, Mode mode, QWidget* parent)
     m_done->setObjectName(QStringLiteral("cmdDone"));
     m_done->hide();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_done);
-    buttons->addStretch(1);
+    auto* buttons = centredRow({m_cancel, m_ok, m_done});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(m_success);
