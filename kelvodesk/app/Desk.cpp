@@ -14,6 +14,7 @@
 #include "SetupTimesForm.h"
 #include "SetupUserForm.h"
 #include "Title.h"
+#include "frmArchive.h"
 
 namespace kelvo {
 
@@ -46,13 +47,13 @@ bool Desk::isAvailable(Screen screen) const {
     case Screen::SetupUsers:
     case Screen::SetupResources:
     case Screen::EditTimetables:
+    case Screen::Archive:
         return true;
-    // The report, printing, recurring, readiness and archive screens join as they are built.
+    // The report, printing, recurring and readiness screens join as they are built.
     case Screen::UsageReports:
     case Screen::PrintSchedules:
     case Screen::RecurringTimes:
     case Screen::ReadinessCheck:
-    case Screen::Archive:
         return false;
     }
     return false;
@@ -118,11 +119,17 @@ void Desk::open(Screen screen, QWidget* from) {
         showSetupScreen(form, from);
         return;
     }
+    case Screen::Archive: {
+        // Modal over the management screen, which stays open beneath it.
+        frmArchive form(m_ctx, from);
+        if (form.opened())
+            form.exec();
+        return;
+    }
     case Screen::UsageReports:
     case Screen::PrintSchedules:
     case Screen::RecurringTimes:
     case Screen::ReadinessCheck:
-    case Screen::Archive:
         return;
     }
 }

@@ -25,6 +25,7 @@
 #include "SetupUserForm.h"
 #include "Settings.h"
 #include "Title.h"
+#include "frmArchive.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -112,6 +113,7 @@ const QList<Case>& cases() {
         {"password change, administrator",
          [](TestApp& a, TestNavigator&) { return new ChangePassword(a.ctx, ChangePassword::Mode::Administrator); }},
         {"about", [](TestApp&, TestNavigator&) { return new AboutBox(); }},
+        {"archive old files", [](TestApp& a, TestNavigator&) { return new frmArchive(a.ctx); }},
     };
     return all;
 }
