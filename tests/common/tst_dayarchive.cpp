@@ -24,14 +24,14 @@ const QDate kToday2007(2007, 3, 20);
 // first block is held by Ann, "name/" a folder of that name.
 void build(const Fixture& f, const QString& folder, const QStringList& files) {
     QDir().mkpath(f.path(folder));
-    for (const QString& spec : files) {
-        if (spec.endsWith(u'/')) {
-            QDir().mkpath(f.path(folder + u'/' + spec.chopped(1)));
+    for (const QString& entry : files) {
+        if (entry.endsWith(u'/')) {
+            QDir().mkpath(f.path(folder + u'/' + entry.chopped(1)));
             continue;
         }
-        const qsizetype colon = spec.indexOf(u':');
-        const QString name = colon < 0 ? spec : spec.left(colon);
-        f.write(folder + u'/' + name, colon < 0 ? QStringList() : QStringList{spec.mid(colon + 1), "?"});
+        const qsizetype colon = entry.indexOf(u':');
+        const QString name = colon < 0 ? entry : entry.left(colon);
+        f.write(folder + u'/' + name, colon < 0 ? QStringList() : QStringList{entry.mid(colon + 1), "?"});
     }
 }
 
