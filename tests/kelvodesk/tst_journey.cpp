@@ -198,8 +198,13 @@ void TestJourney::escapeStillLeavesWhenNoListIsOpen() {
         Schedule s(f);
         QSignalSpy left(s.main.get(), &Main::finished);
         QVERIFY(chooseInDropDown(s.resources(), QStringLiteral("Cart")));
+        // With the keyboard in the day's list and a change unsaved, Esc still
+        // leaves at once.
+        clickCheckBox(s.list(), 0);
+        QVERIFY(s.list()->hasFocus());
         pressKey(Qt::Key_Escape);
         QCOMPARE(left.count(), 1);
+        QCOMPARE(s.app.prompter.questions, QStringList());
     }
     {
         TestApp app(f, kToday);
