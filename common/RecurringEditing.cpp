@@ -36,7 +36,8 @@ QString blockLine(const QString& caption, const RecurringRecord& record, int day
     if (line.size() < kLineWidth)
         line += QString(kLineWidth - line.size(), u'.');
     // An entry never assigned is zero bytes: those must not reach the list as characters.
-    const QString entry = record.entryCounts(dayType, block) ? record.entry(dayType, block) : QString(width, u' ');
+    QString entry = record.entryCounts(dayType, block) ? record.entry(dayType, block) : QString(width, u' ');
+    entry.replace(QChar(0), u' ');
     return line.left(line.size() - width) + entry.leftJustified(width, u' ', true);
 }
 

@@ -68,6 +68,8 @@ void TestRecurringEditing::blockLine_data() {
                                     << "Period 1" + QString(17, u'.') + QString(20, u' ');
     QTest::newRow("leading spaces kept as stored")
         << "8:00" << padded("  Lab") << 0 << "8:00" + QString(21, u'.') + "  Lab" + QString(15, u' ');
+    QTest::newRow("zero bytes after the label") << "8:00" << QByteArray("Art\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20) << 0
+                                                << "8:00" + QString(21, u'.') + "Art" + QString(17, u' ');
     QTest::newRow("full width") << "8:00" << QByteArray("ABCDEFGHIJKLMNOPQRST") << 0
                                 << "8:00" + QString(21, u'.') + "ABCDEFGHIJKLMNOPQRST";
     QTest::newRow("caption longer than the line")
