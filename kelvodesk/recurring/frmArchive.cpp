@@ -8,13 +8,13 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include "AppContext.h"
 #include "Controls.h"
 #include "DayArchive.h"
 #include "ResourceList.h"
+#include "ScreenFill.h"
 
 namespace kelvo {
 
@@ -80,11 +80,7 @@ frmArchive::frmArchive(AppContext& ctx, QWidget* parent)
     dateRow->addWidget(m_dateLabel);
     dateRow->addWidget(m_date);
     dateRow->addStretch(1);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(submit);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
+    QHBoxLayout* buttons = centredRow({submit, cancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);
@@ -124,8 +120,7 @@ void frmArchive::showEvent(QShowEvent* event) {
     if (m_centred)
         return;
     m_centred = true;
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    centreOnScreen(this);
 }
 
 void frmArchive::chooseAction() {
