@@ -3,8 +3,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QSet>
+#include <QThread>
+
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#endif
 
 #include "DataDir.h"
 #include "DayFile.h"
@@ -28,6 +35,27 @@ QStringList dayFilesIn(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.sch")}, QDir::Files | QDir::Hidden, QDir::Name);
 }
 
+enum class Moved { Yes, TargetExists, No };
+
+// Moves a file, never replacing one that is already there. Where the system
+// can refuse a replacement in the rename itself, that is one call instead of
+// a look and a rename.
+Moved moveNoReplace(const QString& from, const QString& to) {
+#ifdef Q_OS_LINUX
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+        return Moved::Yes;
+    if (errno == EEXIST)
+        return Moved::TargetExists;
+    // Some network file systems do not offer the refusal: do it the long way.
+    if (errno != EINVAL && errno != ENOSYS)
+        return Moved::No;
+#endif
+    if (QFile::rename(from, to))
+        return Moved::Yes;
+    return QFileInfo::exists(to) ? Moved::TargetExists : Moved::No;
+}
+
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
@@ -45,10 +73,47 @@ bool holdsNothing(const QString& path, bool& readable) {
     return true;
 }
 
+// The resource folder's lock, held across a run of moves and given up now and
+// then, so that a save waiting on another workstation gets its turn within a
+// moment rather than after the whole folder. A lock that cannot be had leaves
+// the rest of the folder's files where they are at once: waiting again for
+// each file would hold the screen for minutes.
+class RunLock {
+public:
+    RunLock(const QString& folder, int timeoutMs) : m_lock(folder + QStringLiteral("/x.sch")), m_timeoutMs(timeoutMs) {}
+
+    bool hold() {
+        if (m_refused)
+            return false;
+        if (m_lock.isHeld() && m_held.elapsed() < kRunMs)
+            return true;
+        if (m_lock.isHeld()) {
+            m_lock.release();
+            QThread::msleep(kYieldMs);
+        }
+        if (!m_lock.acquire(m_timeoutMs)) {
+            m_refused = true;
+            return false;
+        }
+        m_held.start();
+        return true;
+    }
+
+private:
+    // A waiting save looks again at least every 50 ms.
+    static constexpr int kRunMs = 500;
+    static constexpr unsigned long kYieldMs = 60;
+
+    DayFileLock m_lock;
+    int m_timeoutMs;
+    QElapsedTimer m_held;
+    bool m_refused = false;
+};
+
 struct Walk {
     QString resource;
     Outcome& out;
-    int lockTimeoutMs;
+    RunLock lock;
     void skip(const QString& file, const QString& reason) { out.skipped.append({resource, file, reason}); }
 };
 
@@ -64,17 +129,22 @@ void archive(Walk& w, const QString& folder, const QString& archiveFolder, const
             continue;
         const QString from = folder + u'/' + name;
         const QString to = archiveFolder + u'/' + name;
-        DayFileLock lock(from);
-        if (!lock.acquire(w.lockTimeoutMs)) {
+        if (!w.lock.hold()) {
             w.skip(name, kLocked);
             continue;
         }
-        // rename never replaces an existing file, so an archived copy of the
-        // same day is never overwritten.
-        if (QFile::rename(from, to))
+        // An archived copy of the same day is never overwritten.
+        switch (moveNoReplace(from, to)) {
+        case Moved::Yes:
             ++w.out.done;
-        else
-            w.skip(name, QFileInfo::exists(to) ? kAlreadyArchived : kNotMoved);
+            break;
+        case Moved::TargetExists:
+            w.skip(name, kAlreadyArchived);
+            break;
+        case Moved::No:
+            w.skip(name, kNotMoved);
+            break;
+        }
     }
 }
 
@@ -88,8 +158,7 @@ void deleteOld(Walk& w, const QString& folder, const QStringList& names, const Q
         if (!isTaken(Action::Delete, date, cutOff))
             continue;
         const QString path = folder + u'/' + name;
-        DayFileLock lock(path);
-        if (!lock.acquire(w.lockTimeoutMs)) {
+        if (!w.lock.hold()) {
             w.skip(name, kLocked);
             continue;
         }
@@ -114,9 +183,8 @@ void restore(Walk& w, const QString& folder, const QString& archiveFolder, const
             continue;
         const QString from = archiveFolder + u'/' + name;
         const QString to = folder + u'/' + name;
-        // The live path is the one saving locks.
-        DayFileLock lock(to);
-        if (!lock.acquire(w.lockTimeoutMs)) {
+        // The live folder is the one saving locks.
+        if (!w.lock.hold()) {
             w.skip(name, kLocked);
             continue;
         }
@@ -133,10 +201,17 @@ void restore(Walk& w, const QString& folder, const QString& archiveFolder, const
                 continue;
             }
         }
-        if (QFile::rename(from, to))
+        switch (moveNoReplace(from, to)) {
+        case Moved::Yes:
             ++w.out.done;
-        else
-            w.skip(name, QFileInfo::exists(to) ? kLiveInUse : kNotMoved);
+            break;
+        case Moved::TargetExists:
+            w.skip(name, kLiveInUse);
+            break;
+        case Moved::No:
+            w.skip(name, kNotMoved);
+            break;
+        }
     }
 }
 
@@ -147,18 +222,35 @@ QString notFoundMessage(const QString& bareName) {
 }
 
 QDate dateOfName(const QString& fileName, const QDate& today) {
-    static const QRegularExpression re(QStringLiteral("^([0-9]{2})-([0-9]{1,2})-([0-9]{1,2})\\.sch$"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    const auto m = re.match(fileName);
-    if (!m.hasMatch())
+    // "yy-m-d.sch" to "yy-mm-dd.sch", read by hand: the archive reads every
+    // name of every resource folder.
+    const qsizetype n = fileName.size();
+    if (n < 10 || n > 12 || fileName.right(4).compare(QLatin1String(".sch"), Qt::CaseInsensitive) != 0)
+        return {};
+    int parts[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int part = 0;
+    for (qsizetype k = 0; k < n - 4; ++k) {
+        const QChar c = fileName[k];
+        if (c == u'-') {
+            if (++part > 2)
+                return {};
+        } else if (c >= u'0' && c <= u'9') {
+            parts[part] = parts[part] * 10 + (c.unicode() - u'0');
+            ++digits[part];
+        } else {
+            return {};
+        }
+    }
+    if (part != 2 || digits[0] != 2 || digits[1] < 1 || digits[1] > 2 || digits[2] < 1 || digits[2] > 2)
         return {};
     const int thisYear = today.year();
-    int year = thisYear - thisYear % 100 + m.captured(1).toInt();
+    int year = thisYear - thisYear % 100 + parts[0];
     if (year - thisYear >= 50)
         year -= 100;
     else if (thisYear - year > 50)
         year += 100;
-    return QDate(year, m.captured(2).toInt(), m.captured(3).toInt());
+    return QDate(year, parts[1], parts[2]);
 }
 
 bool isTaken(Action action, const QDate& fileDate, const QDate& cutOff) {
@@ -176,7 +268,7 @@ QString runOne(const DataDir& dir, const QString& bareName, Action action, const
         return QStringLiteral("The folder of %1 was not found (%2), so nothing was done for it.")
             .arg(bareName, native(folder));
     const QString archiveFolder = dir.archiveFolder(bareName);
-    Walk walk{bareName, out, lockTimeoutMs};
+    Walk walk{bareName, out, RunLock(folder, lockTimeoutMs)};
     switch (action) {
     case Action::Archive:
         if (!QFileInfo(archiveFolder).isDir() && !QDir().mkdir(archiveFolder))

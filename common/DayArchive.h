@@ -51,8 +51,11 @@ constexpr int kNamedSkips = 5;
 // Runs the action on one resource, adding to `out`. Returns the message to show
 // for this resource before going on with the next one (the restore of a
 // resource with no archived day file, a resource folder that is missing), or
-// empty. Each move or delete holds the day file's lock for its moment, so a
-// save on another workstation never writes into a file being moved away.
+// empty. Every move or delete happens under the lock that saving takes on the
+// resource folder, so a save on another workstation never writes into a file
+// being moved away; the lock is held across a run of moves and given up every
+// half second for a waiting save. When it cannot be had, the folder's files
+// that the action takes are left where they are and reported.
 [[nodiscard]] QString runOne(const DataDir& dir, const QString& bareName, Action action, const QDate& cutOff,
                              const QDate& today, Outcome& out,
                              int lockTimeoutMs = DaySave::kLockTimeoutMs);

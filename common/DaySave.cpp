@@ -1,7 +1,24 @@
 #include "DaySave.h"
 
+#include <QDateTime>
 #include <QDir>
-#include <QLockFile>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QSysInfo>
+#include <QThread>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
+#include <cerrno>
+#include <csignal>
+#endif
 
 #include "TextFile.h"
 
@@ -9,45 +26,166 @@ namespace kelvo {
 
 namespace {
 
-// A save holds the lock for a read and a write of a few hundred bytes; a lock
-// this old belongs to a program that stopped in the middle.
-constexpr int kStaleLockMs = 15000;
+const QString kLockName = QStringLiteral("day files.lock");
+
+// Waiting for a save on another workstation: short pauses first, since a save
+// holds the lock for a read and a write of a few hundred bytes.
+constexpr int kFirstPauseMs = 5;
+constexpr int kLongestPauseMs = 50;
+
+const QString& thisMachine() {
+    static const QString name = QSysInfo::machineHostName();
+    return name;
+}
+
+bool processRuns(qint64 pid) {
+    if (pid <= 0)
+        return false;
+#ifdef Q_OS_WIN
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!h)
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
+    CloseHandle(h);
+    return running;
+#else
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+#endif
+}
+
+QByteArray holderText() {
+    return QByteArray::number(QCoreApplication::applicationPid()) + '\n' + thisMachine().toUtf8() + '\n';
+}
+
+struct LockSeen {
+    bool read = false;
+    QByteArray text;
+    qint64 modifiedMs = 0;
+};
+
+LockSeen look(const QString& path) {
+    LockSeen seen;
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return seen;
+    seen.text = f.read(512);
+    seen.modifiedMs = f.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+    seen.read = true;
+    return seen;
+}
+
+// Left behind: by a program of this machine that has ended, or too old to
+// belong to a save still under way. A holder on another machine can be judged
+// by age alone.
+bool isStale(const LockSeen& seen) {
+    if (QDateTime::currentMSecsSinceEpoch() - seen.modifiedMs > DaySave::kStaleLockMs)
+        return true;
+    const QList<QByteArray> lines = seen.text.split('\n');
+    if (lines.size() < 2 || QString::fromUtf8(lines[1]) != thisMachine())
+        return false;
+    bool ok = false;
+    const qint64 pid = lines[0].toLongLong(&ok);
+    return ok && pid != QCoreApplication::applicationPid() && !processRuns(pid);
+}
 
 }  // namespace
 
-struct DayFileLock::Impl {
-    explicit Impl(const QString& path) : lock(path) {}
-    QLockFile lock;
-};
-
-DayFileLock::DayFileLock(const QString& dayFilePath) : m_impl(new Impl(DaySave::lockPathOf(dayFilePath))) {
-    m_impl->lock.setStaleLockTime(kStaleLockMs);
-}
+DayFileLock::DayFileLock(const QString& dayFilePath) : m_path(DaySave::lockPathOf(dayFilePath)) {}
 
 DayFileLock::~DayFileLock() {
-    m_impl->lock.unlock();
-    delete m_impl;
+    release();
+}
+
+void DayFileLock::release() {
+    if (!m_held)
+        return;
+    QFile::remove(m_path);
+    m_held = false;
+}
+
+DayFileLock::Attempt DayFileLock::tryOnce() {
+    // Twice: a lock released between the refused create and the look that
+    // follows it is no reason to give up.
+    for (int i = 0; i < 2; ++i) {
+        QFile f(m_path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            const QByteArray text = holderText();
+            const bool written = f.write(text) == text.size() && f.flush();
+            f.close();
+            if (written)
+                return Attempt::Taken;
+            QFile::remove(m_path);
+            m_error = QStringLiteral("Unable to lock %1 for saving.").arg(QDir::toNativeSeparators(m_path));
+            return Attempt::Failed;
+        }
+        if (QFileInfo::exists(m_path))
+            return Attempt::Busy;
+    }
+    m_error = QStringLiteral("Unable to lock %1 for saving.").arg(QDir::toNativeSeparators(m_path));
+    return Attempt::Failed;
+}
+
+bool DayFileLock::takeOverIfStale() {
+    const LockSeen seen = look(m_path);
+    if (!seen.read)
+        return !QFileInfo::exists(m_path);  // gone meanwhile: try again at once
+    if (!isStale(seen))
+        return false;
+    // Moved aside first, then checked: of two programs taking over the same
+    // stale lock, only one can move it, and a fresh lock that replaced it in
+    // the meantime is put back rather than deleted.
+    const QString aside = m_path + QStringLiteral(".%1.%2.stale")
+                                       .arg(QCoreApplication::applicationPid())
+                                       .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    if (!QFile::rename(m_path, aside))
+        return !QFileInfo::exists(m_path);
+    const LockSeen moved = look(aside);
+    if (moved.read && moved.text == seen.text && moved.modifiedMs == seen.modifiedMs) {
+        QFile::remove(aside);
+        return true;
+    }
+    if (!QFile::rename(aside, m_path))
+        QFile::remove(aside);
+    return false;
 }
 
 bool DayFileLock::acquire(int timeoutMs) {
-    if (m_impl->lock.tryLock(timeoutMs))
+    if (m_held)
         return true;
-    const QString file = QDir::toNativeSeparators(m_impl->lock.fileName());
-    switch (m_impl->lock.error()) {
-    case QLockFile::LockFailedError:
-        m_error = QStringLiteral("Another workstation is saving this day right now. Please try again in a moment.");
-        break;
-    default:
-        m_error = QStringLiteral("Unable to lock %1 for saving.").arg(file);
-        break;
+    m_error.clear();
+    QElapsedTimer waited;
+    waited.start();
+    int pause = kFirstPauseMs;
+    int lastTries = 1;
+    for (;;) {
+        switch (tryOnce()) {
+        case Attempt::Taken:
+            m_held = true;
+            return true;
+        case Attempt::Failed:
+            return false;
+        case Attempt::Busy:
+            break;
+        }
+        const bool freed = takeOverIfStale();
+        const qint64 left = timeoutMs - waited.elapsed();
+        // A lock just freed is worth one more try even when the time is up.
+        if (freed && (left > 0 || lastTries-- > 0))
+            continue;
+        if (left <= 0) {
+            m_error =
+                QStringLiteral("Another workstation is saving this day right now. Please try again in a moment.");
+            return false;
+        }
+        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(pause, left)));
+        pause = std::min(pause * 2, kLongestPauseMs);
     }
-    return false;
 }
 
 namespace DaySave {
 
 QString lockPathOf(const QString& dayFilePath) {
-    return dayFilePath + QStringLiteral(".lock");
+    return QFileInfo(dayFilePath).path() + u'/' + kLockName;
 }
 
 SaveOutcome save(const QString& path, const QList<SaveBlock>& blocks, int lockTimeoutMs) {

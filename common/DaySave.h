@@ -30,14 +30,24 @@ constexpr int kLockTimeoutMs = 5000;
 
 [[nodiscard]] SaveOutcome save(const QString& dayFilePath, const QList<SaveBlock>& blocks, int lockTimeoutMs = kLockTimeoutMs);
 
-// The lock file that guards a day file while it is rewritten.
+// The lock file that guards the day files of one resource folder while one
+// of them is rewritten, moved or deleted: one lock per folder, so that moving
+// a whole year of day files takes it once, not once per file.
 QString lockPathOf(const QString& dayFilePath);
+
+// A lock this old belongs to a program that stopped in the middle of a save.
+constexpr int kStaleLockMs = 15000;
 
 }  // namespace DaySave
 
-// Holds the short exclusive lock on one day file: a lock file beside it,
-// created atomically, removed on release, and taken over when clearly stale
-// (left behind by a program that stopped mid-save).
+// Holds the short exclusive lock on the day files of one resource folder: a
+// lock file in the folder, created atomically (it must not exist yet), holding
+// the holder's process id and machine name, removed on release. A lock left
+// behind by a program that stopped is taken over: at once when that program
+// ran on this machine and has ended, otherwise once the file is older than
+// kStaleLockMs. The lock is our own small file rather than a general-purpose
+// lock, because it is taken for every save and every archived file on a
+// network folder, where each extra round trip is felt.
 class DayFileLock {
 public:
     explicit DayFileLock(const QString& dayFilePath);
@@ -48,11 +58,19 @@ public:
     // False when another program held the lock for the whole timeout, or the
     // lock file could not be made; error() then says which.
     [[nodiscard]] bool acquire(int timeoutMs = DaySave::kLockTimeoutMs);
+    // Gives the lock up before the end of the object's life, so that a long
+    // run of moves can let a waiting save in between; acquire() takes it again.
+    void release();
+    bool isHeld() const { return m_held; }
     QString error() const { return m_error; }
 
 private:
-    struct Impl;
-    Impl* m_impl;
+    enum class Attempt { Taken, Busy, Failed };
+    Attempt tryOnce();
+    bool takeOverIfStale();
+
+    QString m_path;
+    bool m_held = false;
     QString m_error;
 };
 

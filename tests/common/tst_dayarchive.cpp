@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include "DataDir.h"
@@ -218,19 +219,35 @@ void TestDayArchive::perResourceMessages() {
 
 void TestDayArchive::lockedDayFileIsLeft() {
     Fixture f;
-    build(f, QStringLiteral("labs/Lab One"), {"07-03-01.sch:Ann", "07-03-02.sch"});
-    // Another workstation is saving 1 March right now.
+    build(f, QStringLiteral("labs/Lab One"), {"07-03-01.sch:Ann", "07-03-02.sch", "07-03-20.sch"});
+    build(f, QStringLiteral("labs/Cart"), {"07-03-01.sch"});
+    // Another workstation is saving a day of Lab One right now, and goes on saving.
     DayFileLock saving(f.path(QStringLiteral("labs/Lab One/07-03-01.sch")));
     QVERIFY(saving.acquire(0));
 
     for (Action a : {Action::Archive, Action::Delete}) {
         DayArchive::Outcome out;
+        QElapsedTimer t;
+        t.start();
         QCOMPARE(DayArchive::runOne(f.dir(), kLab, a, kMarch15, kToday2007, out, 50), QString());
-        QCOMPARE(skippedFiles(out), QStringList{"07-03-01.sch"});
-        QCOMPARE(state(f, QStringLiteral("labs/Lab One")), QStringList{"07-03-01.sch:Ann"});
-        if (a == Action::Archive)
-            QCOMPARE(state(f, QStringLiteral("labs/Lab One/archived")), QStringList{"07-03-02.sch"});
+        // One wait for the folder, not one per file.
+        QVERIFY2(t.elapsed() < 1000, qPrintable(QString::number(t.elapsed())));
+        QCOMPARE(skippedFiles(out), (QStringList{"07-03-01.sch", "07-03-02.sch"}));
+        QCOMPARE(out.skipped.first().reason,
+                 QStringLiteral("it could not be locked; another workstation may be saving it"));
+        QCOMPARE(state(f, QStringLiteral("labs/Lab One")), (QStringList{"07-03-01.sch:Ann", "07-03-02.sch", "07-03-20.sch"}));
+        // Another resource's folder has a lock of its own.
+        if (a == Action::Archive) {
+            QCOMPARE(DayArchive::runOne(f.dir(), QStringLiteral("Cart"), a, kMarch15, kToday2007, out, 50), QString());
+            QCOMPARE(out.done, 1);
+        }
     }
+    // Once the save is done, the files move.
+    saving.release();
+    DayArchive::Outcome out;
+    QCOMPARE(DayArchive::runOne(f.dir(), kLab, Action::Archive, kMarch15, kToday2007, out, 50), QString());
+    QCOMPARE(out.done, 2);
+    QCOMPARE(state(f, QStringLiteral("labs/Lab One/archived")), (QStringList{"07-03-01.sch:Ann", "07-03-02.sch"}));
 }
 
 void TestDayArchive::completeMessageNamesFirstFive() {

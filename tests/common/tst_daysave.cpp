@@ -3,7 +3,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QSysInfo>
 #include <QProcess>
 #include <QTest>
 
@@ -29,6 +29,7 @@ private slots:
     void saveWaitsForAnotherWorkstation();
     void staleLock_data();
     void staleLock();
+    void oneLockPerResourceFolder();
 
 private:
     // A lock file as another program would have left it, with its pid and host replaced.
@@ -139,29 +140,11 @@ void TestDaySave::saveWaitsForAnotherWorkstation() {
 }
 
 void TestDaySave::writeForeignLock(const QString& dayFile, qint64 pid, const QString& host) const {
-    // Take the layout of a real lock file from one made here, then put in the other program's pid and host.
-    const QString model = m_fx->path(QStringLiteral("model.lock"));
-    QByteArray bytes;
-    {
-        QLockFile lock(model);
-        QVERIFY(lock.tryLock(0));
-        QFile f(model);
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        bytes = f.readAll();
-    }
-    QList<QByteArray> lines = bytes.split('\n');
-    QVERIFY(lines.size() >= 3);
-    lines[0] = QByteArray::number(pid);
-    if (!host.isEmpty()) {
-        // Another machine: its name and whatever identifies the machine after it differ too.
-        lines[2] = host.toUtf8();
-        for (int i = 3; i < lines.size(); ++i)
-            if (!lines[i].isEmpty())
-                lines[i] = "0123456789abcdef0123456789abcdef";
-    }
+    // A lock file as the holder writes it: its process id, then its machine.
     QFile f(DaySave::lockPathOf(dayFile));
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(lines.join('\n'));
+    const QString machine = host.isEmpty() ? QSysInfo::machineHostName() : host;
+    f.write(QByteArray::number(pid) + '\n' + machine.toUtf8() + '\n');
 }
 
 void TestDaySave::staleLock_data() {
@@ -207,6 +190,7 @@ void TestDaySave::staleLock() {
         QCOMPARE(out.error, QString());
         QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({"Ann"}));
         QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(path)));
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList({QStringLiteral("*.stale")}, QDir::Files), QStringList());
     } else {
         QVERIFY2(out.error.startsWith(QStringLiteral("Another workstation")), qPrintable(out.error));
         QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({"Bob"}));
@@ -214,4 +198,32 @@ void TestDaySave::staleLock() {
 }
 
 QTEST_GUILESS_MAIN(TestDaySave)
+// Moving a year of day files takes the lock once per folder, so the lock of
+// one day is the lock of every day of that resource, and of no other resource.
+void TestDaySave::oneLockPerResourceFolder() {
+    const QString monday = m_fx->path(dayPath(kLab, kMonday));
+    const QString tuesday = m_fx->path(dayPath(kLab, kMonday.addDays(1)));
+    const QString other = m_fx->path(dayPath(QStringLiteral("Cart"), kMonday));
+    QVERIFY(QDir().mkpath(QFileInfo(other).path()));
+
+    DayFileLock held(monday);
+    QVERIFY(held.acquire(0));
+    DayFileLock sameFolder(tuesday);
+    QVERIFY(!sameFolder.acquire(100));
+    DayFileLock otherFolder(other);
+    QVERIFY(otherFolder.acquire(0));
+
+    // Released early, the lock can be taken by another and then taken back.
+    held.release();
+    QVERIFY(!held.isHeld());
+    QVERIFY(sameFolder.acquire(0));
+    QVERIFY(!held.acquire(50));
+    sameFolder.release();
+    QVERIFY(held.acquire(0));
+    held.release();
+    otherFolder.release();
+    // Nothing is left in the folder but its day files.
+    QCOMPARE(QDir(QFileInfo(monday).path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+}
+
 #include "tst_daysave.moc"
