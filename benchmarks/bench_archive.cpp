@@ -6,7 +6,8 @@
 //   (q) the same with QFile::rename, which refuses to replace a file
 //   (k) taking and releasing the day-file lock once per file, nothing else
 //   (b) restoring them all (the way back of (a))
-// Run: ./bench_archive [rounds]
+// Run: ./bench_archive [rounds] [resources]
+// On a simulated file server: TMPDIR=<mount point> ./bench_archive 3 5
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -33,7 +34,10 @@ int main(int argc, char* argv[]) {
     QTemporaryDir tmp;
     if (!tmp.isValid())
         qFatal("no temporary folder");
-    const School school = generateAndDescribe(tmp.path(), out);
+    SchoolOptions options;
+    if (argc > 2)
+        options.resources = std::max(1, QString::fromLocal8Bit(argv[2]).toInt());
+    const School school = generateAndDescribe(tmp.path(), out, options);
     const DataDir dir(school.root);
     const QDate today = school.lastDay.addDays(1);
     const QDate after = today;                          // archive: everything is older

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <unistd.h>
 #endif
 
 #include "DataDir.h"
@@ -42,14 +43,29 @@ enum class Moved { Yes, TargetExists, No };
 // a look and a rename.
 Moved moveNoReplace(const QString& from, const QString& to) {
 #ifdef Q_OS_LINUX
+    // Remembered for the run of the program: a network file system that does
+    // not offer the refusal says so for every file.
+    static bool noReplaceOffered = true;
     const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
-    if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-        return Moved::Yes;
+    if (noReplaceOffered) {
+        if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
+            return Moved::Yes;
+        if (errno == EEXIST)
+            return Moved::TargetExists;
+        if (errno != EINVAL && errno != ENOSYS)
+            return Moved::No;
+        noReplaceOffered = false;
+    }
+    // A second name made where none exists, then the first removed: two round
+    // trips on a file server, and still never a replacement.
+    if (::link(a.constData(), b.constData()) == 0) {
+        if (::unlink(a.constData()) == 0)
+            return Moved::Yes;
+        ::unlink(b.constData());
+        return Moved::No;
+    }
     if (errno == EEXIST)
         return Moved::TargetExists;
-    // Some network file systems do not offer the refusal: do it the long way.
-    if (errno != EINVAL && errno != ENOSYS)
-        return Moved::No;
 #endif
     if (QFile::rename(from, to))
         return Moved::Yes;
