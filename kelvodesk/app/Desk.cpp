@@ -7,6 +7,7 @@
 
 #include "Main.h"
 #include "Manage.h"
+#include "RecurringFlow.h"
 #include "SchoolInfoForm.h"
 #include "ScreenFill.h"
 #include "SetupCalendarForm.h"
@@ -47,12 +48,12 @@ bool Desk::isAvailable(Screen screen) const {
     case Screen::SetupUsers:
     case Screen::SetupResources:
     case Screen::EditTimetables:
+    case Screen::RecurringTimes:
     case Screen::Archive:
         return true;
-    // The report, printing, recurring and readiness screens join as they are built.
+    // The report, printing and readiness screens join as they are built.
     case Screen::UsageReports:
     case Screen::PrintSchedules:
-    case Screen::RecurringTimes:
     case Screen::ReadinessCheck:
         return false;
     }
@@ -126,9 +127,25 @@ void Desk::open(Screen screen, QWidget* from) {
             form.exec();
         return;
     }
+    case Screen::RecurringTimes: {
+        // The weekly and rotating editors plug in here as the flow's editor factory.
+        auto* flow = new RecurringFlow(m_ctx, EditorFactory(), this);
+        connect(flow, &RecurringFlow::shown, this, [this](QWidget* screen) { m_current = screen; });
+        connect(
+            flow, &RecurringFlow::finished, this,
+            [this, flow] {
+                flow->deleteLater();
+                open(Screen::Management, nullptr);
+            },
+            Qt::QueuedConnection);
+        if (!flow->start(from)) {
+            // No resources: the wizard said so and the management screen stays.
+            delete flow;
+        }
+        return;
+    }
     case Screen::UsageReports:
     case Screen::PrintSchedules:
-    case Screen::RecurringTimes:
     case Screen::ReadinessCheck:
         return;
     }

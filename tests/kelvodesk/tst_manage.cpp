@@ -15,8 +15,9 @@ using namespace kelvo::test;
 
 namespace {
 
-const QSet<Screen> kBuilt{Screen::SignIn,         Screen::SchoolInfo,     Screen::Calendar, Screen::SetupUsers,
-                          Screen::SetupResources, Screen::EditTimetables, Screen::Archive};
+const QSet<Screen> kBuilt{Screen::SignIn,         Screen::SchoolInfo,     Screen::Calendar,
+                          Screen::SetupUsers,     Screen::SetupResources, Screen::EditTimetables,
+                          Screen::RecurringTimes, Screen::Archive};
 
 struct ManageScreen {
     explicit ManageScreen(const Fixture& f) : app(f) {
@@ -79,9 +80,9 @@ void TestManage::buttonsInTwoColumns() {
     QCOMPARE(ret->y(), s.button(left[5])->y() + 2 * bh);
 
     // Screens not part of this build: their buttons are disabled, no placeholder opens.
-    for (const char* name : {"cmdRecurring", "cmdReadiness"})
-        QVERIFY2(!s.button(name)->isEnabled(), name);
-    QVERIFY(s.button("cmdArchive")->isEnabled());
+    QVERIFY(!s.button("cmdReadiness")->isEnabled());
+    for (const char* name : {"cmdArchive", "cmdRecurring"})
+        QVERIFY2(s.button(name)->isEnabled(), name);
 }
 
 void TestManage::buttonsOpenTheirScreens_data() {
@@ -93,6 +94,7 @@ void TestManage::buttonsOpenTheirScreens_data() {
     QTest::newRow("resources") << "cmdResources" << int(Screen::SetupResources);
     QTest::newRow("timetables") << "cmdTimetables" << int(Screen::EditTimetables);
     QTest::newRow("archive") << "cmdArchive" << int(Screen::Archive);
+    QTest::newRow("recurring times") << "cmdRecurring" << int(Screen::RecurringTimes);
     QTest::newRow("return") << "cmdReturn" << int(Screen::SignIn);
 }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "AboutBox.h"
+#include "BlockWizard.h"
 #include "AdminLabel.h"
 #include "ChangePassword.h"
 #include "EmailOptions.h"
@@ -15,6 +16,7 @@
 #include "Manage.h"
 #include "PasswordForm.h"
 #include "PasswordOptionsForm.h"
+#include "RecurringRecord.h"
 #include "Reachability.h"
 #include "SchoolInfoForm.h"
 #include "SetupCalendarForm.h"
@@ -26,6 +28,10 @@
 #include "Settings.h"
 #include "Title.h"
 #include "frmArchive.h"
+#include "frmBlockWizard1.h"
+#include "frmBlockWizard2.h"
+#include "frmBlockWizard3.h"
+#include "frmBlockWizard4.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -51,6 +57,44 @@ void writeSchool(const Fixture& f) {
             {"head@example.org", "", "Lab request", "On", "On", "On", "On", "On", "On", "------",
              "Scheduling Rights", "Fail OK"});
     f.write(QStringLiteral("resource/usage.lst"), {"Research", "Typing"});
+}
+
+// A step of the recurring-schedule wizard in the state it opens in, for
+// `resource`; the wizard's state lives beside the step, as its child.
+struct WizardHolder : QObject {
+    explicit WizardHolder(const DataDir& dir) : wizard(dir) {}
+    BlockWizard wizard;
+};
+
+QWidget* wizardStep(TestApp& a, int step, const QString& resource = QStringLiteral("Lab One"),
+                    const QString& kind = QString()) {
+    if (!kind.isEmpty()) {
+        RecurringRecord r;
+        r.setKind(kind);
+        r.setCycleLength(kind == u"week" ? 7 : 4);
+        if (!RecurringRecord::save(a.ctx.dir, resource, r).isEmpty())
+            return nullptr;
+    }
+    auto* holder = new WizardHolder(a.ctx.dir);
+    BlockWizard& w = holder->wizard;
+    QWidget* screen = nullptr;
+    if (w.openStep1().next == WizardScreen::Step1 && step == 1) {
+        screen = new frmBlockWizard1(w);
+    } else if (w.continueStep1(resource).next == WizardScreen::Step2 && w.openStep2().next == WizardScreen::Step2) {
+        if (step == 2)
+            screen = new frmBlockWizard2(w, a.prompter);
+        else if (step == 3)
+            screen = new frmBlockWizard3(w);
+        else if (w.continueStep3(QStringLiteral("3")).next == WizardScreen::Step4 &&
+                 w.openStep4(a.clock.today()).next == WizardScreen::Step4)
+            screen = new frmBlockWizard4(w);
+    }
+    if (!screen) {
+        delete holder;
+        return nullptr;
+    }
+    holder->setParent(screen);
+    return screen;
 }
 
 struct Case {
@@ -114,6 +158,13 @@ const QList<Case>& cases() {
          [](TestApp& a, TestNavigator&) { return new ChangePassword(a.ctx, ChangePassword::Mode::Administrator); }},
         {"about", [](TestApp&, TestNavigator&) { return new AboutBox(); }},
         {"archive old files", [](TestApp& a, TestNavigator&) { return new frmArchive(a.ctx); }},
+        {"recurring step 1", [](TestApp& a, TestNavigator&) { return wizardStep(a, 1); }},
+        {"recurring step 2, none", [](TestApp& a, TestNavigator&) { return wizardStep(a, 2); }},
+        {"recurring step 2, weekly", [](TestApp& a, TestNavigator&) { return wizardStep(a, 2, "Cart", "week"); }},
+        {"recurring step 2, rotating",
+         [](TestApp& a, TestNavigator&) { return wizardStep(a, 2, "Room Three", "rotating"); }},
+        {"recurring step 3", [](TestApp& a, TestNavigator&) { return wizardStep(a, 3); }},
+        {"recurring step 4", [](TestApp& a, TestNavigator&) { return wizardStep(a, 4); }},
     };
     return all;
 }
@@ -145,6 +196,7 @@ void TestReachability::everyControlIsUnderItsOwnCentre() {
     QVERIFY(Settings::load(f.dir(), app.ctx.state.settings).isEmpty());
     TestNavigator navigator;
     std::unique_ptr<QWidget> screen(cases()[index].make(app, navigator));
+    QVERIFY(screen);
     screen->setAttribute(Qt::WA_DeleteOnClose, false);
     // Full screens fill the given size; dialogs keep their own.
     if (!qobject_cast<QDialog*>(screen.get()))

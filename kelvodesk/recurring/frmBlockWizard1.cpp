@@ -1,0 +1,35 @@
+#include "frmBlockWizard1.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+
+namespace kelvo {
+
+frmBlockWizard1::frmBlockWizard1(BlockWizard& wizard, QWidget* parent)
+    : WizardStep(WizardScreen::Step1, 1, "frmBlockWizard1",
+                 QStringLiteral("Choose the resource you want to work with to setup a recurring schedule:"),
+                 Buttons::ExitAndContinue, parent),
+      m_wizard(wizard) {
+    auto* frame = new QWidget(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto* caption = new QLabel(QStringLiteral("Set Recurring Times for:"), frame);
+    caption->setObjectName(QStringLiteral("Label5"));
+    m_resources = new QComboBox(frame);
+    m_resources->setObjectName(QStringLiteral("Combo1"));
+    m_resources->setMinimumContentsLength(24);
+    m_resources->addItems(m_wizard.resources());
+    m_resources->setCurrentIndex(0);
+    caption->setBuddy(m_resources);
+    auto* row = new QHBoxLayout(frame);
+    row->addWidget(caption);
+    row->addWidget(m_resources);
+    setBody(frame);
+    m_resources->setFocus();
+}
+
+void frmBlockWizard1::proceed() {
+    emit outcome(m_wizard.continueStep1(m_resources->currentText()));
+}
+
+}  // namespace kelvo
