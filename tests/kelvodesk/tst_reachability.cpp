@@ -16,7 +16,9 @@
 #include "PasswordForm.h"
 #include "PasswordOptionsForm.h"
 #include "Reachability.h"
+#include "RecurringRecord.h"
 #include "SchoolInfoForm.h"
+#include "SetupBlockedTimesForm.h"
 #include "SetupCalendarForm.h"
 #include "SetupLabsForm.h"
 #include "SetupPendingForm.h"
@@ -114,6 +116,18 @@ const QList<Case>& cases() {
          [](TestApp& a, TestNavigator&) { return new ChangePassword(a.ctx, ChangePassword::Mode::Administrator); }},
         {"about", [](TestApp&, TestNavigator&) { return new AboutBox(); }},
         {"archive old files", [](TestApp& a, TestNavigator&) { return new frmArchive(a.ctx); }},
+        {"recurring times, weekly",
+         [](TestApp& a, TestNavigator&) {
+             return new SetupBlockedTimesForm(a.ctx, QStringLiteral("Lab One"), RecurringRecord());
+         }},
+        {"recurring times, rotating",
+         [](TestApp& a, TestNavigator&) {
+             RecurringRecord r;
+             r.setKind(QStringLiteral("rotating"));
+             r.setCycleLength(5);
+             r.setFirstRotationDay(kToday);
+             return new SetupBlockedTimesForm1(a.ctx, QStringLiteral("Lab One"), r);
+         }},
     };
     return all;
 }
