@@ -81,6 +81,39 @@ bool isAcceptedEntryText(const QString& text) {
     return acceptedEntryText(text) == text;
 }
 
+QString acceptedEntryEdit(const QString& before, const QString& after, int& cursor) {
+    if (after.size() <= kEntryTextMax && isAcceptedEntryText(after))
+        return after;
+    // The old text kept on either side of the edit. What was typed or pasted
+    // ends at the cursor, which settles which of equal characters are new.
+    cursor = std::clamp<int>(cursor, 0, after.size());
+    int suffix = after.size() - cursor;
+    if (suffix > before.size() || after.right(suffix) != before.right(suffix)) {
+        suffix = 0;
+        const int shorter = std::min(before.size(), after.size());
+        while (suffix < shorter && before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+            ++suffix;
+    }
+    int prefix = 0;
+    const int prefixMax = std::min<int>(before.size(), after.size()) - suffix;
+    while (prefix < prefixMax && before[prefix] == after[prefix])
+        ++prefix;
+    QString inserted;
+    for (const QChar c : after.mid(prefix, after.size() - prefix - suffix)) {
+        if (acceptsEntryCharacter(c))
+            inserted += c;
+    }
+    inserted.truncate(std::max(0, kEntryTextMax - prefix - suffix));
+    QString text = after.left(prefix) + inserted + after.right(suffix);
+    cursor = prefix + inserted.size();
+    // Old text that broke the rule itself (set from outside the box) obeys it too.
+    if (!isAcceptedEntryText(text)) {
+        text = acceptedEntryText(text);
+        cursor = std::min<int>(cursor, text.size());
+    }
+    return text;
+}
+
 }  // namespace RecurringEditing
 
 using namespace RecurringEditing;

@@ -63,6 +63,12 @@ bool acceptsEntryCharacter(QChar c);
 // characters dropped, then cut to 20 characters.
 QString acceptedEntryText(const QString& proposed);
 bool isAcceptedEntryText(const QString& text);
+// What the box holds when an edit turned `before` into `after`, with the
+// cursor after the edit in `cursor` (moved to stay after what was kept): the
+// refused characters of what was typed or pasted are dropped, and only as much
+// of it is kept as fits into 20 characters, so a full box refuses typing
+// anywhere instead of losing its last character.
+QString acceptedEntryEdit(const QString& before, const QString& after, int& cursor);
 
 }  // namespace RecurringEditing
 

@@ -10,6 +10,7 @@
 #include "RecurringFlow.h"
 #include "SchoolInfoForm.h"
 #include "ScreenFill.h"
+#include "SetupBlockedTimesForm.h"
 #include "SetupCalendarForm.h"
 #include "SetupLabsForm.h"
 #include "SetupTimesForm.h"
@@ -128,8 +129,7 @@ void Desk::open(Screen screen, QWidget* from) {
         return;
     }
     case Screen::RecurringTimes: {
-        // The weekly and rotating editors plug in here as the flow's editor factory.
-        auto* flow = new RecurringFlow(m_ctx, EditorFactory(), this);
+        auto* flow = new RecurringFlow(m_ctx, recurringEditors(m_ctx), this);
         connect(flow, &RecurringFlow::shown, this, [this](QWidget* screen) { m_current = screen; });
         connect(
             flow, &RecurringFlow::finished, this,

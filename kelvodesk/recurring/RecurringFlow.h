@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "BlockWizard.h"
+#include "RecurringEditing.h"
 
 class QWidget;
 
@@ -13,8 +14,6 @@ namespace kelvo {
 
 struct AppContext;
 class ScreenBase;
-
-enum class EditorKind { Weekly, Rotating };
 
 // Builds the editor a wizard leads to, for the chosen resource and the record
 // the wizard prepared. Returns null when there is no such editor.

@@ -45,6 +45,8 @@ private slots:
     void blockLine();
     void entryText_data();
     void entryText();
+    void entryEdit_data();
+    void entryEdit();
     void blockList();
     void askBeforeChanging_data();
     void askBeforeChanging();
@@ -109,6 +111,41 @@ void TestRecurringEditing::entryText() {
     QFETCH(QString, accepted);
     QCOMPARE(RecurringEditing::acceptedEntryText(proposed), accepted);
     QCOMPARE(RecurringEditing::isAcceptedEntryText(proposed), proposed == accepted);
+}
+
+void TestRecurringEditing::entryEdit_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");  // the box's text after the edit, as the box proposes it
+    QTest::addColumn<int>("cursor");     // the cursor after the edit, as the box proposes it
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("cursorAfter");
+
+    const QString full = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+    QTest::newRow("plain typing") << "Reserve" << "Reserved" << 8 << "Reserved" << 8;
+    QTest::newRow("full stop typed at the end") << "Reserved" << "Reserved." << 9 << "Reserved" << 8;
+    QTest::newRow("comma typed in the middle") << "Reserved" << "Res,erved" << 4 << "Reserved" << 3;
+    QTest::newRow("pasted into an empty box") << "" << "a.b,c" << 5 << "abc" << 3;
+    QTest::newRow("pasted over a selection") << "Reserved" << "Rex.yd" << 5 << "Rexyd" << 4;
+    QTest::newRow("21st character at the end") << full << full + "U" << 21 << full << 20;
+    QTest::newRow("21st character in the middle")
+        << full << "ABCDEFGHIJXKLMNOPQRST" << 11 << full << 10;
+    QTest::newRow("repeated letter typed into a full box")
+        << "AAAAAAAAAAAAAAAAAAAA" << QString(21, u'A') << 5 << QString(20, u'A') << 4;
+    QTest::newRow("long paste keeps what fits after filtering")
+        << "" << "Mr. Smith, Room 4 and more" << 26 << "Mr Smith Room 4 and " << 20;
+    QTest::newRow("paste near the end of the room")
+        << "123456789012345678" << "123456789012345678a.b,c" << 23 << "123456789012345678ab" << 20;
+    QTest::newRow("deleting") << "Reserved" << "Resered" << 3 << "Resered" << 3;
+}
+
+void TestRecurringEditing::entryEdit() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, cursor);
+    QFETCH(QString, text);
+    QFETCH(int, cursorAfter);
+    QCOMPARE(RecurringEditing::acceptedEntryEdit(before, after, cursor), text);
+    QCOMPARE(cursor, cursorAfter);
 }
 
 void TestRecurringEditing::blockList() {

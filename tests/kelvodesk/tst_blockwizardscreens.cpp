@@ -7,6 +7,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSpontaneKeyEvent>
 #include <QTableView>
@@ -22,6 +23,7 @@
 #include "RecurringRecord.h"
 #include "ScreenBase.h"
 #include "ScreenDriver.h"
+#include "SetupBlockedTimesForm.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -200,6 +202,7 @@ private slots:
     void leavingEachStep_data();
     void leavingEachStep();
     void fromTheManagementScreenByMouse();
+    void endsInTheRealEditors();
 };
 
 void TestBlockWizardScreens::cleanup() {
@@ -539,6 +542,54 @@ void TestBlockWizardScreens::fromTheManagementScreenByMouse() {
 
     editor->close();
     QCOMPARE(navigator.opened, (QList<Screen>{Screen::RecurringTimes, Screen::Management}));
+    QCOMPARE(app.prompter.messages, QStringList());
+}
+
+// The wizard with the application's own editors: a new rotating cycle of 3
+// days opens the rotating editor on Day 1 to Day 3, and leaving it at once
+// leaves no recurring schedule; editing a weekly one opens the weekly editor.
+void TestBlockWizardScreens::endsInTheRealEditors() {
+    Fixture f;
+    writeSchool(f);
+    TestApp app(f, kToday);
+    QWidget menu;
+    menu.show();
+    {
+        RecurringFlow flow(app.ctx, recurringEditors(app.ctx));
+        int ended = 0;
+        QObject::connect(&flow, &RecurringFlow::finished, &flow, [&] { ++ended; });
+        QVERIFY(flow.start(&menu));
+        QVERIFY(waitActive(flow.current()));
+        realClick(flow.current(), QStringLiteral("cmdContinue"));  // Lab A, the first
+        QVERIFY(waitActive(flow.current()));
+        realClick(flow.current(), QStringLiteral("Command4"));
+        QVERIFY(waitActive(flow.current()));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
+        pressKey(Qt::Key_Return);
+        QVERIFY(waitActive(flow.current()));
+        realClick(flow.current(), QStringLiteral("cmdContinue"));
+
+        auto* editor = qobject_cast<SetupBlockedTimesForm1*>(flow.current());
+        QVERIFY(editor);
+        QVERIFY(waitActive(editor));
+        QCOMPARE(find<QLabel>(editor, QStringLiteral("lblNumDays"))->text(), QStringLiteral("3"));
+        QCOMPARE(find<QListWidget>(editor, QStringLiteral("List1"))->count(), 6);
+        realClick(editor, QStringLiteral("Command2"));
+        QCOMPARE(ended, 1);
+        QVERIFY(!f.exists(QStringLiteral("labs/Lab A/newblocked.res")));
+    }
+    {
+        RecurringFlow flow(app.ctx, recurringEditors(app.ctx));
+        QVERIFY(flow.start(&menu));
+        QVERIFY(waitActive(flow.current()));
+        QVERIFY(chooseInDropDown(find<QComboBox>(flow.current(), QStringLiteral("Combo1")), QStringLiteral("Lab B")));
+        realClick(flow.current(), QStringLiteral("cmdContinue"));
+        QVERIFY(waitActive(flow.current()));
+        realClick(flow.current(), QStringLiteral("Command6"));
+        auto* editor = qobject_cast<SetupBlockedTimesForm*>(flow.current());
+        QVERIFY(editor);
+        QVERIFY(find<QLabel>(editor, QStringLiteral("Label5"))->text().endsWith(QStringLiteral("Lab B")));
+    }
     QCOMPARE(app.prompter.messages, QStringList());
 }
 

@@ -18,8 +18,10 @@
 #include "Manage.h"
 #include "PasswordOptionsForm.h"
 #include "RealInput.h"
+#include "RecurringRecord.h"
 #include "SchoolInfoForm.h"
 #include "ScreenDriver.h"
+#include "SetupBlockedTimesForm.h"
 #include "SetupCalendarForm.h"
 #include "SetupLabsForm.h"
 #include "SetupPendingForm.h"
@@ -302,6 +304,26 @@ const QList<MouseJourney>& journeys() {
              QCOMPARE(static_cast<AdminLabel*>(w)->label(), QStringLiteral("Science fair"));
          },
          [](const Fixture&, TestApp&, TestNavigator&) { return true; }},
+        {"recurring times marks Wednesday",
+         [](TestApp& a, TestNavigator&) {
+             return new SetupBlockedTimesForm(a.ctx, QStringLiteral("Lab One"), RecurringRecord());
+         },
+         [](QWidget* w, TestApp& a) {
+             clickAt(find<QPushButton>(w, QStringLiteral("Command3_2")));
+             auto* list = find<QListWidget>(w, QStringLiteral("List1"));
+             clickCheckBox(list, 1);
+             clickCheckBox(list, 4);
+             a.prompter.answerYes(true);  // "Mark selected times as Reserved?"
+             realClickOn(w, "Command4");
+         },
+         [](const Fixture& f, TestApp& a, TestNavigator&) {
+             RecurringRecord r;
+             return RecurringRecord::load(f.dir(), QStringLiteral("Lab One"), r).isEmpty() &&
+                    a.prompter.questions == QStringList{"Mark selected times as Reserved?"} &&
+                    r.recurringEntry(2, 1) == u"Reserved" && r.recurringEntry(2, 4) == u"Reserved" &&
+                    r.recurringEntry(2, 0).isEmpty() && r.kindTrimmed() == u"week";
+         },
+         false},
     };
     return all;
 }

@@ -18,7 +18,9 @@
 #include "PasswordOptionsForm.h"
 #include "RecurringRecord.h"
 #include "Reachability.h"
+#include "RecurringRecord.h"
 #include "SchoolInfoForm.h"
+#include "SetupBlockedTimesForm.h"
 #include "SetupCalendarForm.h"
 #include "SetupLabsForm.h"
 #include "SetupPendingForm.h"
@@ -165,6 +167,18 @@ const QList<Case>& cases() {
          [](TestApp& a, TestNavigator&) { return wizardStep(a, 2, "Room Three", "rotating"); }},
         {"recurring step 3", [](TestApp& a, TestNavigator&) { return wizardStep(a, 3); }},
         {"recurring step 4", [](TestApp& a, TestNavigator&) { return wizardStep(a, 4); }},
+        {"recurring times, weekly",
+         [](TestApp& a, TestNavigator&) {
+             return new SetupBlockedTimesForm(a.ctx, QStringLiteral("Lab One"), RecurringRecord());
+         }},
+        {"recurring times, rotating",
+         [](TestApp& a, TestNavigator&) {
+             RecurringRecord r;
+             r.setKind(QStringLiteral("rotating"));
+             r.setCycleLength(5);
+             r.setFirstRotationDay(kToday);
+             return new SetupBlockedTimesForm1(a.ctx, QStringLiteral("Lab One"), r);
+         }},
     };
     return all;
 }
