@@ -162,7 +162,15 @@ RecurringEditorScreen::RecurringEditorScreen(AppContext& ctx, const QString& bar
         m_ctx.prompter.message(error);
 }
 
-RecurringEditorScreen::~RecurringEditorScreen() = default;
+RecurringEditorScreen::~RecurringEditorScreen() {
+    // The controls outlive the editor they report to: a picker that still
+    // holds a date being typed reports it when it loses the keyboard, which
+    // happens only once this screen's own members are gone.
+    if (m_firstDay)
+        m_firstDay->disconnect(this);
+    if (m_dayScroll)
+        m_dayScroll->disconnect(this);
+}
 
 void RecurringEditorScreen::buildScreen() {
     const bool weekly = m_editor.kind() == EditorKind::Weekly;
@@ -319,6 +327,9 @@ QGroupBox* RecurringEditorScreen::buildDayFrame() {
     m_firstDay->setCalendarPopup(true);
     m_firstDay->setDisplayFormat(QStringLiteral("M/d/yyyy"));
     m_firstDay->setMinimumDate(QDate(1899, 12, 30));
+    // A date being typed is saved once it is complete (Enter or leaving the
+    // box), not at every digit; the arrows and the calendar save at once.
+    m_firstDay->setKeyboardTracking(false);
     auto* firstCaption = named(new QLabel(QStringLiteral("First day in the rotation:"), frame), "Label4");
     firstCaption->setBuddy(m_firstDay);
 

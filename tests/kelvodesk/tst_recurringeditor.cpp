@@ -393,7 +393,27 @@ void TestRecurringEditor::firstDaySavesAtOnce() {
     QCOMPARE(read.firstRotationDay(), QDate(2025, 4, 3));
     QCOMPARE(read.cycleLength(), qint16(6));
     QCOMPARE(read.kindTrimmed(), QStringLiteral("rotating"));
+
+    // Typed digits wait until the date is complete.
+    e.firstDay()->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(e.firstDay(), QStringLiteral("17"));
+    QCOMPARE(e.firstDay()->text(), QStringLiteral("4/17/2025"));
+    QCOMPARE(RecurringRecord::load(f.dir(), kLab, read), QString());
+    QCOMPARE(read.firstRotationDay(), QDate(2025, 4, 3));
+    pressKey(Qt::Key_Tab);
+    QCOMPARE(RecurringRecord::load(f.dir(), kLab, read), QString());
+    QCOMPARE(read.firstRotationDay(), QDate(2025, 4, 17));
     QCOMPARE(e.app.prompter.messages, QStringList());
+
+    // A date still being typed when the screen goes is not saved, and the
+    // picker's last report never reaches the editor that has gone.
+    e.firstDay()->setFocus();
+    e.firstDay()->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(e.firstDay(), QStringLiteral("20"));
+    QCOMPARE(e.firstDay()->text(), QStringLiteral("4/20/2025"));
+    e.screen.reset();
+    QCOMPARE(RecurringRecord::load(f.dir(), kLab, read), QString());
+    QCOMPARE(read.firstRotationDay(), QDate(2025, 4, 17));
 }
 
 void TestRecurringEditor::failedRotationSaveTakesTheControlBack() {
