@@ -30,6 +30,8 @@ public:
     QString helpIndex() const { return path(QStringLiteral("kv-help/kvindex.htm")); }
     QString sampleExtractor() const { return path(QStringLiteral("labs.exe")); }
     QString installationSettings() const { return path(QStringLiteral("kvinstall.ini")); }
+    // The usage report's spreadsheet output, overwritten by every report.
+    QString reportSpreadsheet() const { return path(QStringLiteral("temp.csv")); }
 
     // The folder of one resource, labs/<bare name>. Empty when the name would lead
     // outside labs/ (a path separator, "." or ".."), so no path is built from it.
