@@ -96,10 +96,6 @@ QByteArray styleWords(const CharStyle& s, const Tables& t) {
     return out + ' ';
 }
 
-bool inCodePage(QChar c) {
-    return c == u'?' || encodeCp1252(QString(c)) != "?";
-}
-
 }  // namespace
 
 QByteArray rtfEscaped(const QString& text) {
@@ -114,8 +110,8 @@ QByteArray rtfEscaped(const QString& text) {
             out += "\\tab ";
         } else if (u < 0x80) {
             out += char(u);
-        } else if (inCodePage(c)) {
-            out += "\\'" + encodeCp1252(QString(c)).toHex();
+        } else if (const QByteArray byte = encodeCp1252(QString(c)); byte != "?") {
+            out += "\\'" + byte.toHex();
         } else {
             // RTF counts \u in signed 16 bits; a character beyond the basic plane
             // is written as its two surrogate halves, as word processors expect.
