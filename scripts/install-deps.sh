@@ -3,7 +3,10 @@
 # missing ones, so a second run costs nothing. Extra package names may be given.
 set -euo pipefail
 
-packages=(g++ cmake make pkg-config qt6-base-dev libssl-dev fonts-liberation2 xdg-utils "$@")
+# The word processor, spreadsheet and PDF tools are the real peers the tests open
+# the programs' documents with; without recommends they stay headless (~300 MB).
+packages=(g++ cmake make pkg-config qt6-base-dev libssl-dev fonts-liberation2 xdg-utils
+          libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
