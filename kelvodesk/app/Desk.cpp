@@ -7,6 +7,7 @@
 
 #include "Main.h"
 #include "Manage.h"
+#include "ReadyCheck.h"
 #include "RecurringFlow.h"
 #include "SchoolInfoForm.h"
 #include "ScreenFill.h"
@@ -51,11 +52,11 @@ bool Desk::isAvailable(Screen screen) const {
     case Screen::EditTimetables:
     case Screen::RecurringTimes:
     case Screen::Archive:
+    case Screen::ReadinessCheck:
         return true;
-    // The report, printing and readiness screens join as they are built.
+    // The report and printing screens join as they are built.
     case Screen::UsageReports:
     case Screen::PrintSchedules:
-    case Screen::ReadinessCheck:
         return false;
     }
     return false;
@@ -144,9 +145,13 @@ void Desk::open(Screen screen, QWidget* from) {
         }
         return;
     }
+    case Screen::ReadinessCheck:
+        // With no resources it says so and closes at once, which brings the
+        // management screen back.
+        showSetupScreen(new ReadyCheck(m_ctx), from);
+        return;
     case Screen::UsageReports:
     case Screen::PrintSchedules:
-    case Screen::ReadinessCheck:
         return;
     }
 }
