@@ -17,7 +17,7 @@ namespace {
 
 const QSet<Screen> kBuilt{Screen::SignIn,         Screen::SchoolInfo,     Screen::Calendar,
                           Screen::SetupUsers,     Screen::SetupResources, Screen::EditTimetables,
-                          Screen::RecurringTimes, Screen::Archive};
+                          Screen::RecurringTimes, Screen::Archive,        Screen::ReadinessCheck};
 
 struct ManageScreen {
     explicit ManageScreen(const Fixture& f) : app(f) {
@@ -79,10 +79,13 @@ void TestManage::buttonsInTwoColumns() {
     QCOMPARE(ret->x() + ret->width() / 2, 600);
     QCOMPARE(ret->y(), s.button(left[5])->y() + 2 * bh);
 
-    // Screens not part of this build: their buttons are disabled, no placeholder opens.
-    QVERIFY(!s.button("cmdReadiness")->isEnabled());
-    for (const char* name : {"cmdArchive", "cmdRecurring"})
+    for (const char* name : {"cmdArchive", "cmdRecurring", "cmdReadiness"})
         QVERIFY2(s.button(name)->isEnabled(), name);
+
+    // A screen the navigator does not offer: its button is disabled, no placeholder opens.
+    s.app.navigator.available.remove(Screen::ReadinessCheck);
+    Manage without(s.app.ctx, s.app.navigator);
+    QVERIFY(!find<QPushButton>(&without, QStringLiteral("cmdReadiness"))->isEnabled());
 }
 
 void TestManage::buttonsOpenTheirScreens_data() {
@@ -95,6 +98,7 @@ void TestManage::buttonsOpenTheirScreens_data() {
     QTest::newRow("timetables") << "cmdTimetables" << int(Screen::EditTimetables);
     QTest::newRow("archive") << "cmdArchive" << int(Screen::Archive);
     QTest::newRow("recurring times") << "cmdRecurring" << int(Screen::RecurringTimes);
+    QTest::newRow("readiness check") << "cmdReadiness" << int(Screen::ReadinessCheck);
     QTest::newRow("return") << "cmdReturn" << int(Screen::SignIn);
 }
 

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QComboBox>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -18,6 +19,7 @@
 #include "PasswordOptionsForm.h"
 #include "RecurringRecord.h"
 #include "Reachability.h"
+#include "ReadyCheck.h"
 #include "RecurringRecord.h"
 #include "SchoolInfoForm.h"
 #include "SetupBlockedTimesForm.h"
@@ -178,6 +180,13 @@ const QList<Case>& cases() {
              r.setCycleLength(5);
              r.setFirstRotationDay(kToday);
              return new SetupBlockedTimesForm1(a.ctx, QStringLiteral("Lab One"), r);
+         }},
+        {"readiness check", [](TestApp& a, TestNavigator&) { return new ReadyCheck(a.ctx); }},
+        {"readiness check, report shown",
+         [](TestApp& a, TestNavigator&) {
+             auto* form = new ReadyCheck(a.ctx);
+             form->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+             return form;
          }},
     };
     return all;
