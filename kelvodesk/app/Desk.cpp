@@ -7,6 +7,7 @@
 
 #include "Main.h"
 #include "Manage.h"
+#include "PrintSchedulesForm.h"
 #include "RecurringFlow.h"
 #include "SchoolInfoForm.h"
 #include "ScreenFill.h"
@@ -51,10 +52,10 @@ bool Desk::isAvailable(Screen screen) const {
     case Screen::EditTimetables:
     case Screen::RecurringTimes:
     case Screen::Archive:
+    case Screen::PrintSchedules:
         return true;
     // The report, printing and readiness screens join as they are built.
     case Screen::UsageReports:
-    case Screen::PrintSchedules:
     case Screen::ReadinessCheck:
         return false;
     }
@@ -144,8 +145,14 @@ void Desk::open(Screen screen, QWidget* from) {
         }
         return;
     }
+    case Screen::PrintSchedules: {
+        // Modal over the sign-in screen, which stays open beneath it.
+        PrintSchedulesForm form(m_ctx, m_printer, from);
+        if (form.opened())
+            form.exec();
+        return;
+    }
     case Screen::UsageReports:
-    case Screen::PrintSchedules:
     case Screen::ReadinessCheck:
         return;
     }
