@@ -7,6 +7,7 @@
 
 #include "Main.h"
 #include "Manage.h"
+#include "PrintSchedulesForm.h"
 #include "ReadyCheck.h"
 #include "RecurringFlow.h"
 #include "SchoolInfoForm.h"
@@ -53,10 +54,10 @@ bool Desk::isAvailable(Screen screen) const {
     case Screen::RecurringTimes:
     case Screen::Archive:
     case Screen::ReadinessCheck:
-        return true;
-    // The report and printing screens join as they are built.
-    case Screen::UsageReports:
     case Screen::PrintSchedules:
+        return true;
+    // The usage report screen joins as it is built.
+    case Screen::UsageReports:
         return false;
     }
     return false;
@@ -150,8 +151,14 @@ void Desk::open(Screen screen, QWidget* from) {
         // management screen back.
         showSetupScreen(new ReadyCheck(m_ctx), from);
         return;
+    case Screen::PrintSchedules: {
+        // Modal over the sign-in screen, which stays open beneath it.
+        PrintSchedulesForm form(m_ctx, m_printer, from);
+        if (form.opened())
+            form.exec();
+        return;
+    }
     case Screen::UsageReports:
-    case Screen::PrintSchedules:
         return;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "AppContext.h"
 #include "DesktopShell.h"
+#include "DocumentPrinter.h"
 #include "Navigator.h"
 #include "QtPrompter.h"
 
@@ -35,6 +36,7 @@ private:
     SystemClock m_clock;
     QtPrompter m_prompter;
     DesktopShell m_shell;
+    DialogPrinter m_printer;
     AppContext m_ctx;
     QPointer<QWidget> m_current;
     bool m_ending = false;

@@ -17,6 +17,8 @@
 #include "Manage.h"
 #include "PasswordForm.h"
 #include "PasswordOptionsForm.h"
+#include "PdfPrinter.h"
+#include "PrintSchedulesForm.h"
 #include "RecurringRecord.h"
 #include "Reachability.h"
 #include "ReadyCheck.h"
@@ -162,6 +164,12 @@ const QList<Case>& cases() {
          [](TestApp& a, TestNavigator&) { return new ChangePassword(a.ctx, ChangePassword::Mode::Administrator); }},
         {"about", [](TestApp&, TestNavigator&) { return new AboutBox(); }},
         {"archive old files", [](TestApp& a, TestNavigator&) { return new frmArchive(a.ctx); }},
+        {"print daily schedules",
+         [](TestApp& a, TestNavigator&) {
+             // Never asked to print here; it only has to outlive the dialog.
+             static PdfPrinter printer(QStringLiteral("unused.pdf"));
+             return new PrintSchedulesForm(a.ctx, printer);
+         }},
         {"recurring step 1", [](TestApp& a, TestNavigator&) { return wizardStep(a, 1); }},
         {"recurring step 2, none", [](TestApp& a, TestNavigator&) { return wizardStep(a, 2); }},
         {"recurring step 2, weekly", [](TestApp& a, TestNavigator&) { return wizardStep(a, 2, "Cart", "week"); }},
