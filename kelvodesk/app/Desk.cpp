@@ -8,6 +8,7 @@
 #include "Main.h"
 #include "Manage.h"
 #include "RecurringFlow.h"
+#include "ReportForm.h"
 #include "SchoolInfoForm.h"
 #include "ScreenFill.h"
 #include "SetupBlockedTimesForm.h"
@@ -51,9 +52,9 @@ bool Desk::isAvailable(Screen screen) const {
     case Screen::EditTimetables:
     case Screen::RecurringTimes:
     case Screen::Archive:
-        return true;
-    // The report, printing and readiness screens join as they are built.
     case Screen::UsageReports:
+        return true;
+    // The printing and readiness screens join as they are built.
     case Screen::PrintSchedules:
     case Screen::ReadinessCheck:
         return false;
@@ -144,7 +145,13 @@ void Desk::open(Screen screen, QWidget* from) {
         }
         return;
     }
-    case Screen::UsageReports:
+    case Screen::UsageReports: {
+        auto* form = new ReportForm(m_ctx);
+        // The sign-in screen comes back, created anew, when the report screen closes.
+        connect(form, &ReportForm::finished, this, [this] { open(Screen::SignIn, nullptr); }, Qt::QueuedConnection);
+        replace(from, form);
+        return;
+    }
     case Screen::PrintSchedules:
     case Screen::ReadinessCheck:
         return;
