@@ -18,6 +18,7 @@
 #include "PasswordOptionsForm.h"
 #include "RecurringRecord.h"
 #include "Reachability.h"
+#include "ReportForm.h"
 #include "RecurringRecord.h"
 #include "SchoolInfoForm.h"
 #include "SetupBlockedTimesForm.h"
@@ -178,6 +179,12 @@ const QList<Case>& cases() {
              r.setCycleLength(5);
              r.setFirstRotationDay(kToday);
              return new SetupBlockedTimesForm1(a.ctx, QStringLiteral("Lab One"), r);
+         }},
+        {"usage reports",
+         [](TestApp& a, TestNavigator&) {
+             a.ctx.state.FirstDayofSchool = QDate(2024, 9, 2);
+             a.ctx.state.LastDayOfSchool = QDate(2025, 6, 20);
+             return new ReportForm(a.ctx);
          }},
     };
     return all;
