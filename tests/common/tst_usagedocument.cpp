@@ -3,9 +3,11 @@
 
 #include "DayFile.h"
 #include "Fixture.h"
+#include "LibreOffice.h"
 #include "RecurringRecord.h"
 #include "UsageDocument.h"
 #include "UsageReport.h"
+#include "UsageSpreadsheet.h"
 #include "UsageStats.h"
 
 using namespace kelvo;
@@ -70,6 +72,16 @@ CharStyle style(const QString& family, int points, bool bold, bool italic, bool 
     return s;
 }
 
+QString describe(const Paragraph& p) {
+    QStringList runs;
+    for (const Run& r : p.runs)
+        runs << QStringLiteral("[%1|%2 %3%4%5%6]")
+                    .arg(r.text, r.style.family)
+                    .arg(r.style.points)
+                    .arg(r.style.bold ? "b" : "", r.style.italic ? "i" : "", r.style.underline ? "u" : "");
+    return runs.join(u' ');
+}
+
 const QString kTimes = QStringLiteral("Times New Roman");
 const QString kCourier = QStringLiteral("Courier New");
 
@@ -89,6 +101,8 @@ private slots:
     void comparisonLabel_data();
     void comparisonLabel();
     void writtenFile();
+    void wordProcessorReadsTheReport();
+    void spreadsheetReadsTheReport();
 };
 
 void TestUsageDocument::title() {
@@ -251,6 +265,59 @@ void TestUsageDocument::writtenFile() {
     const QByteArray rtf = fx.readBytes("temp.rtf");
     QVERIFY(rtf.startsWith("{\\rtf1"));
     QVERIFY(rtf.contains("Total Scheduled Time for North Lab:"));
+}
+
+// The real temp.rtf of every item, as a word processor reads it: each shown
+// paragraph with its runs' text, fonts, sizes, bold, italics and underlining.
+void TestUsageDocument::wordProcessorReadsTheReport() {
+    KELVO_REQUIRE_OFFICE();
+    Fixture fx;
+    writeSchool(fx);
+    UsageReport::Items all;
+    for (Item item : UsageReport::allItems())
+        all |= item;
+    const ComposedDocument doc = document(fx, {0, 1}, all);
+    QCOMPARE(UsageDocument::write(fx.dir(), doc), QString());
+
+    const Converted odt = convertRtfToFlatOdt(fx.dir().reportDocument());
+    QVERIFY2(odt.ok(), qPrintable(odt.error));
+    QString error;
+    QList<Paragraph> back = readFlatOdt(odt.bytes, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    // The word processor keeps a run of blanks as pairs of a narrow space
+    // (U+2006) and a blank: as many blanks as were written.
+    for (Paragraph& p : back)
+        for (Run& r : p.runs)
+            r.text.replace(QString::fromUtf16(u"\u2006 "), QStringLiteral(" "));
+    QCOMPARE(back.size(), doc.shownParagraphs());
+    for (qsizetype i = 0; i < back.size(); ++i) {
+        QVERIFY2(back[i].runs == doc.paragraphs()[i].runs,
+                 qPrintable(QStringLiteral("paragraph %1\n   read: %2\n wanted: %3")
+                                .arg(i)
+                                .arg(describe(back[i]), describe(doc.paragraphs()[i]))));
+        QCOMPARE(back[i].alignment, Alignment::Left);
+    }
+}
+
+// The real temp.csv, as the spreadsheet shows its cells.
+void TestUsageDocument::spreadsheetReadsTheReport() {
+    KELVO_REQUIRE_OFFICE();
+    Fixture fx;
+    writeSchool(fx);
+    const QList<UsageReport::Resource> ticked{{kNames[0], 0}, {kCart, 1}};
+    UsageStats::Run run(fx.dir(), kMonday, kMonday.addDays(4));
+    QCOMPARE(UsageReport::gather(run, ticked, Item::UsageComparison).message, QString());
+    const UsageSpreadsheet::Sheet sheet = UsageSpreadsheet::build(run, ticked, Item::UsageComparison);
+    QCOMPARE(UsageSpreadsheet::write(fx.dir(), sheet.lines), QString());
+
+    QString error;
+    const QList<QStringList> cells = readCsvWithCalc(fx.dir().reportSpreadsheet(), &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QStringList rows;
+    for (const QStringList& row : cells)
+        rows << row.join(u'|');
+    QCOMPARE(rows, (QStringList{"Lab Name|Total Hours Scheduled|Comparison", "North Lab|15|93.75%",
+                                kCart + "|1|6.25%", " ||", "TOTALS:|16|100.00%"}));
 }
 
 QTEST_GUILESS_MAIN(TestUsageDocument)
