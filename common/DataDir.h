@@ -32,6 +32,8 @@ public:
     QString installationSettings() const { return path(QStringLiteral("kvinstall.ini")); }
     // The usage report's spreadsheet output, overwritten by every report.
     QString reportSpreadsheet() const { return path(QStringLiteral("temp.csv")); }
+    // The usage report's document output, overwritten by every report.
+    QString reportDocument() const { return path(QStringLiteral("temp.rtf")); }
 
     // The folder of one resource, labs/<bare name>. Empty when the name would lead
     // outside labs/ (a path separator, "." or ".."), so no path is built from it.

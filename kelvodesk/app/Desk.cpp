@@ -10,6 +10,7 @@
 #include "PrintSchedulesForm.h"
 #include "ReadyCheck.h"
 #include "RecurringFlow.h"
+#include "ReportForm.h"
 #include "SchoolInfoForm.h"
 #include "ScreenFill.h"
 #include "SetupBlockedTimesForm.h"
@@ -55,10 +56,8 @@ bool Desk::isAvailable(Screen screen) const {
     case Screen::Archive:
     case Screen::ReadinessCheck:
     case Screen::PrintSchedules:
-        return true;
-    // The usage report screen joins as it is built.
     case Screen::UsageReports:
-        return false;
+        return true;
     }
     return false;
 }
@@ -146,6 +145,13 @@ void Desk::open(Screen screen, QWidget* from) {
         }
         return;
     }
+    case Screen::UsageReports: {
+        auto* form = new ReportForm(m_ctx);
+        // The sign-in screen comes back, created anew, when the report screen closes.
+        connect(form, &ReportForm::finished, this, [this] { open(Screen::SignIn, nullptr); }, Qt::QueuedConnection);
+        replace(from, form);
+        return;
+    }
     case Screen::ReadinessCheck:
         // With no resources it says so and closes at once, which brings the
         // management screen back.
@@ -158,8 +164,6 @@ void Desk::open(Screen screen, QWidget* from) {
             form.exec();
         return;
     }
-    case Screen::UsageReports:
-        return;
     }
 }
 

@@ -1,10 +1,12 @@
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,6 +21,7 @@
 #include "PasswordOptionsForm.h"
 #include "RealInput.h"
 #include "RecurringRecord.h"
+#include "ReportForm.h"
 #include "SchoolInfoForm.h"
 #include "ScreenDriver.h"
 #include "SetupBlockedTimesForm.h"
@@ -322,6 +325,23 @@ const QList<MouseJourney>& journeys() {
                     a.prompter.questions == QStringList{"Mark selected times as Reserved?"} &&
                     r.recurringEntry(2, 1) == u"Reserved" && r.recurringEntry(2, 4) == u"Reserved" &&
                     r.recurringEntry(2, 0).isEmpty() && r.kindTrimmed() == u"week";
+         },
+         false},
+        {"usage report makes a spreadsheet",
+         [](TestApp& a, TestNavigator&) {
+             a.ctx.state.FirstDayofSchool = QDate(2024, 9, 2);
+             a.ctx.state.LastDayOfSchool = QDate(2025, 6, 20);
+             return new ReportForm(a.ctx);
+         },
+         [](QWidget* w, TestApp&) {
+             clickCheckBox(find<QListWidget>(w, QStringLiteral("List1")), 0);
+             clickAt(find<QCheckBox>(w, QStringLiteral("chkInclude1")));  // "Total Hours Used Per Resource"
+             clickAt(find<QRadioButton>(w, QStringLiteral("chkStyle1")));  // "Spreadsheet"
+             realClickOn(w, "Command1");
+         },
+         [](const Fixture& f, TestApp& a, TestNavigator&) {
+             return f.read(QStringLiteral("temp.csv")).value(1) == u"Lab One,0" &&
+                    a.shell.opened == QList<QPair<QString, WindowState>>{{f.path("temp.csv"), WindowState::Maximised}};
          },
          false},
     };

@@ -22,6 +22,7 @@
 #include "RecurringRecord.h"
 #include "Reachability.h"
 #include "ReadyCheck.h"
+#include "ReportForm.h"
 #include "RecurringRecord.h"
 #include "SchoolInfoForm.h"
 #include "SetupBlockedTimesForm.h"
@@ -195,6 +196,12 @@ const QList<Case>& cases() {
              auto* form = new ReadyCheck(a.ctx);
              form->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
              return form;
+         }},
+        {"usage reports",
+         [](TestApp& a, TestNavigator&) {
+             a.ctx.state.FirstDayofSchool = QDate(2024, 9, 2);
+             a.ctx.state.LastDayOfSchool = QDate(2025, 6, 20);
+             return new ReportForm(a.ctx);
          }},
     };
     return all;

@@ -1,0 +1,325 @@
+#include "ReportForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpacerItem>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "AppContext.h"
+#include "Controls.h"
+#include "ResourceList.h"
+#include "ScreenKeys.h"
+#include "UsageDocument.h"
+#include "UsageSpreadsheet.h"
+
+namespace kelvo {
+
+namespace {
+
+const QString kNoResource = QStringLiteral("You need to choose at least one lab for this report!");
+const QString kOneItemOnly = QStringLiteral(
+    "You can only select one information item at a time when creating a spreadsheet report. Uncheck some of the "
+    "items under 'Info To Include' and try again...");
+const QString kNoItem = QStringLiteral("You need to choose at least one information item for this report!");
+const QString kNoSpreadsheetProgram = QStringLiteral("Unable to open default spreadsheet program.");
+const QString kNoWordProcessor = QStringLiteral("Unable to open word processor.");
+
+const QDate kEarliest(2002, 1, 1);
+// 900 twips at 15 twips a pixel.
+constexpr int kButtonInset = 60;
+
+// While it lives the program is busy; a message box ends the busy look first.
+class BusyCursor {
+public:
+    BusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { release(); }
+    void release() {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = true;
+};
+
+}  // namespace
+
+ReportForm::ReportForm(AppContext& ctx, QWidget* parent)
+    : ScreenBase(parent),
+      m_ctx(ctx),
+      m_list(new QListWidget(this)),
+      m_memo(new QRadioButton(QStringLiteral("Memo Style"), this)),
+      m_spreadsheet(new QRadioButton(QStringLiteral("Spreadsheet"), this)),
+      m_start(new QDateEdit(this)),
+      m_end(new QDateEdit(this)),
+      m_top(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed)) {
+    setObjectName(QStringLiteral("ReportForm"));
+    setWindowTitle(QStringLiteral("Create Usage Reports"));
+
+    // Report Dates:
+    auto* dates = new QGroupBox(QStringLiteral("Report Dates:"), this);
+    dates->setObjectName(QStringLiteral("Frame4"));
+    m_start->setObjectName(QStringLiteral("SDate"));
+    m_end->setObjectName(QStringLiteral("EDate"));
+    const QDate last = m_ctx.state.LastDayOfSchool;
+    for (QDateEdit* picker : {m_start, m_end}) {
+        picker->setCalendarPopup(true);
+        picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+        picker->setMinimumDate(kEarliest);
+        if (last.isValid())
+            picker->setMaximumDate(last);
+        picker->installEventFilter(this);
+    }
+    m_start->setDate(m_ctx.state.FirstDayofSchool);
+    m_end->setDate(last);
+    auto* startLabel = new QLabel(QStringLiteral("Start:"), dates);
+    startLabel->setObjectName(QStringLiteral("Label1"));
+    startLabel->setBuddy(m_start);
+    auto* endLabel = new QLabel(QStringLiteral("End:"), dates);
+    endLabel->setObjectName(QStringLiteral("Label2"));
+    endLabel->setBuddy(m_end);
+    auto* datesRow = new QHBoxLayout(dates);
+    datesRow->addWidget(startLabel);
+    datesRow->addWidget(m_start);
+    datesRow->addSpacing(20);
+    datesRow->addWidget(endLabel);
+    datesRow->addWidget(m_end);
+
+    // Create reports for:
+    auto* resources = new QGroupBox(QStringLiteral("Create reports for:"), this);
+    resources->setObjectName(QStringLiteral("Frame1"));
+    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setParent(resources);
+    QFont listFont(QStringLiteral("Times New Roman"), 12);
+    listFont.setBold(true);
+    m_list->setFont(listFont);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    QPushButton* all = makeButton(resources, "Command3", QStringLiteral("All"));
+    QPushButton* none = makeButton(resources, "Command4", QStringLiteral("None"));
+    auto* resourcesLayout = new QVBoxLayout(resources);
+    resourcesLayout->addWidget(m_list, 1);
+    resourcesLayout->addLayout(centredRow({all, none}));
+
+    // Report Format:
+    auto* format = new QGroupBox(QStringLiteral("Report Format:"), this);
+    format->setObjectName(QStringLiteral("Frame2"));
+    m_memo->setObjectName(QStringLiteral("chkStyle0"));
+    m_spreadsheet->setObjectName(QStringLiteral("chkStyle1"));
+    m_memo->setParent(format);
+    m_spreadsheet->setParent(format);
+    m_memo->setChecked(true);
+    auto* formatRow = new QHBoxLayout(format);
+    formatRow->addWidget(m_memo);
+    formatRow->addWidget(m_spreadsheet);
+    formatRow->addStretch(1);
+
+    // Info to Include:
+    auto* include = new QGroupBox(QStringLiteral("Info to Include:"), this);
+    include->setObjectName(QStringLiteral("Frame3"));
+    auto* includeLayout = new QVBoxLayout(include);
+    for (UsageReport::Item item : UsageReport::allItems()) {
+        auto* box = new QCheckBox(UsageReport::caption(item), include);
+        box->setObjectName(QStringLiteral("chkInclude%1").arg(m_include.size()));
+        // Only as wide as its text: a click beside it must not tick it.
+        includeLayout->addWidget(box, 0, Qt::AlignLeft);
+        m_include << box;
+    }
+
+    QPushButton* create = makeButton(this, "Command1", QStringLiteral("Create Report"));
+    QPushButton* exit = makeButton(this, "Command2", QStringLiteral("Exit"));
+
+    // The frames stand one under the other, sharing the left edge of the
+    // resource frame, which is centred across the screen and takes the height
+    // left over.
+    const int datesHeight = dates->sizeHint().height();
+    const int formatHeight = format->sizeHint().height();
+    auto* column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->addWidget(dates, 0, Qt::AlignLeft);
+    column->addSpacing(datesHeight / 10);
+    column->addWidget(resources, 1);
+    column->addSpacing(resources->sizeHint().height() / 20);
+    column->addWidget(format, 0, Qt::AlignLeft);
+    column->addSpacing(formatHeight / 10);
+    column->addWidget(include, 0, Qt::AlignLeft);
+    resources->setMinimumWidth(qMax(include->sizeHint().width(), dates->sizeHint().width()) + 40);
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addLayout(column, 2);
+    centred->addStretch(1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addSpacing(kButtonInset);
+    buttons->addWidget(exit);
+    buttons->addStretch(1);
+    buttons->addWidget(create);
+    buttons->addSpacing(kButtonInset);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addSpacerItem(m_top);
+    layout->addLayout(centred, 1);
+    layout->addSpacing(create->sizeHint().height() / 2);
+    layout->addLayout(buttons);
+    // The buttons' tops stand two and a half button heights above the bottom.
+    layout->addSpacing(create->sizeHint().height() * 3 / 2);
+
+    connect(all, &QPushButton::clicked, this, [this] { setAllTicks(true); });
+    connect(none, &QPushButton::clicked, this, [this] { setAllTicks(false); });
+    connect(create, &QPushButton::clicked, this, &ReportForm::createReport);
+    connect(exit, &QPushButton::clicked, this, &QWidget::close);
+    // Esc leaves as Exit does; finished() brings the sign-in screen back.
+    ScreenKeys::install(this, [this] { close(); });
+
+    fillResources();
+}
+
+void ReportForm::fillResources() {
+    QList<ResourceEntry> entries;
+    bool missing = false;
+    if (const QString error = ResourceList::read(m_ctx.dir, entries, &missing); !error.isEmpty() && !missing)
+        m_ctx.prompter.message(error);
+    for (const ResourceEntry& e : entries) {
+        if (e.bareName.isEmpty())
+            continue;
+        auto* item = new QListWidgetItem(e.bareName, m_list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+}
+
+void ReportForm::resizeEvent(QResizeEvent* event) {
+    ScreenBase::resizeEvent(event);
+    // The first frame stands at 5 % of the screen's height.
+    m_top->changeSize(0, height() / 20, QSizePolicy::Minimum, QSizePolicy::Fixed);
+    layout()->invalidate();
+}
+
+bool ReportForm::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::FocusOut || (watched != m_start && watched != m_end))
+        return ScreenBase::eventFilter(watched, event);
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    // A calendar popup or a message box taking the focus is no leaving of the picker.
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return ScreenBase::eventFilter(watched, event);
+    if (m_start->date() <= m_end->date()) {
+        m_refused = false;
+        return ScreenBase::eventFilter(watched, event);
+    }
+    auto* picker = static_cast<QDateEdit*>(watched);
+    picker->setDate(picker == m_start ? m_ctx.state.FirstDayofSchool : m_ctx.state.LastDayOfSchool);
+    m_refused = true;
+    // The focus has already moved on when the picker hears of it: take it back
+    // once the move is over.
+    QTimer::singleShot(0, picker, [picker] { picker->setFocus(Qt::OtherFocusReason); });
+    return ScreenBase::eventFilter(watched, event);
+}
+
+void ReportForm::setAllTicks(bool ticked) {
+    for (int i = 0; i < m_list->count(); ++i)
+        m_list->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+UsageReport::Items ReportForm::tickedItems() const {
+    UsageReport::Items items;
+    const QList<UsageReport::Item> all = UsageReport::allItems();
+    for (int i = 0; i < all.size(); ++i)
+        if (m_include[i]->isChecked())
+            items |= all[i];
+    return items;
+}
+
+QList<UsageReport::Resource> ReportForm::tickedResources() const {
+    QList<UsageReport::Resource> ticked;
+    for (int i = 0; i < m_list->count(); ++i)
+        if (m_list->item(i)->checkState() == Qt::Checked)
+            ticked.append({m_list->item(i)->text(), i});
+    return ticked;
+}
+
+void ReportForm::createReport() {
+    if (m_refused) {
+        // The press that left a picker in a wrong order only took the focus back.
+        m_refused = false;
+        return;
+    }
+    const QList<UsageReport::Resource> ticked = tickedResources();
+    if (ticked.isEmpty()) {
+        m_ctx.prompter.message(kNoResource);
+        return;
+    }
+    const UsageReport::Items items = tickedItems();
+    const bool spreadsheet = m_spreadsheet->isChecked();
+    if (spreadsheet && items != UsageReport::Items() && (int(items) & (int(items) - 1)) != 0) {
+        m_ctx.prompter.message(kOneItemOnly);
+        return;
+    }
+    if (items == UsageReport::Items()) {
+        m_ctx.prompter.message(kNoItem);
+        return;
+    }
+
+    UsageStats::Run run(m_ctx.dir, m_start->date(), m_end->date());
+    BusyCursor busy;
+    const UsageStats::Outcome outcome = UsageReport::gather(run, ticked, items);
+    if (!outcome.ok()) {
+        busy.release();
+        m_ctx.prompter.message(outcome.message);
+        // A resource without a time type cannot be counted anywhere: the program ends.
+        if (outcome.kind == UsageStats::Outcome::Kind::TimeTypeNotSet)
+            m_ctx.programEnd.end(ProgramEnd::kFailed);
+        return;
+    }
+    busy.release();
+    if (spreadsheet)
+        writeSpreadsheet(run, ticked, items);
+    else
+        writeDocument(run, ticked, items);
+}
+
+void ReportForm::writeSpreadsheet(const UsageStats::Run& run, const QList<UsageReport::Resource>& ticked,
+                                  UsageReport::Items items) {
+    UsageReport::Item item = UsageReport::Item::TotalHours;
+    for (UsageReport::Item i : UsageReport::allItems())
+        if (items.testFlag(i))
+            item = i;
+    const UsageSpreadsheet::Sheet sheet = UsageSpreadsheet::build(run, ticked, item);
+    if (!sheet.message.isEmpty()) {
+        m_ctx.prompter.message(sheet.message);
+        return;
+    }
+    if (const QString error = UsageSpreadsheet::write(m_ctx.dir, sheet.lines); !error.isEmpty()) {
+        m_ctx.prompter.message(error);
+        return;
+    }
+    openOutput(m_ctx.dir.reportSpreadsheet(), kNoSpreadsheetProgram);
+}
+
+void ReportForm::writeDocument(const UsageStats::Run& run, const QList<UsageReport::Resource>& ticked,
+                               UsageReport::Items items) {
+    const UsageDocument::Heading heading{m_ctx.state.settings.SchoolName, m_start->date(), m_end->date()};
+    const ComposedDocument doc = UsageDocument::build(run, ticked, items, heading);
+    if (const QString error = UsageDocument::write(m_ctx.dir, doc); !error.isEmpty()) {
+        m_ctx.prompter.message(error);
+        return;
+    }
+    openOutput(m_ctx.dir.reportDocument(), kNoWordProcessor);
+}
+
+void ReportForm::openOutput(const QString& path, const QString& failure) {
+    if (m_ctx.shell.open(path, WindowState::Maximised) == ShellOpener::kNotFound)
+        m_ctx.prompter.message(failure);
+}
+
+}  // namespace kelvo
