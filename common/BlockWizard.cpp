@@ -7,6 +7,7 @@
 
 #include "Calendar.h"
 #include "ResourceList.h"
+#include "Rounding.h"
 
 namespace kelvo {
 
@@ -41,13 +42,7 @@ bool enterContinues(const QString& text) {
 }
 
 double roundHalfEven(double value) {
-    const double down = std::floor(value);
-    const double fraction = value - down;
-    if (fraction < 0.5)
-        return down;
-    if (fraction > 0.5)
-        return down + 1;
-    return std::fmod(down, 2.0) == 0 ? down : down + 1;
+    return kelvo::roundHalfEven(value);
 }
 
 std::optional<int> cycleLength(const QString& text) {

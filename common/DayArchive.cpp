@@ -133,52 +133,52 @@ struct Walk {
     void skip(const QString& file, const QString& reason) { out.skipped.append({resource, file, reason}); }
 };
 
+// Whether the action takes this file now: its name is a date on the action's
+// side of the cut-off and the folder's lock is held. A file it cannot take
+// for a reason the user should hear of is reported.
+bool takes(Walk& w, Action action, const QString& name, const QDate& cutOff, const QDate& today) {
+    const QDate date = dateOfName(name, today);
+    if (!date.isValid()) {
+        w.skip(name, kNotADate);
+        return false;
+    }
+    if (!isTaken(action, date, cutOff))
+        return false;
+    if (!w.lock.hold()) {
+        w.skip(name, kLocked);
+        return false;
+    }
+    return true;
+}
+
+void count(Walk& w, const QString& name, Moved moved, const QString& whyTargetExists) {
+    switch (moved) {
+    case Moved::Yes:
+        ++w.out.done;
+        break;
+    case Moved::TargetExists:
+        w.skip(name, whyTargetExists);
+        break;
+    case Moved::No:
+        w.skip(name, kNotMoved);
+        break;
+    }
+}
+
 void archive(Walk& w, const QString& folder, const QString& archiveFolder, const QStringList& names, const QDate& cutOff,
              const QDate& today) {
     for (const QString& name : names) {
-        const QDate date = dateOfName(name, today);
-        if (!date.isValid()) {
-            w.skip(name, kNotADate);
-            continue;
-        }
-        if (!isTaken(Action::Archive, date, cutOff))
-            continue;
-        const QString from = folder + u'/' + name;
-        const QString to = archiveFolder + u'/' + name;
-        if (!w.lock.hold()) {
-            w.skip(name, kLocked);
-            continue;
-        }
         // An archived copy of the same day is never overwritten.
-        switch (moveNoReplace(from, to)) {
-        case Moved::Yes:
-            ++w.out.done;
-            break;
-        case Moved::TargetExists:
-            w.skip(name, kAlreadyArchived);
-            break;
-        case Moved::No:
-            w.skip(name, kNotMoved);
-            break;
-        }
+        if (takes(w, Action::Archive, name, cutOff, today))
+            count(w, name, moveNoReplace(folder + u'/' + name, archiveFolder + u'/' + name), kAlreadyArchived);
     }
 }
 
 void deleteOld(Walk& w, const QString& folder, const QStringList& names, const QDate& cutOff, const QDate& today) {
     for (const QString& name : names) {
-        const QDate date = dateOfName(name, today);
-        if (!date.isValid()) {
-            w.skip(name, kNotADate);
+        if (!takes(w, Action::Delete, name, cutOff, today))
             continue;
-        }
-        if (!isTaken(Action::Delete, date, cutOff))
-            continue;
-        const QString path = folder + u'/' + name;
-        if (!w.lock.hold()) {
-            w.skip(name, kLocked);
-            continue;
-        }
-        if (QFile::remove(path))
+        if (QFile::remove(folder + u'/' + name))
             ++w.out.done;
         else
             w.skip(name, kNotDeleted);
@@ -190,20 +190,10 @@ void restore(Walk& w, const QString& folder, const QString& archiveFolder, const
     const QStringList liveList = dayFilesIn(folder);
     const QSet<QString> live(liveList.cbegin(), liveList.cend());
     for (const QString& name : names) {
-        const QDate date = dateOfName(name, today);
-        if (!date.isValid()) {
-            w.skip(name, kNotADate);
-            continue;
-        }
-        if (!isTaken(Action::Restore, date, cutOff))
-            continue;
-        const QString from = archiveFolder + u'/' + name;
-        const QString to = folder + u'/' + name;
         // The live folder is the one saving locks.
-        if (!w.lock.hold()) {
-            w.skip(name, kLocked);
+        if (!takes(w, Action::Restore, name, cutOff, today))
             continue;
-        }
+        const QString to = folder + u'/' + name;
         if (live.contains(name)) {
             bool readable = true;
             if (!holdsNothing(to, readable)) {
@@ -217,17 +207,7 @@ void restore(Walk& w, const QString& folder, const QString& archiveFolder, const
                 continue;
             }
         }
-        switch (moveNoReplace(from, to)) {
-        case Moved::Yes:
-            ++w.out.done;
-            break;
-        case Moved::TargetExists:
-            w.skip(name, kLiveInUse);
-            break;
-        case Moved::No:
-            w.skip(name, kNotMoved);
-            break;
-        }
+        count(w, name, moveNoReplace(archiveFolder + u'/' + name, to), kLiveInUse);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "DaySave.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -8,8 +9,6 @@
 #include <QRandomGenerator>
 #include <QSysInfo>
 #include <QThread>
-
-#include <QCoreApplication>
 
 #include <algorithm>
 

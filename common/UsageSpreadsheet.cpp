@@ -4,6 +4,7 @@
 
 #include "DataDir.h"
 #include "ReportFormat.h"
+#include "Rounding.h"
 #include "TextFile.h"
 
 namespace kelvo::UsageSpreadsheet {
@@ -15,17 +16,6 @@ namespace {
 
 const QString kBlankLine = QStringLiteral(" ");
 const QString kTotals = QStringLiteral("TOTALS:,");
-
-// The nearest whole number, an exact half going to the even neighbour.
-double roundHalfEven(double v) {
-    const double down = std::floor(v);
-    const double rest = v - down;
-    if (rest > 0.5)
-        return down + 1;
-    if (rest < 0.5)
-        return down;
-    return std::fmod(down, 2.0) == 0 ? down : down + 1;
-}
 
 QString number(qint64 v) {
     return QString::number(v);
