@@ -29,7 +29,10 @@ public:
 
     virtual ~Prompter() = default;
     virtual void message(const QString& text) = 0;
-    virtual bool yesNo(const QString& text) = 0;
+    // A Yes/No question with a title of its own.
+    virtual bool yesNo(const QString& title, const QString& text) = 0;
+    // A Yes/No question under the program's title.
+    bool yesNo(const QString& text) { return yesNo(programTitle(), text); }
     virtual bool okCancel(const QString& text) = 0;
     // An input box with a title of its own. Returns false when it was cancelled.
     virtual bool input(const QString& title, const QString& prompt, const QString& initial, QString& answer) = 0;

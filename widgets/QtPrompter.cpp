@@ -18,8 +18,8 @@ void QtPrompter::message(const QString& text) {
     QMessageBox::information(owner(), programTitle(), text, QMessageBox::Ok);
 }
 
-bool QtPrompter::yesNo(const QString& text) {
-    return QMessageBox::question(owner(), programTitle(), text, QMessageBox::Yes | QMessageBox::No,
+bool QtPrompter::yesNo(const QString& title, const QString& text) {
+    return QMessageBox::question(owner(), title, text, QMessageBox::Yes | QMessageBox::No,
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 

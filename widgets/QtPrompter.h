@@ -8,7 +8,8 @@ namespace kelvo {
 class QtPrompter final : public Prompter {
 public:
     void message(const QString& text) override;
-    bool yesNo(const QString& text) override;
+    using Prompter::yesNo;
+    bool yesNo(const QString& title, const QString& text) override;
     bool okCancel(const QString& text) override;
     using Prompter::input;
     bool input(const QString& title, const QString& prompt, const QString& initial, QString& answer) override;

@@ -16,7 +16,8 @@ bool TestPrompter::next(const QString& asked, Answer& a) {
     return true;
 }
 
-bool TestPrompter::yesNo(const QString& text) {
+bool TestPrompter::yesNo(const QString& title, const QString& text) {
+    questionTitles.append(title);
     Answer a;
     return next(text, a) && a.yes;
 }

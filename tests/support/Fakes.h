@@ -25,7 +25,8 @@ private:
 class TestPrompter final : public Prompter {
 public:
     void message(const QString& text) override;
-    bool yesNo(const QString& text) override;
+    using Prompter::yesNo;
+    bool yesNo(const QString& title, const QString& text) override;
     bool okCancel(const QString& text) override;
     using Prompter::input;
     bool input(const QString& title, const QString& prompt, const QString& initial, QString& answer) override;
@@ -36,6 +37,7 @@ public:
 
     QStringList messages;  // every message box text, in order
     QStringList questions;
+    QStringList questionTitles;  // the title of every Yes/No question, in order
     QStringList inputTitles;  // the title of every input box, in order
     QStringList unexpected;
     int beeps = 0;

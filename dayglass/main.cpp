@@ -1,0 +1,48 @@
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+#include "Monitor.h"
+#include "NotificationIcon.h"
+#include "Platform.h"
+#include "QtPrompter.h"
+
+namespace {
+
+// Ends the event loop once it runs, so that an end asked for during start-up
+// (before the loop) is not lost.
+class AppEnd final : public kelvo::ProgramEnd {
+public:
+    void end(int exitCode) override {
+        m_code = exitCode;
+        QTimer::singleShot(0, qApp, [this] { QCoreApplication::exit(m_code); });
+    }
+    int code() const { return m_code; }
+
+private:
+    int m_code = kNormal;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Dayglass"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/dayglass.png")));
+    // Hidden in the notification area is a normal state, not a reason to stop.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    kelvo::SystemClock clock;
+    kelvo::QtPrompter prompter;
+    AppEnd end;
+    kelvo::SystemNotificationIcon icon;
+    // The data directory is the folder that holds the program.
+    kelvo::Monitor monitor({kelvo::DataDir(QCoreApplication::applicationDirPath()), clock, prompter, end, icon});
+    // Logging off or shutting down ends the monitor without a question; the
+    // icon goes with it.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &monitor, [](QSessionManager&) {});
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &icon, &kelvo::NotificationIcon::remove);
+    if (!monitor.start())
+        return end.code();
+    return app.exec();
+}
