@@ -214,7 +214,8 @@ void Monitor::bringToFront() {
 void Monitor::refresh() {
     const QString folder = m_ctx.dir.labFolder(m_chosen);
     m_curSchPath = folder.isEmpty() ? QString() : folder + u'/';
-    m_frame1->setTitle(m_chosen);
+    if (m_frame1->title() != m_chosen)
+        m_frame1->setTitle(m_chosen);
     m_frame1->show();
     m_label1->hide();
     layOutDay();
@@ -225,24 +226,37 @@ void Monitor::layOutDay() {
     m_curSchFile = DayFile::fileName(m_displayDay);
     const MonitorRules::ShownDay day =
         MonitorRules::layOut(m_ctx.dir, m_chosen, m_displayDay, m_start.resources);
-    m_list1->clear();
     switch (day.kind) {
     case MonitorRules::ShownDay::Kind::Shown:
-        m_list1->addItems(day.lines);
+        showLines(day.lines);
         if (m_list1->count() > 0)
             m_list1->setCurrentRow(0);
         break;
     case MonitorRules::ShownDay::Kind::NoFolder:
+        showLines({});
         break;
     case MonitorRules::ShownDay::Kind::Unreadable:
         // Said in the list rather than in a box: a wall screen has nobody to
         // answer a box each minute, and the next tick tries again.
-        m_list1->addItem(day.error);
+        showLines({day.error});
         break;
     case MonitorRules::ShownDay::Kind::NotSetUp:
         fail(MonitorRules::kTimeTypeError);
         break;
     }
+}
+
+void Monitor::showLines(const QStringList& lines) {
+    // Most minutes change nothing: only the lines that differ are replaced, so
+    // only they are painted again.
+    if (m_list1->count() != lines.size()) {
+        m_list1->clear();
+        m_list1->addItems(lines);
+        return;
+    }
+    for (int i = 0; i < lines.size(); ++i)
+        if (m_list1->item(i)->text() != lines[i])
+            m_list1->item(i)->setText(lines[i]);
 }
 
 void Monitor::dateChosen() {

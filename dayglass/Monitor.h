@@ -76,6 +76,7 @@ private:
     void updateTime();
     void refresh();
     void layOutDay();
+    void showLines(const QStringList& lines);
     void dateChosen();
     void about();
     void fail(const QString& text);

@@ -132,27 +132,10 @@ bool pickDate(QDateEdit* picker, const QDate& date) {
     QCalendarWidget* calendar = picker->calendarWidget();
     if (!QTest::qWaitFor([calendar] { return calendar->isVisible(); }, 2000))
         return false;
-    if (calendar->monthShown() != date.month() || calendar->yearShown() != date.year())
-        return false;
-    auto* view = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
-    if (!view)
-        return false;
-    // The grid starts with the end of the month before; the day counts from the month's "1".
-    QModelIndex cell;
-    bool inMonth = false;
-    for (int r = 0; r < view->model()->rowCount() && !cell.isValid(); ++r)
-        for (int c = 0; c < view->model()->columnCount() && !cell.isValid(); ++c) {
-            const QModelIndex i = view->model()->index(r, c);
-            const QString text = i.data().toString();
-            inMonth = inMonth || text == u"1";
-            if (inMonth && text == QString::number(date.day()))
-                cell = i;
-        }
-    if (!cell.isValid())
-        return false;
     // An open popup ignores a release at once after the press that opened it.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
-    clickAt(view->viewport(), view->visualRect(cell).center());
+    if (!clickDateIn(calendar, date))
+        return false;
     return QTest::qWaitFor([calendar] { return !calendar->isVisible(); }, 2000) && picker->date() == date;
 }
 

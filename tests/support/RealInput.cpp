@@ -2,10 +2,12 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QListWidget>
 #include <QStyle>
 #include <QStyleOptionViewItem>
+#include <QTableView>
 #include <QTest>
 #include <QWindow>
 
@@ -66,6 +68,29 @@ void clickCheckBox(QListWidget* list, int row) {
     option.font = list->font();
     const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
     clickInWindow(list->viewport(), box.center());
+}
+
+bool clickDateIn(QCalendarWidget* calendar, const QDate& date) {
+    if (calendar->monthShown() != date.month() || calendar->yearShown() != date.year())
+        return false;
+    auto* view = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+    if (!view)
+        return false;
+    // The grid starts with the end of the month before; the day counts from the month's "1".
+    QModelIndex cell;
+    bool inMonth = false;
+    for (int r = 0; r < view->model()->rowCount() && !cell.isValid(); ++r)
+        for (int c = 0; c < view->model()->columnCount() && !cell.isValid(); ++c) {
+            const QModelIndex i = view->model()->index(r, c);
+            const QString text = i.data().toString();
+            inMonth = inMonth || text == u"1";
+            if (inMonth && text == QString::number(date.day()))
+                cell = i;
+        }
+    if (!cell.isValid())
+        return false;
+    clickInWindow(view->viewport(), view->visualRect(cell).center());
+    return true;
 }
 
 void pressKey(int key) {

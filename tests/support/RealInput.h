@@ -2,7 +2,9 @@
 
 #include <QPoint>
 
+class QCalendarWidget;
 class QComboBox;
+class QDate;
 class QListWidget;
 class QWidget;
 
@@ -25,6 +27,10 @@ bool openDropDown(QComboBox* combo);
 
 // Clicks the check box of one line of a list.
 void clickCheckBox(QListWidget* list, int row);
+
+// Clicks a day of the month a calendar shows. False when that month is not on
+// show or the calendar has no such day.
+bool clickDateIn(QCalendarWidget* calendar, const QDate& date);
 
 // Sends a key press and release to whatever window has the keyboard now (an
 // open list, a dialog), as a keyboard would.
