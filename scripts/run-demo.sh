@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds Kelvo, lays out a demo installation in demo/ (git-ignored) and starts
-# Kelvodesk from it. The first start provisions the demo school; later starts
-# keep whatever was changed in it. Delete demo/ to start over.
+# Kelvodesk from it, with Dayglass beside it. The first start provisions the
+# demo school; later starts keep whatever was changed in it. Delete demo/ to
+# start over.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 extra=()
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  extra+=(xvfb xauth)
+  extra+=(xvfb xauth trayer)
 fi
 scripts/install-deps.sh "${extra[@]}"
 
@@ -15,8 +16,10 @@ cmake -S . -B build-demo -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_BUILD_TESTS=O
 cmake --build build-demo -j"$(nproc)"
 cmake --install build-demo --prefix demo
 
+demo="$(pwd)/demo"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: starting Kelvodesk on a virtual X display (xvfb-run)."
-  exec xvfb-run -a -s "-screen 0 1440x900x24" demo/kelvodesk
+  echo "No display found: starting Kelvodesk and Dayglass on a virtual X display (xvfb-run),"
+  echo "with a notification area (trayer) for Dayglass's icon."
+  exec env KELVO_DEMO_TRAY=yes xvfb-run -a -s "-screen 0 1440x900x24" scripts/demo-desktop.sh "$demo"
 fi
-exec demo/kelvodesk
+exec scripts/demo-desktop.sh "$demo"
