@@ -111,12 +111,6 @@ bool clickMenuItem(QMenu* menu, const QString& text) {
     return false;
 }
 
-void closeBox(QWidget* window) {
-    QCloseEvent event;  // as the window system sends it
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    qApp->notify(window, &event);
-}
-
 }  // namespace
 
 class TestMonitor : public QObject {
@@ -342,7 +336,7 @@ void TestMonitor::exitYesAndCloseBoxEndTheProgram() {
         Rig rig(*fx);
         QVERIFY(rig.monitor.start());
         rig.monitor.chooseResource(0);
-        closeBox(&rig.monitor);
+        clickCloseBox(&rig.monitor);
         QCOMPARE(rig.end.codes, QList<int>{ProgramEnd::kNormal});
         QVERIFY(!rig.icon.shown);
         QVERIFY(rig.prompter.questions.isEmpty());  // logging off is never answered with a question

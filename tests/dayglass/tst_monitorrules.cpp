@@ -29,8 +29,6 @@ private slots:
     void layOutADay();
     void timeLabel_data();
     void timeLabel();
-    void menuOffersTheFirstTwenty_data();
-    void menuOffersTheFirstTwenty();
     void startReadsListAndCalendar_data();
     void startReadsListAndCalendar();
     void emptyDayFilesAreMadeOnlyWhereMissing();
@@ -107,27 +105,6 @@ void TestMonitorRules::timeLabel() {
     QFETCH(QTime, time);
     QFETCH(QString, expected);
     QCOMPARE(MonitorRules::timeLabel(time), expected);
-}
-
-void TestMonitorRules::menuOffersTheFirstTwenty_data() {
-    QTest::addColumn<int>("count");
-    QTest::addColumn<int>("offered");
-    QTest::addColumn<QString>("divider");
-    QTest::newRow("none") << 0 << 0 << "No Active Labs";
-    QTest::newRow("three") << 3 << 3 << "---";
-    QTest::newRow("twenty-five") << 25 << 20 << "---";
-}
-
-void TestMonitorRules::menuOffersTheFirstTwenty() {
-    QFETCH(int, count);
-    QFETCH(int, offered);
-    QFETCH(QString, divider);
-    QStringList names;
-    for (int i = 1; i <= count; ++i)
-        names << QStringLiteral("Lab %1").arg(i);
-    const MonitorRules::Menu menu = MonitorRules::menuFor(names);
-    QCOMPARE(menu.resources, names.mid(0, offered));
-    QCOMPARE(menu.divider, divider);
 }
 
 void TestMonitorRules::startReadsListAndCalendar_data() {

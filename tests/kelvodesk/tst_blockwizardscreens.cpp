@@ -139,12 +139,6 @@ bool pickDate(QDateEdit* picker, const QDate& date) {
     return QTest::qWaitFor([calendar] { return !calendar->isVisible(); }, 2000) && picker->date() == date;
 }
 
-void closeBox(QWidget* screen) {
-    QCloseEvent event;  // as the window system sends it
-    QSpontaneKeyEvent::setSpontaneous(&event);
-    qApp->notify(screen, &event);
-}
-
 // Opens the wizard from the management screen as the application does, and
 // records every other screen asked for.
 class WizardNavigator final : public Navigator {
@@ -478,7 +472,7 @@ void TestBlockWizardScreens::leavingEachStep() {
     else if (how == u"Esc")
         pressKey(Qt::Key_Escape);
     else if (how == u"close box")
-        closeBox(screen);
+        clickCloseBox(screen);
     else
         screen->close();
     QCOMPARE(w.shown(), QStringLiteral("Menu"));

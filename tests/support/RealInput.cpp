@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCalendarWidget>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QListWidget>
 #include <QStyle>
@@ -91,6 +92,12 @@ bool clickDateIn(QCalendarWidget* calendar, const QDate& date) {
         return false;
     clickInWindow(view->viewport(), view->visualRect(cell).center());
     return true;
+}
+
+void clickCloseBox(QWidget* window) {
+    QCloseEvent event;
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::sendEvent(window, &event);
 }
 
 void pressKey(int key) {

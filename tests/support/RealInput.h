@@ -32,6 +32,9 @@ void clickCheckBox(QListWidget* list, int row);
 // show or the calendar has no such day.
 bool clickDateIn(QCalendarWidget* calendar, const QDate& date);
 
+// Closes a window as its close box does: a close event from the window system.
+void clickCloseBox(QWidget* window);
+
 // Sends a key press and release to whatever window has the keyboard now (an
 // open list, a dialog), as a keyboard would.
 void pressKey(int key);
