@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 #include "Fixture.h"
@@ -28,6 +29,8 @@ private slots:
     void calendarCopyIsUsedWhenPresent();
     void noSettingsAnywhereStopsAndCreatesNothing();
     void unreadableSettingsStop();
+    void damagedFilesAreNamedAndKept_data();
+    void damagedFilesAreNamedAndKept();
     void missingExtractorIsReportedAndStartupGoesOn();
     void signInFlagsAreReset();
     void legacyRecurringFilesAreConverted();
@@ -147,6 +150,42 @@ void TestStartup::unreadableSettingsStop() {
     QCOMPARE(app.prompter.messages.size(), 1);
     QVERIFY(app.prompter.messages[0].contains(QDir::toNativeSeparators(f.path(QStringLiteral("resource/kvdata.dat")))));
     QCOMPARE(app.end.codes, QList<int>{1});
+}
+
+void TestStartup::damagedFilesAreNamedAndKept_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("lines");  // empty: a folder stands where the file should be
+    QTest::newRow("calendar without dates")
+        << "resource/cal.res" << QStringList{"----------", "6/30/2025", "----------", "3/4/2025"};
+    QTest::newRow("calendar without a last day") << "resource/cal.res" << QStringList{"9/1/2024"};
+    QTest::newRow("unreadable calendar") << "resource/cal.res" << QStringList();
+    QTest::newRow("unreadable roster") << "resource/users.res" << QStringList();
+}
+
+// A file that is there but cannot be used is reported by name and never
+// replaced by a fresh default.
+void TestStartup::damagedFilesAreNamedAndKept() {
+    QFETCH(QString, file);
+    QFETCH(QStringList, lines);
+    Fixture f;
+    f.writeInstalled({QStringLiteral("Ann")});
+    QFile::remove(f.path(file));
+    if (lines.isEmpty())
+        QVERIFY(QDir().mkpath(f.path(file)));
+    else
+        f.write(file, lines);
+    const QByteArray before = lines.isEmpty() ? QByteArray() : f.readBytes(file);
+    TestApp app(f);
+
+    runStartup(app.ctx);
+
+    QVERIFY2(!app.prompter.messages.isEmpty(), "no message");
+    QVERIFY2(app.prompter.messages.join(u'\n').contains(QDir::toNativeSeparators(f.path(file))),
+             qPrintable(app.prompter.messages.join(u'\n')));
+    if (lines.isEmpty())
+        QVERIFY(QFileInfo(f.path(file)).isDir());
+    else
+        QCOMPARE(f.readBytes(file), before);
 }
 
 void TestStartup::missingExtractorIsReportedAndStartupGoesOn() {
