@@ -20,6 +20,7 @@
 
 #include "DaySave.h"
 #include "Fixture.h"
+#include "Roster.h"
 #include "SaveVersions.h"
 
 using namespace kelvo;
@@ -142,6 +143,15 @@ void TestKilledSaves::killedSaveLeavesOldOrNew() {
         }
         if (now != versions[held])
             ++changed;
+        if (kind == SavedFile::Users) {
+            // The two files as the next reader sees them belong to the same
+            // save: the versions differ in their number of users.
+            QStringList roster, store;
+            QCOMPARE(Roster::load(fx.dir(), roster), QString());
+            QCOMPARE(Roster::loadStore(fx.dir(), store), QString());
+            QVERIFY2(roster.size() == store.size(),
+                     qPrintable(QStringLiteral("%1: %2 users but %3 records").arg(where).arg(roster.size()).arg(store.size())));
+        }
         if (QFileInfo::exists(lock))
             ++lockLeft;
 
