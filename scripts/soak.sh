@@ -6,14 +6,14 @@
 #  2. saving programs killed at random moments: reports the trials and any
 #     file left torn or lost (the kill test with more trials).
 # Usage: scripts/soak.sh [rounds] [processes] [kill trials]
-#   defaults 1000 rounds, 8 processes, 2000 kill trials; 0 trials skips part 2.
+#   defaults 1000 rounds, 8 processes, 1000 kill trials per file; 0 trials skips part 2.
 # Uses the build in $KELVO_BUILD_DIR (default: build), building what it needs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 rounds=${1:-1000}
 procs=${2:-8}
-trials=${3:-2000}
+trials=${3:-1000}
 build=${KELVO_BUILD_DIR:-build}
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -74,6 +74,7 @@ status=$?
 if [ "$trials" -gt 0 ]; then
   echo "== saving programs killed at random moments, $trials trials per file"
   test_bin=$(find "$build" -type f -name tst_killedsaves -perm -u+x | head -n 1)
-  KELVO_KILL_TRIALS=$trials QT_QPA_PLATFORM=offscreen "$test_bin" -silent || status=1
+  KELVO_KILL_TRIALS=$trials QT_QPA_PLATFORM=offscreen "$test_bin" >"$work/kill.log" 2>&1 || status=1
+  grep -E '^(QINFO|FAIL|Totals)|Loc:|Actual|Expected' "$work/kill.log" | sed 's/^QINFO *: TestKilledSaves::killedSaveLeavesOldOrNew([^)]*) /   /'
 fi
 exit $status

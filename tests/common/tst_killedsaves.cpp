@@ -110,7 +110,13 @@ void TestKilledSaves::killedSaveLeavesOldOrNew() {
 
     Fixture fx;
     prepare(fx, kind);
+    QElapsedTimer took;
+    took.start();
     QCOMPARE(saveVersion(fx.dir(), kind, 0), QString());
+    // How long one save takes here, from all saves so far: the kill falls
+    // within the first few saves, wherever the time of a save goes.
+    qint64 savesUs = took.nsecsElapsed() / 1000;
+    int saves = 1;
     const QStringList others = othersIn(fx, kind);
     const QString lock = DaySave::lockPathOf(fx.path(filesOf(SavedFile::Day).first()));
 
@@ -126,8 +132,7 @@ void TestKilledSaves::killedSaveLeavesOldOrNew() {
         saver.start(QStringLiteral(KELVO_KILLSAVER), {nameOf(kind), fx.root()});
         QVERIFY2(saver.waitForStarted(), qPrintable(saver.errorString()));
         QVERIFY2(saver.waitForReadyRead(30000), qPrintable(where + QStringLiteral(": the saver did not start")));
-        // A few saves' time: the kill falls anywhere in a save.
-        QThread::usleep(rng.bounded(3000));
+        QThread::usleep(rng.bounded(quint32(std::max<qint64>(1000, 3 * savesUs / saves))));
         ::kill(pid_t(saver.processId()), SIGKILL);
         QVERIFY(saver.waitForFinished(30000));
         QVERIFY2(saver.exitStatus() == QProcess::CrashExit,
@@ -158,10 +163,11 @@ void TestKilledSaves::killedSaveLeavesOldOrNew() {
         // The next save, as another screen would make it, succeeds at once:
         // a lock left by the killed program is taken over.
         held = trial % 2;
-        QElapsedTimer took;
         took.start();
         QCOMPARE(saveVersion(fx.dir(), kind, held), QString());
         longestNext = std::max(longestNext, took.elapsed());
+        savesUs += took.nsecsElapsed() / 1000;
+        ++saves;
         QCOMPARE(bytesOf(fx, kind), versions[held]);
         QVERIFY(!QFileInfo::exists(lock));
     }
