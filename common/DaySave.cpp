@@ -10,8 +10,6 @@
 #include <QSysInfo>
 #include <QThread>
 
-#include <algorithm>
-
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
@@ -27,10 +25,28 @@ namespace {
 
 const QString kLockName = QStringLiteral("day files.lock");
 
-// Waiting for a save on another workstation: short pauses first, since a save
-// holds the lock for a read and a write of a few hundred bytes.
-constexpr int kFirstPauseMs = 5;
-constexpr int kLongestPauseMs = 50;
+// Waiting for a save on another workstation, which holds the lock for a read
+// and a write of a few hundred bytes. The lock is tried again after a short
+// pause drawn at random, so that workstations waiting together do not try in
+// step. The pause never grows: a save that has waited long must have at least
+// the chance of one that just arrived, or under steady load a few saves wait
+// out the whole timeout while the others come and go. It shrinks instead,
+// after a while, so that the longest waiters try most often.
+constexpr int kShortestPauseUs = 200;
+constexpr int kLongestPauseUs = 2000;
+constexpr int kPatientMs = 250;
+constexpr int kPatientLongestPauseUs = 600;
+// Whether the holder has stopped is looked at now and then, not at every try:
+// each look is one more round trip to the file server.
+constexpr int kStaleLookEveryMs = 100;
+// A lock that names no holder is taken over once it has stayed so this long:
+// a program writes its one line within moments of making the file.
+constexpr int kUnwrittenLockMs = 1500;
+
+unsigned long pauseUs(qint64 waitedMs) {
+    const int longest = waitedMs < kPatientMs ? kLongestPauseUs : kPatientLongestPauseUs;
+    return static_cast<unsigned long>(QRandomGenerator::global()->bounded(kShortestPauseUs, longest + 1));
+}
 
 const QString& thisMachine() {
     static const QString name = QSysInfo::machineHostName();
@@ -71,6 +87,16 @@ LockSeen look(const QString& path) {
     seen.modifiedMs = f.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
     seen.read = true;
     return seen;
+}
+
+// The holder writes its text at once after making the lock file. A lock without
+// it was left by a program that stopped between the two steps, or belongs to
+// one between them right now.
+bool namesHolder(const LockSeen& seen) {
+    const QList<QByteArray> lines = seen.text.split('\n');
+    bool ok = false;
+    lines[0].toLongLong(&ok);
+    return ok && lines.size() >= 2;
 }
 
 // Left behind: by a program of this machine that has ended, or too old to
@@ -128,7 +154,7 @@ bool DayFileLock::takeOverIfStale() {
     const LockSeen seen = look(m_path);
     if (!seen.read)
         return !QFileInfo::exists(m_path);  // gone meanwhile: try again at once
-    if (!isStale(seen))
+    if (!isStale(seen) && !leftUnwritten(seen.text, seen.modifiedMs))
         return false;
     // Moved aside first, then checked: of two programs taking over the same
     // stale lock, only one can move it, and a fresh lock that replaced it in
@@ -148,16 +174,35 @@ bool DayFileLock::takeOverIfStale() {
     return false;
 }
 
+bool DayFileLock::leftUnwritten(const QByteArray& text, qint64 modifiedMs) {
+    if (namesHolder(LockSeen{true, text, modifiedMs})) {
+        m_unwrittenFor.invalidate();
+        return false;
+    }
+    // Timed by this program's own clock, from the first look at exactly this
+    // file: the clocks of a file server and a workstation may disagree by more.
+    if (!m_unwrittenFor.isValid() || text != m_unwrittenText || modifiedMs != m_unwrittenModifiedMs) {
+        m_unwrittenFor.start();
+        m_unwrittenText = text;
+        m_unwrittenModifiedMs = modifiedMs;
+        return false;
+    }
+    return m_unwrittenFor.elapsed() >= kUnwrittenLockMs;
+}
+
 bool DayFileLock::acquire(int timeoutMs) {
     if (m_held)
         return true;
     m_error.clear();
+    m_waitedMs = 0;
     QElapsedTimer waited;
     waited.start();
-    int pause = kFirstPauseMs;
-    int lastTries = 1;
+    qint64 lookedAtMs = -kStaleLookEveryMs;
+    bool lastTry = false;
     for (;;) {
-        switch (tryOnce()) {
+        const Attempt attempt = tryOnce();
+        m_waitedMs = waited.elapsed();
+        switch (attempt) {
         case Attempt::Taken:
             m_held = true;
             return true;
@@ -166,18 +211,20 @@ bool DayFileLock::acquire(int timeoutMs) {
         case Attempt::Busy:
             break;
         }
-        const bool freed = takeOverIfStale();
-        const qint64 left = timeoutMs - waited.elapsed();
-        // A lock just freed is worth one more try even when the time is up.
-        if (freed && (left > 0 || lastTries-- > 0))
-            continue;
-        if (left <= 0) {
+        if (m_waitedMs - lookedAtMs >= kStaleLookEveryMs) {
+            lookedAtMs = m_waitedMs;
+            // A lock just freed is worth a try at once, even when the time is up.
+            if (takeOverIfStale() && !lastTry) {
+                lastTry = m_waitedMs >= timeoutMs;
+                continue;
+            }
+        }
+        if (m_waitedMs >= timeoutMs) {
             m_error =
                 QStringLiteral("Another workstation is saving this day right now. Please try again in a moment.");
             return false;
         }
-        QThread::msleep(static_cast<unsigned long>(std::min<qint64>(pause, left)));
-        pause = std::min(pause * 2, kLongestPauseMs);
+        QThread::usleep(pauseUs(m_waitedMs));
     }
 }
 
@@ -190,7 +237,9 @@ QString lockPathOf(const QString& dayFilePath) {
 SaveOutcome save(const QString& path, const QList<SaveBlock>& blocks, int lockTimeoutMs) {
     SaveOutcome out;
     DayFileLock lock(path);
-    if (!lock.acquire(lockTimeoutMs)) {
+    const bool locked = lock.acquire(lockTimeoutMs);
+    out.lockWaitMs = lock.waitedMs();
+    if (!locked) {
         out.error = lock.error();
         return out;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 
@@ -22,6 +24,7 @@ struct SaveOutcome {
     QString error;              // names the file; empty when the day was written
     QList<DayEntry> written;    // the day as the file now holds it
     QList<int> conflicts;       // blocks whose change was not saved: another workstation changed them
+    qint64 lockWaitMs = 0;      // how long the save waited for another workstation's save
 };
 
 namespace DaySave {
@@ -45,7 +48,9 @@ constexpr int kStaleLockMs = 15000;
 // the holder's process id and machine name, removed on release. A lock left
 // behind by a program that stopped is taken over: at once when that program
 // ran on this machine and has ended, otherwise once the file is older than
-// kStaleLockMs. The lock is our own small file rather than a general-purpose
+// kStaleLockMs. A lock that names no holder, left by a program stopped between
+// making the file and writing it, is taken over once it has stayed unchanged
+// for a moment well beyond that of any save. The lock is our own small file rather than a general-purpose
 // lock, because it is taken for every save and every archived file on a
 // network folder, where each extra round trip is felt.
 class DayFileLock {
@@ -63,15 +68,23 @@ public:
     void release();
     bool isHeld() const { return m_held; }
     QString error() const { return m_error; }
+    // How long the last acquire() waited, taken or not.
+    qint64 waitedMs() const { return m_waitedMs; }
 
 private:
     enum class Attempt { Taken, Busy, Failed };
     Attempt tryOnce();
     bool takeOverIfStale();
+    bool leftUnwritten(const QByteArray& text, qint64 modifiedMs);
 
     QString m_path;
     bool m_held = false;
     QString m_error;
+    qint64 m_waitedMs = 0;
+    // A lock seen naming no holder: as it was then, and since when.
+    QByteArray m_unwrittenText;
+    qint64 m_unwrittenModifiedMs = 0;
+    QElapsedTimer m_unwrittenFor;
 };
 
 }  // namespace kelvo

@@ -1,5 +1,7 @@
 #include "Roster.h"
 
+#include <QFile>
+
 #include "DataDir.h"
 #include "InstallationSettings.h"
 #include "PasswordRecord.h"
@@ -13,6 +15,42 @@ QString readInto(const QString& path, QStringList& lines) {
     const ReadResult r = readLines(path);
     lines = r.lines;
     return (r.ok || r.missing) ? QString() : r.error;
+}
+
+// The two files are written one after the other, so a program stopped between
+// them would leave every record after a removed user on the next user's line.
+// A save therefore first writes both lists to a journal of its own, and
+// removes it only once both files are written: the count of roster lines, the
+// roster lines, then as many records.
+QStringList journalOf(const QStringList& rosterLines, const QStringList& store) {
+    return QStringList{QString::number(rosterLines.size())} + rosterLines + store;
+}
+
+QString journalPath(const DataDir& dir) {
+    return dir.path(QStringLiteral("pn32.tmp"));
+}
+
+// A journal left behind finishes its save before either file is read.
+QString finishInterruptedSave(const DataDir& dir) {
+    const QString journal = journalPath(dir);
+    if (!QFile::exists(journal))
+        return {};
+    const ReadResult r = readLines(journal);
+    if (r.missing)
+        return {};  // finished meanwhile by its own program
+    if (!r.ok)
+        return r.error;
+    bool ok = false;
+    const int n = r.lines.value(0).toInt(&ok);
+    // Written whole or not at all, so one that does not add up is no journal of ours.
+    if (ok && n >= 0 && r.lines.size() == 1 + 2 * qsizetype(n)) {
+        if (QString err = writeLines(dir.passwordStore(), r.lines.mid(1 + n)); !err.isEmpty())
+            return err;
+        if (QString err = writeLines(dir.rosterFile(), r.lines.mid(1, n)); !err.isEmpty())
+            return err;
+    }
+    QFile::remove(journal);
+    return {};
 }
 
 }  // namespace
@@ -59,10 +97,14 @@ QString recordFor(const QStringList& storeLines, int line, const InstallationSet
 }
 
 QString load(const DataDir& dir, QStringList& rosterLines) {
+    if (QString err = finishInterruptedSave(dir); !err.isEmpty())
+        return err;
     return readInto(dir.rosterFile(), rosterLines);
 }
 
 QString loadStore(const DataDir& dir, QStringList& storeLines) {
+    if (QString err = finishInterruptedSave(dir); !err.isEmpty())
+        return err;
     return readInto(dir.passwordStore(), storeLines);
 }
 
@@ -121,15 +163,24 @@ QString saveUsers(const DataDir& dir, const QStringList& rosterLines, const QStr
     const ReadResult oldStore = readLines(dir.passwordStore());
     if (!oldStore.ok && !oldStore.missing)
         return oldStore.error;
-    if (QString err = writeLines(dir.passwordStore(), store); !err.isEmpty())
+    if (QString err = writeLines(journalPath(dir), journalOf(rosterLines, store)); !err.isEmpty())
         return err;
+    if (QString err = writeLines(dir.passwordStore(), store); !err.isEmpty()) {
+        QFile::remove(journalPath(dir));
+        return err;
+    }
     if (QString err = writeLines(dir.rosterFile(), rosterLines); !err.isEmpty()) {
+        // When the old store cannot be put back, the journal stays: the next
+        // program to read the users finishes the save once it can write.
         if (const QString undo = writeLines(dir.passwordStore(), oldStore.lines); !undo.isEmpty())
             err += QStringLiteral("\nThe password store was already written and could not be put back as it was: "
                                   "%1\nUntil the users are saved again, a user may have another user's password.")
                        .arg(undo);
+        else
+            QFile::remove(journalPath(dir));
         return err;
     }
+    QFile::remove(journalPath(dir));
     return {};
 }
 

@@ -1,14 +1,21 @@
 // One workstation saving one block of a day file again and again, for the
-// concurrency test. Usage:
+// concurrency test and scripts/soak.sh. Usage:
 //   kelvo_daysaver <day file> <block> <name> <rounds> <blocks> <go file>
 // Waits until <go file> exists, so that all workstations start together. Each
 // round reads the day, puts <name> on its block (odd rounds) or frees it (even
-// rounds) and saves. Exit code 0 when every save kept what it wrote, otherwise
-// a message on stderr.
+// rounds) and saves. With 0 rounds it goes on until a file named <go file>
+// followed by ".stop" exists, and ends with an odd round. A save that fails or is lost does not stop the rounds:
+// the last line on stdout counts them,
+//   saves=<n> refused=<n> lost=<n> longest_wait_ms=<n> waits_over_1s=<n>
+// after a first line "saving" once started; the first failure of each kind is
+// described on stderr. Exit code 0 when every
+// save was made and kept what it wrote.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 #include <QThread>
+
+#include <algorithm>
 
 #include "DayFile.h"
 #include "DaySave.h"
@@ -17,22 +24,36 @@ using namespace kelvo;
 
 namespace {
 
-int fail(const QString& why) {
-    QTextStream(stderr) << why << '\n';
-    return 1;
-}
-
 QString describe(const DayEntry& e) {
     return e.isFree() ? QStringLiteral("free") : e.holder + u'/' + e.activity;
 }
+
+struct Tally {
+    int saves = 0;
+    int refused = 0;  // the save gave up: lock, read or write
+    int lost = 0;     // the save reported success, but the block does not hold what it wrote
+    qint64 longestWaitMs = 0;
+    int waitsOver1s = 0;
+
+    void refuse(int round, const QString& why) {
+        if (refused++ == 0)
+            QTextStream(stderr) << "round " << round << ": " << why << '\n';
+    }
+    void lose(int round, const QString& why) {
+        if (lost++ == 0)
+            QTextStream(stderr) << "round " << round << ": " << why << '\n';
+    }
+};
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    if (args.size() != 7)
-        return fail(QStringLiteral("usage: kelvo_daysaver <day file> <block> <name> <rounds> <blocks> <go file>"));
+    if (args.size() != 7) {
+        QTextStream(stderr) << "usage: kelvo_daysaver <day file> <block> <name> <rounds> <blocks> <go file>\n";
+        return 2;
+    }
     const QString path = args[1];
     const int block = args[2].toInt();
     const QString name = args[3];
@@ -41,15 +62,25 @@ int main(int argc, char* argv[]) {
     const QString go = args[6];
 
     for (int waited = 0; !QFileInfo::exists(go); ++waited) {
-        if (waited > 20000)
-            return fail(QStringLiteral("no start signal"));
+        if (waited > 120000) {
+            QTextStream(stderr) << "no start signal\n";
+            return 2;
+        }
         QThread::usleep(500);
     }
 
-    for (int round = 0; round < rounds; ++round) {
+    QTextStream(stdout) << "saving\n" << Qt::flush;
+    const QString stop = go + QStringLiteral(".stop");
+    Tally t;
+    const auto goOn = [&](int round) {
+        return rounds > 0 ? round < rounds : round % 2 == 1 || !QFileInfo::exists(stop);
+    };
+    for (int round = 0; goOn(round); ++round) {
         QList<DayEntry> now;
-        if (QString err = DayFile::read(path, now); !err.isEmpty())
-            return fail(QStringLiteral("round %1: %2").arg(round).arg(err));
+        if (QString err = DayFile::read(path, now); !err.isEmpty()) {
+            t.refuse(round, err);
+            continue;
+        }
         const DayEntry mine = round % 2 == 1 ? DayEntry{name, QStringLiteral("round %1").arg(round)} : DayEntry();
 
         QList<SaveBlock> blocks;
@@ -58,28 +89,37 @@ int main(int argc, char* argv[]) {
             blocks.append({shown, i == block ? mine : shown, false});
         }
         const SaveOutcome out = DaySave::save(path, blocks);
-        if (!out.error.isEmpty())
-            return fail(QStringLiteral("round %1: %2").arg(round).arg(out.error));
+        t.longestWaitMs = std::max(t.longestWaitMs, out.lockWaitMs);
+        if (out.lockWaitMs > 1000)
+            ++t.waitsOver1s;
+        if (!out.error.isEmpty()) {
+            t.refuse(round, out.error);
+            continue;
+        }
+        ++t.saves;
         // Nobody else touches this block, so no save of it can be refused.
-        if (!out.conflicts.isEmpty())
-            return fail(QStringLiteral("round %1: conflicts reported on blocks %2")
-                            .arg(round)
-                            .arg(QString::number(out.conflicts.first())));
-        if (!(out.written.value(block) == mine))
-            return fail(QStringLiteral("round %1: wrote %2, expected %3")
-                            .arg(round)
-                            .arg(describe(out.written.value(block)), describe(mine)));
+        if (!out.conflicts.isEmpty()) {
+            t.lose(round, QStringLiteral("conflicts reported on block %1").arg(out.conflicts.first()));
+            continue;
+        }
+        if (!(out.written.value(block) == mine)) {
+            t.lose(round, QStringLiteral("wrote %1, expected %2").arg(describe(out.written.value(block)), describe(mine)));
+            continue;
+        }
 
         // The others may have saved since; the block must still be as written.
         QList<DayEntry> after;
-        if (QString err = DayFile::read(path, after); !err.isEmpty())
-            return fail(QStringLiteral("round %1: %2").arg(round).arg(err));
+        if (QString err = DayFile::read(path, after); !err.isEmpty()) {
+            t.lose(round, err);
+            continue;
+        }
         if (after.size() != blockCount)
-            return fail(QStringLiteral("round %1: the file holds %2 blocks").arg(round).arg(after.size()));
-        if (!(after[block] == mine))
-            return fail(QStringLiteral("round %1: the file holds %2, this workstation saved %3")
-                            .arg(round)
-                            .arg(describe(after[block]), describe(mine)));
+            t.lose(round, QStringLiteral("the file holds %1 blocks").arg(after.size()));
+        else if (!(after[block] == mine))
+            t.lose(round, QStringLiteral("the file holds %1, this workstation saved %2")
+                              .arg(describe(after[block]), describe(mine)));
     }
-    return 0;
+    QTextStream(stdout) << "saves=" << t.saves << " refused=" << t.refused << " lost=" << t.lost
+                        << " longest_wait_ms=" << t.longestWaitMs << " waits_over_1s=" << t.waitsOver1s << '\n';
+    return t.refused == 0 && t.lost == 0 ? 0 : 1;
 }

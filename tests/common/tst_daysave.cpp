@@ -29,6 +29,8 @@ private slots:
     void saveWaitsForAnotherWorkstation();
     void staleLock_data();
     void staleLock();
+    void lockNamingNoHolder_data();
+    void lockNamingNoHolder();
     void oneLockPerResourceFolder();
 
 private:
@@ -191,6 +193,42 @@ void TestDaySave::staleLock() {
         QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({"Ann"}));
         QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(path)));
         QCOMPARE(QDir(QFileInfo(path).path()).entryList({QStringLiteral("*.stale")}, QDir::Files), QStringList());
+    } else {
+        QVERIFY2(out.error.startsWith(QStringLiteral("Another workstation")), qPrintable(out.error));
+        QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({"Bob"}));
+    }
+}
+
+// A program killed between making the lock file and writing its holder's line
+// leaves an empty lock. It is not taken at once, since a holder may be between
+// those two steps right now, but well within a save's patience.
+void TestDaySave::lockNamingNoHolder_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("timeoutMs");
+    QTest::addColumn<bool>("takenOver");
+
+    QTest::newRow("empty, a short wait") << QByteArray() << 300 << false;
+    QTest::newRow("empty, a save's wait") << QByteArray() << DaySave::kLockTimeoutMs << true;
+    QTest::newRow("cut off in the process id") << QByteArray("12") << DaySave::kLockTimeoutMs << true;
+}
+
+void TestDaySave::lockNamingNoHolder() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, timeoutMs);
+    QFETCH(bool, takenOver);
+
+    const QString path = m_fx->path(dayPath(kLab, kMonday));
+    m_fx->write(dayPath(kLab, kMonday), fileLines({"Bob"}));
+    QFile lock(DaySave::lockPathOf(path));
+    QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::NewOnly));
+    lock.write(text);
+    lock.close();
+
+    const SaveOutcome out = DaySave::save(path, {{entry("Bob"), entry("Ann"), false}}, timeoutMs);
+    if (takenOver) {
+        QCOMPARE(out.error, QString());
+        QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({"Ann"}));
+        QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(path)));
     } else {
         QVERIFY2(out.error.startsWith(QStringLiteral("Another workstation")), qPrintable(out.error));
         QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({"Bob"}));

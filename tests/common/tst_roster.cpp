@@ -41,6 +41,8 @@ private slots:
     void saveUsers_data();
     void saveUsers();
     void saveUsersPutsTheStoreBackWhenTheRosterFails();
+    void saveCutShortIsFinishedByTheNextRead_data();
+    void saveCutShortIsFinishedByTheNextRead();
     void folderInPlaceOfStore();
 
 private:
@@ -296,6 +298,41 @@ void TestRoster::saveUsersPutsTheStoreBackWhenTheRosterFails() {
     // Deleting Ann would shift Bob's record onto line 1.
     QVERIFY(!Roster::saveUsers(m_fx->dir(), {"Bob"}, {"RB"}).isEmpty());
     QCOMPARE(m_fx->readBytes(kStore), store);
+}
+
+// A program stopped between the store and the roster leaves the new store
+// beside the old roster; the journal it wrote first lets whoever reads the
+// users next finish that save, so no record sits on another user's line.
+void TestRoster::saveCutShortIsFinishedByTheNextRead_data() {
+    QTest::addColumn<QStringList>("journal");
+    QTest::addColumn<QStringList>("roster");  // both files after the read: roster, then store
+    QTest::addColumn<QStringList>("store");
+
+    // Ann was being deleted: Bob's record had moved up, his roster line not yet.
+    QTest::newRow("finished from the journal")
+        << QStringList{"2", "*Boss", "Bob", "RBOSS", "RB"} << QStringList{"*Boss", "Bob"} << QStringList{"RBOSS", "RB"};
+    QTest::newRow("a journal that does not add up is dropped")
+        << QStringList{"3", "*Boss", "Bob", "RBOSS", "RB"} << QStringList{"*Boss", "Ann", "Bob"}
+        << QStringList{"RBOSS", "RB"};
+}
+
+void TestRoster::saveCutShortIsFinishedByTheNextRead() {
+    QFETCH(QStringList, journal);
+    QFETCH(QStringList, roster);
+    QFETCH(QStringList, store);
+
+    m_fx->writeInstalled({"*Boss", "Ann", "Bob"}, {"RBOSS", "RB"});
+    m_fx->write(QStringLiteral("pn32.tmp"), journal);
+
+    QStringList storeRead;
+    QCOMPARE(Roster::loadStore(m_fx->dir(), storeRead), QString());
+    QStringList rosterRead;
+    QCOMPARE(Roster::load(m_fx->dir(), rosterRead), QString());
+    QCOMPARE(rosterRead, roster);
+    QCOMPARE(storeRead, store);
+    QCOMPARE(m_fx->read(kRoster), roster);
+    QCOMPARE(m_fx->read(kStore), store);
+    QVERIFY(!m_fx->exists(QStringLiteral("pn32.tmp")));
 }
 
 void TestRoster::folderInPlaceOfStore() {
