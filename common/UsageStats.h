@@ -8,12 +8,15 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include "DataDir.h"
 #include "TextFile.h"
 #include "Timetable.h"
 
 namespace kelvo {
+
+class DayIndex;
 
 // The usage statistics behind the reports: how much time each resource had
 // scheduled over a range of dates, what it offered, and how the scheduled time
@@ -86,6 +89,7 @@ public:
     using LineReader = std::function<ReadResult(const QString& path)>;
 
     Run(const DataDir& dir, const QDate& start, const QDate& end);
+    ~Run();
 
     void setLineReader(LineReader reader) { m_read = std::move(reader); }
 
@@ -126,6 +130,9 @@ private:
     int userIndex(const QString& trimmedName);
 
     DataDir m_dir;
+    // What this workstation remembers of the day files, when the data
+    // directory names an index: loaded on the first gathering, saved at the end.
+    std::shared_ptr<DayIndex> m_index;
     QDate m_start;
     QDate m_end;
     LineReader m_read;
