@@ -19,7 +19,11 @@
 
 #ifdef Q_OS_LINUX
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace kelvo {
@@ -31,10 +35,10 @@ constexpr quint32 kVersion = 1;
 constexpr int kHashSize = 20;  // SHA-1: guards against a torn or damaged index, not an attacker
 
 // Requests kept in flight at once against a file server.
-constexpr int kParallel = 8;
+constexpr int kParallel = 32;
 
-void parallelFor(qsizetype count, const std::function<void(qsizetype)>& work) {
-    const int threads = int(std::min<qsizetype>(kParallel, count / 16));
+void parallelFor(qsizetype count, const std::function<void(qsizetype)>& work, qsizetype perThread = 16) {
+    const int threads = int(std::min<qsizetype>(kParallel, count / perThread));
     if (threads < 2) {
         for (qsizetype i = 0; i < count; ++i)
             work(i);
@@ -56,7 +60,24 @@ struct Listed {
     QString name;
     DayIndex::Kind kind = DayIndex::Kind::Gone;
     DayIndex::Stamp stamp;
+    bool described = false;  // kind and stamp are known
 };
+
+// Reads a file as readLines() would, for its error texts above all.
+[[maybe_unused]] bool readPlainly(const QString& path, DayIndex::Day& d) {
+    const ReadResult r = readLines(path);
+    if (r.ok) {
+        d.kind = DayIndex::Kind::File;
+        d.ok = true;
+        d.entries = DayFile::parse(r.lines);
+    } else if (r.missing) {
+        d.kind = DayIndex::Kind::Gone;
+    } else {
+        d.kind = QFileInfo(path).isDir() ? DayIndex::Kind::Folder : DayIndex::Kind::File;
+        d.error = r.error;
+    }
+    return false;
+}
 
 #ifdef Q_OS_LINUX
 // The names alone: asking each entry what it is would cost a round trip per
@@ -74,12 +95,8 @@ bool listNames(const QString& folder, QStringList& names) {
     return true;
 }
 
-void describe(const QString& folder, Listed& l) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(folder + u'/' + l.name).constData(), &st) != 0) {
-        l.kind = DayIndex::Kind::Gone;
-        return;
-    }
+void describe(Listed& l, const struct stat& st) {
+    l.described = true;
     // Anything but a file or a folder (a pipe, a device) is not listed as a day file.
     l.kind = S_ISDIR(st.st_mode)   ? DayIndex::Kind::Folder
              : S_ISREG(st.st_mode) ? DayIndex::Kind::File
@@ -87,6 +104,55 @@ void describe(const QString& folder, Listed& l) {
     l.stamp.size = st.st_size;
     l.stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     l.stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+
+void describe(const QString& folder, Listed& l) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder + u'/' + l.name).constData(), &st) != 0) {
+        l.described = true;
+        l.kind = DayIndex::Kind::Gone;
+        return;
+    }
+    describe(l, st);
+}
+
+// Opens the file and asks the open file what it is, so the stamp kept is the
+// one of the bytes read, at the cost of one request less than asking first.
+// Returns whether the summary may be remembered; anything unusual is read
+// again as readLines() reads it, so its error texts stay the same.
+bool readDay(const QString& path, Listed& l, DayIndex::Day& d) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return readPlainly(path, d);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return readPlainly(path, d);
+    }
+    describe(l, st);
+    d.kind = l.kind;
+    if (l.kind != DayIndex::Kind::File) {
+        ::close(fd);
+        return false;
+    }
+    QByteArray bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return readPlainly(path, d);
+        }
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    d.ok = true;
+    d.entries = DayFile::parse(splitLines(decodeCp1252(bytes)));
+    return true;
 }
 
 bool list(const QString& folder, const DayIndex::Chooser& choose, QList<Listed>& out, QStringList& all) {
@@ -109,7 +175,7 @@ bool list(const QString& folder, const DayIndex::Chooser& choose, QList<Listed>&
         all << info.fileName();
         if (!choose(info.fileName()))
             continue;
-        Listed l{info.fileName(), info.isDir() ? DayIndex::Kind::Folder : DayIndex::Kind::File, {}};
+        Listed l{info.fileName(), info.isDir() ? DayIndex::Kind::Folder : DayIndex::Kind::File, {}, true};
         l.stamp.size = info.size();
         l.stamp.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
         l.stamp.changed = info.birthTime().toMSecsSinceEpoch() * 1000000;
@@ -118,6 +184,19 @@ bool list(const QString& folder, const DayIndex::Chooser& choose, QList<Listed>&
     return true;
 }
 void describe(const QString&, Listed&) {}
+
+bool readDay(const QString& path, Listed&, DayIndex::Day& d) {
+    const ReadResult r = readLines(path);
+    if (r.missing) {
+        d.kind = DayIndex::Kind::Gone;
+        return false;
+    }
+    d.ok = r.ok;
+    d.error = r.error;
+    if (r.ok)
+        d.entries = DayFile::parse(r.lines);
+    return r.ok;
+}
 #endif
 
 class Writer {
@@ -214,36 +293,62 @@ QString DayIndex::keyOf(const QString& folder, const QString& name) const {
 QList<DayIndex::Folder> DayIndex::scan(const QStringList& folders, const Chooser& choose) {
     QList<Folder> result;
     QList<QList<Listed>> listed(folders.size());
+    QList<QStringList> all(folders.size());
+    std::vector<char> listedOk(folders.size(), 0);
+    parallelFor(
+        folders.size(),
+        [&](qsizetype i) { listedOk[i] = !folders[i].isEmpty() && list(folders[i], choose, listed[i], all[i]); }, 1);
     for (qsizetype i = 0; i < folders.size(); ++i) {
         result.append({folders[i], {}});
-        QStringList all;
-        if (folders[i].isEmpty() || !list(folders[i], choose, listed[i], all))
-            continue;
-        m_listed.insert(keyOf(folders[i], QString()), QSet<QString>(all.cbegin(), all.cend()));
+        if (listedOk[i])
+            m_listed.insert(keyOf(folders[i], QString()), QSet<QString>(all[i].cbegin(), all[i].cend()));
     }
 
-    // Every chosen entry, across folders, so the requests overlap.
+    // Every chosen entry, the folders taken in turn: a file server answers
+    // requests in different folders at once more readily than in one.
     struct Job {
         qsizetype folder;
         qsizetype index;
+        QString key;
+        bool known = false;  // the index holds a summary under this name
     };
     std::vector<Job> jobs;
-    for (qsizetype f = 0; f < listed.size(); ++f)
-        for (qsizetype i = 0; i < listed[f].size(); ++i)
-            jobs.push_back({f, i});
-    parallelFor(qsizetype(jobs.size()), [&](qsizetype j) { describe(folders[jobs[j].folder], listed[jobs[j].folder][jobs[j].index]); });
+    for (qsizetype i = 0;; ++i) {
+        bool any = false;
+        for (qsizetype f = 0; f < listed.size(); ++f) {
+            if (i >= listed[f].size())
+                continue;
+            any = true;
+            const QString key = keyOf(folders[f], listed[f][i].name);
+            jobs.push_back({f, i, key, m_entries.contains(key)});
+        }
+        if (!any)
+            break;
+    }
+    auto entryOf = [&](const Job& j) -> Listed& { return listed[j.folder][j.index]; };
+    auto pathOf = [&](const Job& j) { return folders[j.folder] + u'/' + entryOf(j).name; };
 
-    // What the index holds is looked up here, on this thread; only reading is shared out.
+    // Only a file the index knows is asked what it is; the others are read,
+    // and what they are comes with the reading.
+    parallelFor(qsizetype(jobs.size()), [&](qsizetype j) {
+        if (jobs[j].known && !entryOf(jobs[j]).described)
+            describe(folders[jobs[j].folder], entryOf(jobs[j]));
+    });
+
     std::vector<Day> days(jobs.size());
     std::vector<qsizetype> toRead;
     for (qsizetype j = 0; j < qsizetype(jobs.size()); ++j) {
-        const Listed& l = listed[jobs[j].folder][jobs[j].index];
+        const Listed& l = entryOf(jobs[j]);
         Day& d = days[j];
         d.name = l.name;
         d.kind = l.kind;
+        if (!l.described) {
+            toRead.push_back(j);
+            continue;
+        }
         if (l.kind != Kind::File)
             continue;
-        const auto it = m_entries.constFind(keyOf(folders[jobs[j].folder], l.name));
+        const auto it = jobs[j].known ? m_entries.constFind(jobs[j].key) : m_entries.cend();
         if (it != m_entries.cend() && it->stamp == l.stamp) {
             d.ok = true;
             d.entries = it->entries;
@@ -252,18 +357,10 @@ QList<DayIndex::Folder> DayIndex::scan(const QStringList& folders, const Chooser
             toRead.push_back(j);
         }
     }
+    std::vector<char> rememberable(jobs.size(), 0);
     parallelFor(qsizetype(toRead.size()), [&](qsizetype k) {
-        const Job& job = jobs[toRead[k]];
-        Day& d = days[toRead[k]];
-        const ReadResult r = readLines(folders[job.folder] + u'/' + d.name);
-        if (r.ok) {
-            d.ok = true;
-            d.entries = DayFile::parse(r.lines);
-        } else if (r.missing) {
-            d.kind = Kind::Gone;
-        } else {
-            d.error = r.error;
-        }
+        const qsizetype j = toRead[k];
+        rememberable[j] = readDay(pathOf(jobs[j]), entryOf(jobs[j]), days[j]);
     });
 
     // A write soon after the read could leave the time stamps as they were:
@@ -273,16 +370,18 @@ QList<DayIndex::Folder> DayIndex::scan(const QStringList& folders, const Chooser
     const qint64 settled = now - m_settleNs;
     const qint64 changeSettled = now - std::min<qint64>(m_settleNs, 1000LL * 1000000);
     for (const qsizetype j : toRead) {
-        const Listed& l = listed[jobs[j].folder][jobs[j].index];
+        const Listed& l = entryOf(jobs[j]);
         const Day& d = days[j];
-        if (d.ok && l.stamp.modified < settled && l.stamp.changed < changeSettled) {
-            const QString key = keyOf(folders[jobs[j].folder], l.name);
-            m_entries.insert(key, {l.stamp, d.entries});
-            m_learnt.insert(key, {l.stamp, d.entries});
+        if (rememberable[j] && d.ok && l.stamp.modified < settled && l.stamp.changed < changeSettled) {
+            m_entries.insert(jobs[j].key, {l.stamp, d.entries});
+            m_learnt.insert(jobs[j].key, {l.stamp, d.entries});
         }
     }
+    // Back in each folder's listing order.
     for (qsizetype j = 0; j < qsizetype(jobs.size()); ++j)
-        result[jobs[j].folder].days.append(std::move(days[j]));
+        result[jobs[j].folder].days.append(Day());
+    for (qsizetype j = 0; j < qsizetype(jobs.size()); ++j)
+        result[jobs[j].folder].days[jobs[j].index] = std::move(days[j]);
     return result;
 }
 

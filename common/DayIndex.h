@@ -58,6 +58,7 @@ public:
         QList<Day> days;
     };
 
+    // Called for every listed name, from several threads at once.
     using Chooser = std::function<bool(const QString& fileName)>;
 
     // The index file of a data directory in the user's cache folder.

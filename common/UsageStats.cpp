@@ -82,15 +82,17 @@ QHash<int, QString> listDayFiles(const QString& folder) {
 
 // The same choice from what the workstation remembers: the day files of the
 // dates in range, each read only when it changed.
-QHash<int, QString> indexedDayFiles(DayIndex& index, const QString& folder, const QDate& start, const QDate& end,
-                                    QHash<QString, DayIndex::Day>& days) {
+QList<DayIndex::Folder> scanDays(DayIndex& index, const QStringList& folders, const QDate& start, const QDate& end) {
     QSet<int> keys;
     for (QDate d = start; d.isValid() && end.isValid() && d <= end; d = d.addDays(1))
         keys.insert(dayKey(d));
-    QList<DayIndex::Day> listed = index.scan({folder}, [&](const QString& name) {
+    return index.scan(folders, [&](const QString& name) {
         const QDate d = DayArchive::dateOfName(name, kNameReference);
         return d.isValid() && keys.contains(dayKey(d));
-    })[0].days;
+    });
+}
+
+QHash<int, QString> indexedDayFiles(QList<DayIndex::Day> listed, QHash<QString, DayIndex::Day>& days) {
     listed.removeIf([](const DayIndex::Day& d) { return d.kind != DayIndex::Kind::File; });
     // The listing order above, for the rare day spelt twice.
     std::sort(listed.begin(), listed.end(), [](const DayIndex::Day& a, const DayIndex::Day& b) {
@@ -187,6 +189,19 @@ Outcome LoadInactiveDates(const DataDir& dir, QList<QDate>& out) {
 Run::Run(const DataDir& dir, const QDate& start, const QDate& end)
     : m_dir(dir), m_start(start), m_end(end), m_read(&readLines) {}
 
+void Run::prepare(const QStringList& bareNames) {
+    if (m_dir.dayIndexFile().isEmpty())
+        return;
+    if (!m_index)
+        m_index = std::make_shared<DayIndex>(m_dir.root(), m_dir.dayIndexFile());
+    QStringList folders;
+    for (const QString& name : bareNames)
+        folders << m_dir.labFolder(name.trimmed());
+    for (DayIndex::Folder& f : scanDays(*m_index, folders, m_start, m_end))
+        if (!f.path.isEmpty())
+            m_prepared.insert(f.path, std::move(f.days));
+}
+
 Run::~Run() {
     if (m_index && m_index.use_count() == 1)
         m_index->save();
@@ -262,7 +277,10 @@ Outcome Run::gather(const QString& bareName, int position, Gatherings which) {
     if (!m_dir.dayIndexFile().isEmpty()) {
         if (!m_index)
             m_index = std::make_shared<DayIndex>(m_dir.root(), m_dir.dayIndexFile());
-        dayFiles = indexedDayFiles(*m_index, folder, m_start, m_end, remembered);
+        const QList<DayIndex::Day> listed = m_prepared.contains(folder)
+                                                ? m_prepared.take(folder)
+                                                : scanDays(*m_index, {folder}, m_start, m_end)[0].days;
+        dayFiles = indexedDayFiles(listed, remembered);
     } else {
         dayFiles = listDayFiles(folder);
     }
