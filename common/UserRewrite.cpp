@@ -106,13 +106,15 @@ Result rewriteIndexed(const DataDir& dir, const QString& name, const Change& cha
                 progress(fi, i + 1, int(days.size()));
             ++result.examined;
             const DayIndex::Day& day = days[i];
-            if (day.kind == DayIndex::Kind::File && day.ok &&
-                std::none_of(day.entries.cbegin(), day.entries.cend(),
-                             [&](const DayEntry& e) { return e.holder == holder; }))
+            const bool read = day.kind == DayIndex::Kind::File && day.ok;
+            if (read && std::none_of(day.entries.cbegin(), day.entries.cend(),
+                                     [&](const DayEntry& e) { return e.holder == holder; }))
                 continue;
             const QString path = scanned[fi].path + u'/' + day.name;
             QString error;
-            const Scan s = scan(path, name, encoded, error);
+            // A file just seen holding the name goes straight to the locked
+            // rewrite, which reads it again and changes only exact lines.
+            const Scan s = read ? Scan::Holds : scan(path, name, encoded, error);
             if (s == Scan::Absent)
                 continue;
             if (s == Scan::Holds && rewriteLocked(path, change, lockTimeoutMs, error))
