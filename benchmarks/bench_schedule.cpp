@@ -6,12 +6,14 @@
 //       missing day files and the pending scan
 //   (d) showing one day
 //   (e) saving one changed block
+//   (f) the pending scan with this workstation's index of the day files, warm
 // Run: ./bench_schedule [rounds]
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <functional>
@@ -66,6 +68,14 @@ int main(int argc, char* argv[]) {
         pendingTotal = r.total;
         g_sink = g_sink + r.total;
     };
+    DataDir indexedDir(school.root);
+    indexedDir.setDayIndexFile(tmp.filePath(QStringLiteral("cache/day-index.idx")));
+    int indexedTotal = 0;
+    auto scanIndexed = [&] {
+        const PendingResult r = scanPending(indexedDir, school.bareNames, user, today, last);
+        indexedTotal = r.total;
+        g_sink = g_sink + r.total;
+    };
     auto openScreen = [&] {
         QList<ResourceEntry> entries;
         mustSucceed(ResourceList::read(dir, entries));
@@ -107,17 +117,21 @@ int main(int argc, char* argv[]) {
         b.shown = b.onScreen;
     };
 
-    // One warm-up of each, so every round reads from the same cache.
+    // One warm-up of each, so every round reads from the same cache. The
+    // index remembers only files that have settled for a few seconds.
+    QThread::sleep(4);
     readOnly();
     scan();
+    scanIndexed();
     openScreen();
     showDay();
     saveOne();
 
-    std::vector<double> a, b, c, d, e;
+    std::vector<double> a, b, c, d, e, f;
     for (int i = 0; i < rounds; ++i) {
         a.push_back(timeMs(readOnly));
         b.push_back(timeMs(scan));
+        f.push_back(timeMs(scanIndexed));
         c.push_back(timeMs(openScreen));
         for (int k = 0; k < 10; ++k) {
             d.push_back(timeMs(showDay));
@@ -125,7 +139,7 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    const double ma = median(a), mb = median(b), mc = median(c), md = median(d), me = median(e);
+    const double ma = median(a), mb = median(b), mc = median(c), md = median(d), me = median(e), mf = median(f);
     out << "today " << today.toString(Qt::ISODate) << " through " << last.toString(Qt::ISODate) << ": "
         << inRange.size() << " day files in range; user \"" << user << "\" has " << pendingTotal
         << " pending blocks\n";
@@ -135,7 +149,11 @@ int main(int argc, char* argv[]) {
     out << "  (c) opening the schedule screen:     " << mc << " ms\n";
     out << "  (d) showing one day:                 " << md << " ms\n";
     out << "  (e) saving one changed block:        " << me << " ms\n";
-    out << "ratios: (b)/(a) = " << mb / ma << "   (c)/(a) = " << mc / ma << "\n";
+    out << "  (f) pending scan with the index:     " << mf << " ms\n";
+    out << "ratios: (b)/(a) = " << mb / ma << "   (c)/(a) = " << mc / ma << "   (f)/(a) = " << mf / ma << "\n";
+    if (indexedTotal != pendingTotal)
+        out << "the indexed scan found " << indexedTotal << " pending blocks, reading every file " << pendingTotal
+            << "\n";
     if (saveErrors > 0)
         out << "saves that failed or reported conflicts: " << saveErrors << "\n";
     return 0;

@@ -52,6 +52,11 @@ public:
 
     static bool isSafeFolderName(const QString& bareName);
 
+    // Where this workstation remembers what the day files held, outside the
+    // data directory; empty (the default) reads every day file each time.
+    const QString& dayIndexFile() const { return m_dayIndexFile; }
+    void setDayIndexFile(const QString& file) { m_dayIndexFile = file; }
+
     // First-run copies placed by the installation, and where start-up moves them.
     QString settingsCopy() const { return path(QStringLiteral("kvdata.new")); }
     QString rosterCopy() const { return path(QStringLiteral("users.new")); }
@@ -61,6 +66,7 @@ public:
 private:
     QString inLab(const QString& bareName, const QString& file) const;
     QString m_root;
+    QString m_dayIndexFile;
 };
 
 }  // namespace kelvo

@@ -7,14 +7,71 @@
 
 #include "DataDir.h"
 #include "DayFile.h"
+#include "DayIndex.h"
 #include "TextFile.h"
 
 namespace kelvo {
 
+namespace {
+
+// A holder line counts when it is the user's name with its blanks removed;
+// the remembered blocks hold exactly those names. A name that reads as an
+// activity line or a free block is not kept as a holder, so it is searched
+// in the files themselves.
+bool rememberedAsHolder(const QString& trimmedUser) {
+    return !trimmedUser.startsWith(u'?') && trimmedUser != kAvailable;
+}
+
+PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, const QString& wanted, const QDate& from,
+                          const QDate& through) {
+    QStringList folders;
+    for (const QString& name : bareNames)
+        folders << dir.labFolder(name);
+    DayIndex index(dir.root(), dir.dayIndexFile());
+    const QList<DayIndex::Folder> scanned = index.scan(folders, [&](const QString& file) {
+        const QDate d = DayFile::dateOf(file);
+        return d.isValid() && d >= from && d <= through;
+    });
+    index.save();
+
+    PendingResult result;
+    for (const DayIndex::Folder& folder : scanned) {
+        QList<QPair<QDate, const DayIndex::Day*>> inRange;
+        for (const DayIndex::Day& day : folder.days)
+            if (day.kind == DayIndex::Kind::File)
+                inRange.append({DayFile::dateOf(day.name), &day});
+        std::sort(inRange.begin(), inRange.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        int count = 0;
+        QList<PendingDay> days;
+        for (const auto& [date, day] : inRange) {
+            if (!day->ok) {
+                result.errors << day->error;
+                continue;
+            }
+            int onDay = 0;
+            for (const DayEntry& e : day->entries)
+                if (e.holder == wanted)
+                    ++onDay;
+            if (onDay > 0) {
+                days.append({date, onDay});
+                count += onDay;
+            }
+        }
+        result.counts.append(count);
+        result.total += count;
+        result.days.append(days);
+    }
+    return result;
+}
+
+}  // namespace
+
 PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, const QString& user, const QDate& from,
                           const QDate& through) {
-    PendingResult result;
     const QString wanted = user.trimmed();
+    if (!dir.dayIndexFile().isEmpty() && !wanted.isEmpty() && rememberedAsHolder(wanted))
+        return scanIndexed(dir, bareNames, wanted, from, through);
+    PendingResult result;
     for (const QString& name : bareNames) {
         int count = 0;
         QList<PendingDay> days;

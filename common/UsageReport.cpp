@@ -30,6 +30,10 @@ UsageStats::Outcome gather(UsageStats::Run& run, const QList<Resource>& ticked, 
         which |= Gathering::User;
     if (items & (Item::ActivityTotals | Item::ActivityByResource))
         which |= Gathering::Activity;
+    QStringList names;
+    for (const Resource& r : ticked)
+        names << r.name;
+    run.prepare(names);
     for (const Resource& r : ticked)
         if (UsageStats::Outcome o = run.gather(r.name, r.position, which); !o.ok())
             return o;

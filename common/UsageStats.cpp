@@ -10,6 +10,7 @@
 #include "Calendar.h"
 #include "DayArchive.h"
 #include "DayFile.h"
+#include "DayIndex.h"
 #include "RecurringRecord.h"
 #include "Settings.h"
 
@@ -75,6 +76,35 @@ QHash<int, QString> listDayFiles(const QString& folder) {
         const int key = dayKey(d);
         if (!files.contains(key) || name == DayFile::fileName(d))
             files.insert(key, name);
+    }
+    return files;
+}
+
+// The same choice from what the workstation remembers: the day files of the
+// dates in range, each read only when it changed.
+QList<DayIndex::Folder> scanDays(DayIndex& index, const QStringList& folders, const QDate& start, const QDate& end) {
+    QSet<int> keys;
+    for (QDate d = start; d.isValid() && end.isValid() && d <= end; d = d.addDays(1))
+        keys.insert(dayKey(d));
+    return index.scan(folders, [&](const QString& name) {
+        const QDate d = DayArchive::dateOfName(name, kNameReference);
+        return d.isValid() && keys.contains(dayKey(d));
+    });
+}
+
+QHash<int, QString> indexedDayFiles(QList<DayIndex::Day> listed, QHash<QString, DayIndex::Day>& days) {
+    listed.removeIf([](const DayIndex::Day& d) { return d.kind != DayIndex::Kind::File; });
+    // The listing order above, for the rare day spelt twice.
+    std::sort(listed.begin(), listed.end(), [](const DayIndex::Day& a, const DayIndex::Day& b) {
+        return a.name.compare(b.name, Qt::CaseInsensitive) < 0;
+    });
+    QHash<int, QString> files;
+    for (const DayIndex::Day& day : listed) {
+        const QDate d = DayArchive::dateOfName(day.name, kNameReference);
+        const int key = dayKey(d);
+        if (!files.contains(key) || day.name == DayFile::fileName(d))
+            files.insert(key, day.name);
+        days.insert(day.name, day);
     }
     return files;
 }
@@ -159,6 +189,24 @@ Outcome LoadInactiveDates(const DataDir& dir, QList<QDate>& out) {
 Run::Run(const DataDir& dir, const QDate& start, const QDate& end)
     : m_dir(dir), m_start(start), m_end(end), m_read(&readLines) {}
 
+void Run::prepare(const QStringList& bareNames) {
+    if (m_dir.dayIndexFile().isEmpty())
+        return;
+    if (!m_index)
+        m_index = std::make_shared<DayIndex>(m_dir.root(), m_dir.dayIndexFile());
+    QStringList folders;
+    for (const QString& name : bareNames)
+        folders << m_dir.labFolder(name.trimmed());
+    for (DayIndex::Folder& f : scanDays(*m_index, folders, m_start, m_end))
+        if (!f.path.isEmpty())
+            m_prepared.insert(f.path, std::move(f.days));
+}
+
+Run::~Run() {
+    if (m_index && m_index.use_count() == 1)
+        m_index->save();
+}
+
 int Run::activityIndex(const QString& name) {
     const QString key = folded(name);
     if (auto it = m_activityIndex.constFind(key); it != m_activityIndex.cend())
@@ -224,7 +272,18 @@ Outcome Run::gather(const QString& bareName, int position, Gatherings which) {
     };
 
     const QString folder = m_dir.labFolder(name);
-    const QHash<int, QString> dayFiles = listDayFiles(folder);
+    QHash<int, QString> dayFiles;
+    QHash<QString, DayIndex::Day> remembered;
+    if (!m_dir.dayIndexFile().isEmpty()) {
+        if (!m_index)
+            m_index = std::make_shared<DayIndex>(m_dir.root(), m_dir.dayIndexFile());
+        const QList<DayIndex::Day> listed = m_prepared.contains(folder)
+                                                ? m_prepared.take(folder)
+                                                : scanDays(*m_index, {folder}, m_start, m_end)[0].days;
+        dayFiles = indexedDayFiles(listed, remembered);
+    } else {
+        dayFiles = listDayFiles(folder);
+    }
     for (QDate d = m_start; d.isValid() && m_end.isValid() && d <= m_end; d = d.addDays(1)) {
         // Inactive dates count for users only.
         const bool active = !inactive.contains(d);
@@ -255,14 +314,22 @@ Outcome Run::gather(const QString& bareName, int position, Gatherings which) {
         const auto file = dayFiles.constFind(dayKey(d));
         if (file == dayFiles.cend())
             continue;
-        const ReadResult r = m_read(folder + u'/' + *file);
-        if (!r.ok) {
-            // Gone since the listing: the date has only its recurring time.
-            if (r.missing)
-                continue;
-            return Outcome::unreadable(r.error);
+        QList<DayEntry> entries;
+        if (m_index) {
+            const DayIndex::Day& day = remembered[*file];
+            if (!day.ok)
+                return Outcome::unreadable(day.error);
+            entries = day.entries;
+        } else {
+            const ReadResult r = m_read(folder + u'/' + *file);
+            if (!r.ok) {
+                // Gone since the listing: the date has only its recurring time.
+                if (r.missing)
+                    continue;
+                return Outcome::unreadable(r.error);
+            }
+            entries = DayFile::parse(r.lines);
         }
-        const QList<DayEntry> entries = DayFile::parse(r.lines);
         for (int k = 0; k < entries.size(); ++k) {
             // A block a recurring entry holds counts for the entry alone, even
             // when the day file was written before the entry was made.

@@ -8,12 +8,15 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 #include "DataDir.h"
+#include "DayIndex.h"
 #include "TextFile.h"
 #include "Timetable.h"
 
 namespace kelvo {
+
 
 // The usage statistics behind the reports: how much time each resource had
 // scheduled over a range of dates, what it offered, and how the scheduled time
@@ -86,8 +89,14 @@ public:
     using LineReader = std::function<ReadResult(const QString& path)>;
 
     Run(const DataDir& dir, const QDate& start, const QDate& end);
+    ~Run();
 
     void setLineReader(LineReader reader) { m_read = std::move(reader); }
+
+    // Names the resources the run is about to gather, so that with the
+    // workstation's day index their folders are looked at in one sweep, the
+    // requests to a file server overlapping. Without the index it does nothing.
+    void prepare(const QStringList& bareNames);
 
     // Runs the gatherings asked for over one resource. On anything but Ok the
     // run holds no figures the caller may report.
@@ -126,6 +135,10 @@ private:
     int userIndex(const QString& trimmedName);
 
     DataDir m_dir;
+    // What this workstation remembers of the day files, when the data
+    // directory names an index: loaded on the first gathering, saved at the end.
+    std::shared_ptr<DayIndex> m_index;
+    QHash<QString, QList<DayIndex::Day>> m_prepared;  // resource folder -> its day files, from prepare()
     QDate m_start;
     QDate m_end;
     LineReader m_read;

@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "DataDir.h"
 #include "DayFile.h"
+#include "DayIndex.h"
 #include "TextFile.h"
 
 namespace kelvo::UserRewrite {
@@ -72,6 +75,57 @@ bool rewriteLocked(const QString& path, const Change& change, int lockTimeoutMs,
     return error.isEmpty();
 }
 
+// The names the folder listing above gives: "*.sch" in any case, not hidden.
+bool listedAsDayFile(const QString& file) {
+    return file.endsWith(QStringLiteral(".sch"), Qt::CaseInsensitive) && !file.startsWith(u'.');
+}
+
+// The same search with what this workstation remembers of the day files: a
+// file whose remembered blocks do not hold the name cannot hold a line equal
+// to it, since such a line is a holder line. Every other file goes through
+// the first look and the locked rewrite as above.
+Result rewriteIndexed(const DataDir& dir, const QString& name, const Change& change, const Progress& progress,
+                      int lockTimeoutMs, const QByteArray& encoded, const QStringList& folders) {
+    Result result;
+    const QDir labs(dir.labsFolder());
+    QStringList paths;
+    for (const QString& f : folders)
+        paths << labs.filePath(f);
+    DayIndex index(dir.root(), dir.dayIndexFile());
+    QList<DayIndex::Folder> scanned = index.scan(paths, listedAsDayFile);
+    index.save();
+    const QString holder = name.trimmed();
+    for (int fi = 0; fi < scanned.size(); ++fi) {
+        QList<DayIndex::Day>& days = scanned[fi].days;
+        days.removeIf([](const DayIndex::Day& d) { return d.kind == DayIndex::Kind::Gone; });
+        std::sort(days.begin(), days.end(),
+                  [](const DayIndex::Day& a, const DayIndex::Day& b) { return a.name < b.name; });
+        ++result.folders;
+        for (int i = 0; i < days.size(); ++i) {
+            if (progress)
+                progress(fi, i + 1, int(days.size()));
+            ++result.examined;
+            const DayIndex::Day& day = days[i];
+            const bool read = day.kind == DayIndex::Kind::File && day.ok;
+            if (read && std::none_of(day.entries.cbegin(), day.entries.cend(),
+                                     [&](const DayEntry& e) { return e.holder == holder; }))
+                continue;
+            const QString path = scanned[fi].path + u'/' + day.name;
+            QString error;
+            // A file just seen holding the name goes straight to the locked
+            // rewrite, which reads it again and changes only exact lines.
+            const Scan s = read ? Scan::Holds : scan(path, name, encoded, error);
+            if (s == Scan::Absent)
+                continue;
+            if (s == Scan::Holds && rewriteLocked(path, change, lockTimeoutMs, error))
+                ++result.changed;
+            if (!error.isEmpty())
+                result.failures.append(error);
+        }
+    }
+    return result;
+}
+
 Result rewrite(const DataDir& dir, const QString& name, const Change& change, const Progress& progress,
                int lockTimeoutMs) {
     Result result;
@@ -80,6 +134,8 @@ Result rewrite(const DataDir& dir, const QString& name, const Change& change, co
     const QByteArray encoded = encodeCp1252(name);
     const QDir labs(dir.labsFolder());
     const QStringList folders = labs.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    if (!dir.dayIndexFile().isEmpty())
+        return rewriteIndexed(dir, name, change, progress, lockTimeoutMs, encoded, folders);
     for (int fi = 0; fi < folders.size(); ++fi) {
         const QDir folder(labs.filePath(folders[fi]));
         // Folders are listed too: one standing where a day file should be is

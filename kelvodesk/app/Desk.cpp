@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "DayIndex.h"
 #include "Main.h"
 #include "Manage.h"
 #include "PrintSchedulesForm.h"
@@ -24,7 +25,11 @@
 namespace kelvo {
 
 Desk::Desk(const QString& dataDir)
-    : m_ctx{DataDir(dataDir), m_clock, m_prompter, m_shell, *this, InstallationSettings(), ProgramState()} {}
+    : m_ctx{DataDir(dataDir), m_clock, m_prompter, m_shell, *this, InstallationSettings(), ProgramState()} {
+    // On a file server every day file opened is a round trip: scans read only
+    // the files that changed since this workstation last saw them.
+    m_ctx.dir.setDayIndexFile(DayIndex::cacheFileFor(dataDir));
+}
 
 void Desk::start() {
     showSignIn();

@@ -1,0 +1,291 @@
+// The large school on a simulated file server: the data directory is reached
+// through a share that waits a fixed time on every round trip (slowshare.py,
+// a FUSE passthrough). For each action it reports the seconds (median) and the
+// round trips the share counted: opens, reads, look-ups, folder listings and
+// the rest.
+//   (1) opening the schedule screen, every day file read (no index)
+//   (2) the first opening on a workstation: the index is built
+//   (3) later openings: the index is warm, nothing changed
+//   (4) a later opening after another workstation saved one day
+//   (5) saving one block
+//   (6) the first search of user administration, then renaming a user, and
+//       back, each round finding the files the last round changed
+//   (7) the statistics of the school year, first and later runs
+// Needs root, /dev/fuse, fusermount and /usr/bin/python3 with fusepy; skipped
+// with the reason otherwise.
+// Run: ./bench_share [rounds=3] [delay ms=0.5] [actions=1234567]
+// (SLOWSHARE names the tool when it is not at ../shared/tools/slowshare.py)
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+#include "Calendar.h"
+#include "DataDir.h"
+#include "DayAssembly.h"
+#include "DayFile.h"
+#include "DaySave.h"
+#include "PendingScan.h"
+#include "ResourceList.h"
+#include "UsageReport.h"
+#include "UsageStats.h"
+#include "UserRewrite.h"
+#include "school_generator.h"
+#include "timing.h"
+
+using namespace kelvo;
+using namespace kelvo::bench;
+
+namespace {
+
+using Counts = QMap<QString, long long>;
+
+QString whyNot(const QString& tool) {
+    if (!QFileInfo::exists(tool))
+        return QStringLiteral("the share tool %1 is not there").arg(tool);
+    if (::geteuid() != 0)
+        return QStringLiteral("mounting a share needs root");
+    if (!QFileInfo(QStringLiteral("/dev/fuse")).isReadable())
+        return QStringLiteral("/dev/fuse is missing");
+    if (QStandardPaths::findExecutable(QStringLiteral("fusermount")).isEmpty())
+        return QStringLiteral("fusermount is missing (Debian: fuse3)");
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import fusepy")});
+    if (!py.waitForFinished(20000) || py.exitStatus() != QProcess::NormalExit || py.exitCode() != 0)
+        return QStringLiteral("/usr/bin/python3 cannot import fusepy (Debian: python3-fusepy, libfuse2)");
+    return {};
+}
+
+bool mounted(const QString& mountPoint) {
+    QFile f(QStringLiteral("/proc/mounts"));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray needle = ' ' + QFile::encodeName(mountPoint) + ' ';
+    return f.readAll().contains(needle);
+}
+
+// One mount of the share for one action, so the counts it leaves are the action's.
+class Share {
+public:
+    Share(const QString& tool, const QString& real, const QString& mountPoint, double delayMs)
+        : m_mount(mountPoint) {
+        QFile::remove(countsFile());
+        m_proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_proc.start(QStringLiteral("/usr/bin/python3"), {tool, real, mountPoint, QString::number(delayMs)});
+        for (int i = 0; i < 200 && !mounted(m_mount); ++i)
+            QThread::msleep(50);
+        if (!mounted(m_mount))
+            qFatal("the share did not mount on %s", qPrintable(m_mount));
+    }
+    // Unmounts and returns what the share counted.
+    Counts finish() {
+        QProcess::execute(QStringLiteral("fusermount"), {QStringLiteral("-u"), m_mount});
+        m_proc.waitForFinished(30000);
+        Counts counts;
+        QFile f(countsFile());
+        if (f.open(QIODevice::ReadOnly))
+            for (const QByteArray& pair : f.readAll().trimmed().split(' ')) {
+                const auto kv = pair.split('=');
+                if (kv.size() == 2)
+                    counts[QString::fromLatin1(kv[0])] = kv[1].toLongLong();
+            }
+        return counts;
+    }
+
+private:
+    QString countsFile() const { return m_mount + QStringLiteral(".counts"); }
+    QString m_mount;
+    QProcess m_proc;
+};
+
+struct Measured {
+    std::vector<double> ms;
+    Counts counts;  // of the last round
+};
+
+QString describe(const Counts& c) {
+    long long total = 0;
+    for (auto v : c)
+        total += v;
+    QString s = QStringLiteral("%1 round trips: %2 opens, %3 reads, %4 look-ups, %5 listings")
+                    .arg(total)
+                    .arg(c.value(QStringLiteral("open")))
+                    .arg(c.value(QStringLiteral("read")))
+                    .arg(c.value(QStringLiteral("getattr")))
+                    .arg(c.value(QStringLiteral("readdir")));
+    QStringList rest;
+    for (auto it = c.cbegin(); it != c.cend(); ++it)
+        if (!QStringList{"open", "read", "getattr", "readdir"}.contains(it.key()))
+            rest << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
+    if (!rest.isEmpty())
+        s += QStringLiteral(", ") + rest.join(QStringLiteral(", "));
+    return s;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    const double delay = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 0.5;
+    const QString actions = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("1234567");
+    const QString tool = qEnvironmentVariableIsSet("SLOWSHARE") ? qEnvironmentVariable("SLOWSHARE")
+                                                                 : QStringLiteral(KELVO_SLOWSHARE);
+    auto wanted = [&](char action) { return actions.contains(QLatin1Char(action)); };
+
+    if (const QString why = whyNot(tool); !why.isEmpty()) {
+        out << "bench_share skipped: " << why << "\n";
+        return 0;
+    }
+
+    QTemporaryDir tmp;
+    if (!tmp.isValid())
+        qFatal("no temporary folder");
+    const QString real = tmp.filePath(QStringLiteral("real"));
+    const QString mount = tmp.filePath(QStringLiteral("share"));
+    const QString indexFile = tmp.filePath(QStringLiteral("cache/day-index.idx"));
+    QDir().mkpath(real);
+    QDir().mkpath(mount);
+    const School school = generateAndDescribe(real, out);
+    // Files written a moment ago are not remembered (their time stamp may not
+    // show a second change yet): let the school settle as a real one has.
+    QThread::sleep(4);
+
+    DataDir plain(mount);
+    DataDir indexed(mount);
+    indexed.setDayIndexFile(indexFile);
+
+    const QDate today = school.schoolDays[school.schoolDays.size() / 3];
+    const QString user = school.busiestUser;
+    int pendingTotal = -1;
+    auto openScreen = [&](const DataDir& dir) {
+        QList<ResourceEntry> entries;
+        mustSucceed(ResourceList::read(dir, entries));
+        QStringList names;
+        for (const ResourceEntry& e : entries)
+            names << e.bareName;
+        Calendar::SchoolYear year;
+        mustSucceed(Calendar::loadOrCreateSchoolYear(dir, today, year));
+        mustSucceed(DayFile::createMissing(dir, names, today));
+        const PendingResult r = scanPending(dir, names, user, today, year.last);
+        mustSucceed(r.errors);
+        pendingTotal = r.total;
+        const QStringList panel = pendingPanelLines(names, r);
+        g_sink = g_sink + panel.size();
+    };
+
+    const QString savedResource = school.bareNames[0];
+    auto saveOne = [&](const DataDir& dir) {
+        const LoadedDay day = loadDay(dir, savedResource, today);
+        mustSucceed(day.error);
+        QList<SaveBlock> blocks;
+        for (const DayBlock& b : day.blocks)
+            blocks.append({b.fromFile, b.fromFile, b.recurring()});
+        int k = 0;
+        while (k < blocks.size() - 1 && blocks[k].recurring)
+            ++k;
+        blocks[k].onScreen = blocks[k].shown.isFree() ? DayEntry{user, QStringLiteral("Benchmark")} : DayEntry();
+        return blocks;
+    };
+
+    const QString other = user + QStringLiteral(" Jr.");
+    bool forth = true;
+    auto rename = [&](const DataDir& dir) {
+        const UserRewrite::Result r = forth ? UserRewrite::renameUser(dir, user, other)
+                                            : UserRewrite::renameUser(dir, other, user);
+        forth = !forth;
+        mustSucceed(r.failures);
+        return r.changed;
+    };
+
+    QList<UsageReport::Resource> ticked;
+    for (int i = 0; i < school.bareNames.size(); ++i)
+        ticked.append({school.bareNames[i], i});
+    UsageReport::Items all;
+    for (UsageReport::Item item : UsageReport::allItems())
+        all |= item;
+    auto stats = [&](const DataDir& dir) {
+        UsageStats::Run run(dir, school.firstDay, school.lastDay);
+        const UsageStats::Outcome o = UsageReport::gather(run, ticked, all);
+        if (!o.ok())
+            qFatal("%s", qPrintable(o.message));
+        g_sink = g_sink + run.resourceHours(0);
+    };
+
+    // Each round of an action runs on a share of its own; `prepare` runs on
+    // local disk before the share is mounted and is not timed.
+    auto measure = [&](const QString& label, int n, const std::function<void()>& prepare,
+                       const std::function<void()>& work) {
+        Measured m;
+        if (!wanted(label.at(1).toLatin1()))
+            return m;
+        for (int i = 0; i < n; ++i) {
+            if (prepare)
+                prepare();
+            Share share(tool, real, mount, delay);
+            m.ms.push_back(timeMs(work));
+            m.counts = share.finish();
+        }
+        out << label << ": " << median(m.ms) / 1000.0 << " s (median of " << n << "); " << describe(m.counts)
+            << "\n";
+        out.flush();
+        return m;
+    };
+    // What an opening found must be what reading every file on local disk finds.
+    auto checkPending = [&] {
+        if (pendingTotal < 0)
+            return;  // no opening was measured
+        const PendingResult r = scanPending(DataDir(real), school.bareNames, user, today, school.lastDay);
+        if (r.total != pendingTotal)
+            qFatal("the opening found %d pending blocks, reading every file %d", pendingTotal, r.total);
+        pendingTotal = -1;
+    };
+    auto forgetIndex = [&] { QFile::remove(indexFile); };
+
+    out << "share: " << delay << " ms a round trip; today " << today.toString(Qt::ISODate) << "; user \"" << user
+        << "\"\n";
+    measure(QStringLiteral("(1) opening, every day file read"), 1, {}, [&] { openScreen(plain); });
+    checkPending();
+    measure(QStringLiteral("(2) first opening, index built"), rounds, forgetIndex, [&] { openScreen(indexed); });
+    checkPending();
+    measure(QStringLiteral("(3) later opening"), rounds, {}, [&] { openScreen(indexed); });
+    checkPending();
+
+    // Another workstation saves a day between openings.
+    QList<SaveBlock> blocks;
+    const QString savedPath = DataDir(real).dayFile(savedResource, today);
+    measure(QStringLiteral("(4) later opening after one day was saved"), rounds,
+            [&] {
+                blocks = saveOne(DataDir(real));
+                mustSucceed(DaySave::save(savedPath, blocks).error);
+            },
+            [&] { openScreen(indexed); });
+    checkPending();
+    measure(QStringLiteral("(5) saving one block"), rounds, [&] { blocks = saveOne(DataDir(real)); },
+            [&] { mustSucceed(DaySave::save(plain.dayFile(savedResource, today), blocks).error); });
+
+    int changed = 0;
+    measure(QStringLiteral("(6a) the first search of user administration"), 1, forgetIndex, [&] {
+        mustSucceed(UserRewrite::renameUser(indexed, QStringLiteral("Nobody Holds This"), QStringLiteral("X")).failures);
+    });
+    measure(QStringLiteral("(6b) renaming a user after a first scan"), rounds, {}, [&] { changed = rename(indexed); });
+    out << "    each rename changed " << changed << " day files\n";
+
+    measure(QStringLiteral("(7a) statistics of the year, first run"), 1, forgetIndex, [&] { stats(indexed); });
+    measure(QStringLiteral("(7b) statistics of the year, later runs"), rounds, {}, [&] { stats(indexed); });
+    return 0;
+}

@@ -1,0 +1,503 @@
+#include "DayIndex.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "TextFile.h"
+
+#ifdef Q_OS_LINUX
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
+namespace kelvo {
+
+namespace {
+
+constexpr char kMagic[8] = {'K', 'V', 'D', 'A', 'Y', 'I', 'D', 'X'};
+constexpr quint32 kVersion = 1;
+constexpr int kHashSize = 20;  // SHA-1: guards against a torn or damaged index, not an attacker
+
+// Requests kept in flight at once against a file server.
+constexpr int kParallel = 32;
+
+void parallelFor(qsizetype count, const std::function<void(qsizetype)>& work, qsizetype perThread = 16) {
+    const int threads = int(std::min<qsizetype>(kParallel, count / perThread));
+    if (threads < 2) {
+        for (qsizetype i = 0; i < count; ++i)
+            work(i);
+        return;
+    }
+    std::atomic<qsizetype> next{0};
+    std::vector<std::thread> pool;
+    pool.reserve(threads);
+    for (int t = 0; t < threads; ++t)
+        pool.emplace_back([&] {
+            for (qsizetype i = next++; i < count; i = next++)
+                work(i);
+        });
+    for (std::thread& th : pool)
+        th.join();
+}
+
+struct Listed {
+    QString name;
+    DayIndex::Kind kind = DayIndex::Kind::Gone;
+    DayIndex::Stamp stamp;
+    bool described = false;  // kind and stamp are known
+};
+
+// Reads a file as readLines() would, for its error texts above all.
+[[maybe_unused]] bool readPlainly(const QString& path, DayIndex::Day& d) {
+    const ReadResult r = readLines(path);
+    if (r.ok) {
+        d.kind = DayIndex::Kind::File;
+        d.ok = true;
+        d.entries = DayFile::parse(r.lines);
+    } else if (r.missing) {
+        d.kind = DayIndex::Kind::Gone;
+    } else {
+        d.kind = QFileInfo(path).isDir() ? DayIndex::Kind::Folder : DayIndex::Kind::File;
+        d.error = r.error;
+    }
+    return false;
+}
+
+#ifdef Q_OS_LINUX
+// The names alone: asking each entry what it is would cost a round trip per
+// file before any was chosen.
+bool listNames(const QString& folder, QStringList& names) {
+    DIR* d = ::opendir(QFile::encodeName(folder).constData());
+    if (!d)
+        return false;
+    while (const dirent* e = ::readdir(d)) {
+        const QString name = QFile::decodeName(e->d_name);
+        if (name != u"." && name != u"..")
+            names << name;
+    }
+    ::closedir(d);
+    return true;
+}
+
+void describe(Listed& l, const struct stat& st) {
+    l.described = true;
+    // Anything but a file or a folder (a pipe, a device) is not listed as a day file.
+    l.kind = S_ISDIR(st.st_mode)   ? DayIndex::Kind::Folder
+             : S_ISREG(st.st_mode) ? DayIndex::Kind::File
+                                   : DayIndex::Kind::Gone;
+    l.stamp.size = st.st_size;
+    l.stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    l.stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+}
+
+void describe(const QString& folder, Listed& l) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder + u'/' + l.name).constData(), &st) != 0) {
+        l.described = true;
+        l.kind = DayIndex::Kind::Gone;
+        return;
+    }
+    describe(l, st);
+}
+
+// Opens the file and asks the open file what it is, so the stamp kept is the
+// one of the bytes read, at the cost of one request less than asking first.
+// Returns whether the summary may be remembered; anything unusual is read
+// again as readLines() reads it, so its error texts stay the same.
+bool readDay(const QString& path, Listed& l, DayIndex::Day& d) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return readPlainly(path, d);
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return readPlainly(path, d);
+    }
+    describe(l, st);
+    d.kind = l.kind;
+    if (l.kind != DayIndex::Kind::File) {
+        ::close(fd);
+        return false;
+    }
+    QByteArray bytes;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            return readPlainly(path, d);
+        }
+        bytes.append(buffer, n);
+    }
+    ::close(fd);
+    d.ok = true;
+    d.entries = DayFile::parse(splitLines(decodeCp1252(bytes)));
+    return true;
+}
+
+bool list(const QString& folder, const DayIndex::Chooser& choose, QList<Listed>& out, QStringList& all) {
+    if (!listNames(folder, all))
+        return false;
+    for (const QString& name : all)
+        if (choose(name))
+            out.append({name, DayIndex::Kind::Gone, {}});
+    return true;
+}
+#else
+// Elsewhere the listing itself carries every entry's size and times.
+bool list(const QString& folder, const DayIndex::Chooser& choose, QList<Listed>& out, QStringList& all) {
+    if (!QFileInfo(folder).isDir())
+        return false;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        all << info.fileName();
+        if (!choose(info.fileName()))
+            continue;
+        Listed l{info.fileName(), info.isDir() ? DayIndex::Kind::Folder : DayIndex::Kind::File, {}, true};
+        l.stamp.size = info.size();
+        l.stamp.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
+        l.stamp.changed = info.birthTime().toMSecsSinceEpoch() * 1000000;
+        out.append(l);
+    }
+    return true;
+}
+void describe(const QString&, Listed&) {}
+
+bool readDay(const QString& path, Listed&, DayIndex::Day& d) {
+    const ReadResult r = readLines(path);
+    if (r.missing) {
+        d.kind = DayIndex::Kind::Gone;
+        return false;
+    }
+    d.ok = r.ok;
+    d.error = r.error;
+    if (r.ok)
+        d.entries = DayFile::parse(r.lines);
+    return r.ok;
+}
+#endif
+
+class Writer {
+public:
+    void u32(quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            m_b += char((v >> (8 * i)) & 0xFF);
+    }
+    void i64(qint64 v) {
+        const auto u = quint64(v);
+        for (int i = 0; i < 8; ++i)
+            m_b += char((u >> (8 * i)) & 0xFF);
+    }
+    void str(const QString& s) {
+        const QByteArray utf8 = s.toUtf8();
+        u32(quint32(utf8.size()));
+        m_b += utf8;
+    }
+    QByteArray& bytes() { return m_b; }
+
+private:
+    QByteArray m_b;
+};
+
+// Every read is checked against the bytes left, so no length in the file can
+// make it read past the end or allocate more than the file holds.
+class Reader {
+public:
+    explicit Reader(QByteArrayView b) : m_b(b) {}
+    bool u32(quint32& v) {
+        if (m_b.size() - m_pos < 4)
+            return false;
+        v = 0;
+        for (int i = 0; i < 4; ++i)
+            v |= quint32(quint8(m_b[m_pos + i])) << (8 * i);
+        m_pos += 4;
+        return true;
+    }
+    bool i64(qint64& v) {
+        if (m_b.size() - m_pos < 8)
+            return false;
+        quint64 u = 0;
+        for (int i = 0; i < 8; ++i)
+            u |= quint64(quint8(m_b[m_pos + i])) << (8 * i);
+        v = qint64(u);
+        m_pos += 8;
+        return true;
+    }
+    bool str(QString& s) {
+        quint32 n = 0;
+        if (!u32(n) || quint64(m_b.size() - m_pos) < n)
+            return false;
+        s = QString::fromUtf8(m_b.sliced(m_pos, n));
+        m_pos += n;
+        return true;
+    }
+    qsizetype left() const { return m_b.size() - m_pos; }
+
+private:
+    QByteArrayView m_b;
+    qsizetype m_pos = 0;
+};
+
+QByteArray readIndexFile(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+}  // namespace
+
+QString DayIndex::cacheFileFor(const QString& dataRoot) {
+    const QString root = QDir::cleanPath(QFileInfo(dataRoot).absoluteFilePath());
+    const QByteArray key = QCryptographicHash::hash(root.toUtf8(), QCryptographicHash::Sha1).toHex().left(16);
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/day-index/") +
+           QString::fromLatin1(key) + QStringLiteral(".idx");
+}
+
+DayIndex::DayIndex(const QString& dataRoot, const QString& indexFile)
+    : m_root(QDir::cleanPath(dataRoot)), m_file(indexFile) {
+    (void)parse(readIndexFile(m_file), m_root, m_entries);
+}
+
+DayIndex::~DayIndex() = default;
+
+QString DayIndex::keyOf(const QString& folder, const QString& name) const {
+    QString rel = QDir::cleanPath(folder);
+    if (rel.startsWith(m_root + u'/'))
+        rel = rel.mid(m_root.size() + 1);
+    return rel + u'/' + name;
+}
+
+QList<DayIndex::Folder> DayIndex::scan(const QStringList& folders, const Chooser& choose) {
+    QList<Folder> result;
+    QList<QList<Listed>> listed(folders.size());
+    QList<QStringList> all(folders.size());
+    std::vector<char> listedOk(folders.size(), 0);
+    parallelFor(
+        folders.size(),
+        [&](qsizetype i) { listedOk[i] = !folders[i].isEmpty() && list(folders[i], choose, listed[i], all[i]); }, 1);
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        result.append({folders[i], {}});
+        if (listedOk[i])
+            m_listed.insert(keyOf(folders[i], QString()), QSet<QString>(all[i].cbegin(), all[i].cend()));
+    }
+
+    // Every chosen entry, the folders taken in turn: a file server answers
+    // requests in different folders at once more readily than in one.
+    struct Job {
+        qsizetype folder;
+        qsizetype index;
+        QString key;
+        bool known = false;  // the index holds a summary under this name
+    };
+    std::vector<Job> jobs;
+    for (qsizetype i = 0;; ++i) {
+        bool any = false;
+        for (qsizetype f = 0; f < listed.size(); ++f) {
+            if (i >= listed[f].size())
+                continue;
+            any = true;
+            const QString key = keyOf(folders[f], listed[f][i].name);
+            jobs.push_back({f, i, key, m_entries.contains(key)});
+        }
+        if (!any)
+            break;
+    }
+    auto entryOf = [&](const Job& j) -> Listed& { return listed[j.folder][j.index]; };
+    auto pathOf = [&](const Job& j) { return folders[j.folder] + u'/' + entryOf(j).name; };
+
+    // Only a file the index knows is asked what it is; the others are read,
+    // and what they are comes with the reading.
+    parallelFor(qsizetype(jobs.size()), [&](qsizetype j) {
+        if (jobs[j].known && !entryOf(jobs[j]).described)
+            describe(folders[jobs[j].folder], entryOf(jobs[j]));
+    });
+
+    std::vector<Day> days(jobs.size());
+    std::vector<qsizetype> toRead;
+    for (qsizetype j = 0; j < qsizetype(jobs.size()); ++j) {
+        const Listed& l = entryOf(jobs[j]);
+        Day& d = days[j];
+        d.name = l.name;
+        d.kind = l.kind;
+        if (!l.described) {
+            toRead.push_back(j);
+            continue;
+        }
+        if (l.kind != Kind::File)
+            continue;
+        const auto it = jobs[j].known ? m_entries.constFind(jobs[j].key) : m_entries.cend();
+        if (it != m_entries.cend() && it->stamp == l.stamp) {
+            d.ok = true;
+            d.entries = it->entries;
+            d.remembered = true;
+        } else {
+            toRead.push_back(j);
+        }
+    }
+    std::vector<char> rememberable(jobs.size(), 0);
+    parallelFor(qsizetype(toRead.size()), [&](qsizetype k) {
+        const qsizetype j = toRead[k];
+        rememberable[j] = readDay(pathOf(jobs[j]), entryOf(jobs[j]), days[j]);
+    });
+
+    // A write soon after the read could leave the time stamps as they were:
+    // such files are read again next time. Their change time (which no
+    // program sets) needs a shorter wait than the modification time.
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
+    const qint64 settled = now - m_settleNs;
+    const qint64 changeSettled = now - std::min<qint64>(m_settleNs, 1000LL * 1000000);
+    for (const qsizetype j : toRead) {
+        const Listed& l = entryOf(jobs[j]);
+        const Day& d = days[j];
+        if (rememberable[j] && d.ok && l.stamp.modified < settled && l.stamp.changed < changeSettled) {
+            m_entries.insert(jobs[j].key, {l.stamp, d.entries});
+            m_learnt.insert(jobs[j].key, {l.stamp, d.entries});
+        }
+    }
+    // Back in each folder's listing order.
+    for (qsizetype j = 0; j < qsizetype(jobs.size()); ++j)
+        result[jobs[j].folder].days.append(Day());
+    for (qsizetype j = 0; j < qsizetype(jobs.size()); ++j)
+        result[jobs[j].folder].days[jobs[j].index] = std::move(days[j]);
+    return result;
+}
+
+bool DayIndex::isGone(const QString& key) const {
+    const qsizetype slash = key.lastIndexOf(u'/');
+    const auto folder = m_listed.constFind(key.left(slash + 1));
+    return folder != m_listed.cend() && !folder->contains(key.mid(slash + 1));
+}
+
+void DayIndex::save() {
+    bool forget = false;
+    for (auto it = m_entries.cbegin(); it != m_entries.cend() && !forget; ++it)
+        forget = isGone(it.key());
+    if (m_file.isEmpty() || (m_learnt.isEmpty() && !forget)) {
+        m_listed.clear();
+        return;
+    }
+    if (!QDir().mkpath(QFileInfo(m_file).absolutePath()))
+        return;
+    // Another program may have written the index since it was loaded: keep
+    // what it learnt, and what this one learnt over it. The lock keeps two
+    // merges from crossing, so neither loses what the other learnt; a program
+    // that cannot have it soon leaves the index to the other.
+    QLockFile lock(m_file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(10000);
+    if (!lock.tryLock(2000))
+        return;
+    Entries merged;
+    (void)parse(readIndexFile(m_file), m_root, merged);
+    for (auto it = m_learnt.cbegin(); it != m_learnt.cend(); ++it)
+        merged.insert(it.key(), it.value());
+    // Files no longer in their folder's listing: archived, deleted or renamed.
+    merged.removeIf([this](Entries::iterator it) { return isGone(it.key()); });
+    m_learnt.clear();
+    m_listed.clear();
+    m_entries = merged;
+    QSaveFile f(m_file);
+    if (!f.open(QIODevice::WriteOnly))
+        return;
+    const QByteArray bytes = serialize(m_root, merged);
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
+        return;
+    }
+    f.commit();
+}
+
+QByteArray DayIndex::serialize(const QString& dataRoot, const Entries& entries) {
+    Writer w;
+    w.str(dataRoot);
+    w.u32(quint32(entries.size()));
+    // In key order, so the same summaries always give the same bytes.
+    QStringList keys = entries.keys();
+    std::sort(keys.begin(), keys.end());
+    for (const QString& key : keys) {
+        const Entry& e = entries[key];
+        w.str(key);
+        w.i64(e.stamp.size);
+        w.i64(e.stamp.modified);
+        w.i64(e.stamp.changed);
+        w.u32(quint32(e.entries.size()));
+        for (const DayEntry& d : e.entries) {
+            w.str(d.holder);
+            w.str(d.activity);
+        }
+    }
+    const QByteArray payload = w.bytes();
+    QByteArray out(kMagic, sizeof kMagic);
+    Writer head;
+    head.u32(kVersion);
+    out += head.bytes();
+    out += QCryptographicHash::hash(payload, QCryptographicHash::Sha1);
+    out += payload;
+    return out;
+}
+
+bool DayIndex::parse(const QByteArray& bytes, const QString& dataRoot, Entries& out) {
+    out.clear();
+    Entries got;
+    const qsizetype headSize = qsizetype(sizeof kMagic) + 4 + kHashSize;
+    if (bytes.size() < headSize || !bytes.startsWith(QByteArrayView(kMagic, sizeof kMagic)))
+        return false;
+    Reader head(QByteArrayView(bytes).sliced(sizeof kMagic, 4));
+    quint32 version = 0;
+    if (!head.u32(version) || version != kVersion)
+        return false;
+    const QByteArrayView payload = QByteArrayView(bytes).sliced(headSize);
+    if (QCryptographicHash::hash(payload, QCryptographicHash::Sha1) != bytes.sliced(headSize - kHashSize, kHashSize))
+        return false;
+    Reader r(payload);
+    QString root;
+    quint32 count = 0;
+    if (!r.str(root) || root != dataRoot || !r.u32(count))
+        return false;
+    for (quint32 i = 0; i < count; ++i) {
+        QString key;
+        Entry e;
+        quint32 n = 0;
+        if (!r.str(key) || !r.i64(e.stamp.size) || !r.i64(e.stamp.modified) || !r.i64(e.stamp.changed) || !r.u32(n))
+            return false;
+        // Each block takes at least eight bytes: a count beyond what is left is damage.
+        if (quint64(n) * 8 > quint64(r.left()))
+            return false;
+        e.entries.reserve(n);
+        for (quint32 k = 0; k < n; ++k) {
+            DayEntry d;
+            if (!r.str(d.holder) || !r.str(d.activity))
+                return false;
+            e.entries.append(d);
+        }
+        got.insert(key, e);
+    }
+    if (r.left() != 0)
+        return false;
+    out = std::move(got);
+    return true;
+}
+
+}  // namespace kelvo
