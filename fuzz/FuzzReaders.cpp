@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -258,8 +259,15 @@ QString readDayFile(const QByteArray& input) {
     if (!DayFile::read(dayPath, entries).isEmpty())
         return {};
     // What the day file says survives being written out and read back.
-    if (DayFile::parse(DayFile::compose(entries)) != entries)
-        return QStringLiteral("a composed day file reads back differently");
+    const QList<DayEntry> back = DayFile::parse(DayFile::compose(entries));
+    for (qsizetype i = 0; i < std::max(entries.size(), back.size()); ++i) {
+        const DayEntry was = entries.value(i);
+        const DayEntry now = back.value(i);
+        if (i >= entries.size() || i >= back.size() || !(was == now))
+            return QStringLiteral("block %1 of %2 reads back as block %3 of %4: \"%5\" \"%6\" became \"%7\" \"%8\"")
+                .arg(i + 1).arg(entries.size()).arg(i + 1).arg(back.size())
+                .arg(was.holder, was.activity, now.holder, now.activity);
+    }
 
     const LoadedDay day = loadDay(dir, kLab, kDay);
     for (const DayBlock& b : day.blocks) {
