@@ -19,6 +19,9 @@ cmake -S . -B build-fuzz "${compiler[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-fuzz -j"$jobs" --target kelvo_fuzzers
 
 source scripts/sanitizer-options.sh
+# The readers read files: a scratch folder in memory keeps a busy disk from
+# passing for a reader that hangs.
+if [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 mapfile -t targets < build-fuzz/fuzz-targets.txt
 
 run_one() {
