@@ -50,7 +50,7 @@ void TestFuzzRegressions::everyReaderHasSeeds() {
 void TestFuzzRegressions::replay_data() {
     QTest::addColumn<QString>("reader");
     QTest::addColumn<QString>("path");
-    for (const QString set : {QStringLiteral("regressions"), QStringLiteral("corpus")}) {
+    for (const QString& set : {QStringLiteral("regressions"), QStringLiteral("corpus")}) {
         for (const fuzz::NamedReader& r : fuzz::readers()) {
             const QString reader = QString::fromLatin1(r.name);
             for (const QString& path : inputsOf(QStringLiteral(KELVO_FUZZ_DIR "/") + set + u'/' + reader))
