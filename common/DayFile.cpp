@@ -39,7 +39,13 @@ QStringList compose(const QList<DayEntry>& entries) {
     QStringList lines;
     lines.reserve(entries.size() * 2);
     for (const DayEntry& e : entries) {
-        lines << (e.isFree() ? kAvailable : e.holder);
+        // A holder line beginning with "?" would read back as the activity of
+        // the block before it and move every later block up one; a leading
+        // blank keeps it a holder line, and reading trims the blank away.
+        if (e.isFree())
+            lines << kAvailable;
+        else
+            lines << (e.holder.startsWith(u'?') ? u' ' + e.holder : e.holder);
         lines << u'?' + e.activity.trimmed();
     }
     return lines;

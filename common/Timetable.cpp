@@ -268,7 +268,10 @@ std::optional<QList<TimeBlock>> timeBlocks(const Timetable& t) {
         const auto end = ClockText::parseMinutes(t.end);
         if (isUnset(t.length) || !start || !end || length < 1 || !std::isfinite(length))
             return std::nullopt;
-        return timeRangeBlocks(*start, *end, static_cast<int>(std::nearbyint(length)));
+        // A block longer than a day gives the one block a day can hold; capping
+        // it first keeps a damaged length from overflowing the whole minutes.
+        constexpr double kDayMinutes = 24 * 60;
+        return timeRangeBlocks(*start, *end, static_cast<int>(std::nearbyint(std::min(length, kDayMinutes))));
     }
     case TimeType::Periods: {
         if (isUnset(t.start) || isUnset(t.end))

@@ -1,11 +1,24 @@
 #!/usr/bin/env bash
-# Builds Kelvo with its tests and runs every test headless through CTest.
+# Builds Kelvo with its tests and runs every test headless through CTest, first
+# in the normal build, then once more built with AddressSanitizer and
+# UndefinedBehaviorSanitizer, where any report fails the run; then runs every
+# fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+jobs="$(nproc)"
+
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_BUILD_TESTS=ON
-cmake --build build-test -j"$(nproc)"
-cd build-test
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+cmake --build build-test -j"$jobs"
+(cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
+
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_BUILD_TESTS=ON -DKELVO_SANITIZE=ON
+cmake --build build-asan -j"$jobs"
+(
+    source scripts/sanitizer-options.sh
+    cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs"
+)
+
+scripts/fuzz.sh 20

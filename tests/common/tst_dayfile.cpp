@@ -59,6 +59,9 @@ void TestDayFile::parseAndCompose_data() {
     QTest::newRow("a question mark inside the activity")
         << QStringList{"Ann", "?Why? Because."} << QStringList{"Ann"} << QStringList{"Why? Because."}
         << QStringList{"Ann", "?Why? Because."};
+    QTest::newRow("holder beginning with a question mark")
+        << QStringList{"Ann", "?Art", "\u00a0?Quiz team", "?Math", "Bob", "?"} << QStringList{"Ann", "?Quiz team", "Bob"}
+        << QStringList{"Art", "Math", ""} << QStringList{"Ann", "?Art", " ?Quiz team", "?Math", "Bob", "?"};
     QTest::newRow("empty file") << QStringList{} << QStringList{} << QStringList{} << QStringList{};
 }
 
@@ -78,6 +81,8 @@ void TestDayFile::parseAndCompose() {
     QCOMPARE(gotHolders, holders);
     QCOMPARE(gotActivities, activities);
     QCOMPARE(DayFile::compose(entries), written);
+    // What is written reads back as the same blocks, none moved to another time.
+    QCOMPARE(DayFile::parse(written), entries);
 }
 
 void TestDayFile::fileNameAndDate_data() {

@@ -111,6 +111,9 @@ void TestTimetable::timeBlocks_data() {
                                      << QStringList();
     QTest::newRow("length larger than the day") << QStringList{"local", "Times", "600", "8:00:00 AM", "9:15:00 AM"}
                                                 << true << QStringList{"8:00 - 9:15"};
+    QTest::newRow("length beyond any whole number")
+        << QStringList{"local", "Times", "99999999999", "8:00:00 AM", "9:15:00 AM"} << true
+        << QStringList{"8:00 - 9:15"};
     QTest::newRow("24-hour clock texts") << QStringList{"local", "Times", "60", "13:00", "15:00"} << true
                                          << QStringList{"1:00 - 2:00", "2:00 - 3:00"};
     QTest::newRow("periods 0 to 3") << QStringList{"local", "Periods", "45", "0", "3"} << true

@@ -502,7 +502,8 @@ void TestBlockWizardScreens::fromTheManagementScreenByMouse() {
 
     realClick(manage, QStringLiteral("cmdRecurring"));
     QVERIFY(navigator.started);
-    QWidget* step1 = navigator.flow->current();
+    // The flow may delete a step once the next one is shown.
+    QPointer<QWidget> step1 = navigator.flow->current();
     QCOMPARE(step1->objectName(), QStringLiteral("frmBlockWizard1"));
     QTRY_VERIFY(!menu);  // the management screen gave way
 
@@ -511,7 +512,7 @@ void TestBlockWizardScreens::fromTheManagementScreenByMouse() {
     realClick(step1, QStringLiteral("cmdContinue"));
     QWidget* step2 = navigator.flow->current();
     QCOMPARE(step2->objectName(), QStringLiteral("frmBlockWizard2"));
-    QVERIFY(!step1->isVisible());
+    QVERIFY(!step1 || !step1->isVisible());
     QVERIFY(waitActive(step2));
     realClick(step2, QStringLiteral("Command6"));
     QCOMPARE(asked, QStringLiteral("weekly Lab B week 7 2024-09-02 Math"));
