@@ -196,8 +196,12 @@ QString readCalendar(const QByteArray& input) {
     if (!Calendar::read(dir, cal).isEmpty())
         return {};
     Calendar::SchoolYear year;
-    if (!Calendar::loadOrCreateSchoolYear(dir, kDay, year).isEmpty())
-        return QStringLiteral("the school year cannot be read from a calendar that could");
+    // A calendar whose first two lines are not dates reads, but is damaged as
+    // a school year: start-up says so, and only then.
+    const bool damaged = !cal.first.isValid() || !cal.last.isValid();
+    if (Calendar::loadOrCreateSchoolYear(dir, kDay, year).isEmpty() == damaged)
+        return damaged ? QStringLiteral("a calendar without a school year passes as one")
+                       : QStringLiteral("the school year cannot be read from a calendar that could");
     if (year.first != cal.first || year.last != cal.last)
         return QStringLiteral("the two readers disagree on the school year");
     for (const QDate& date : {kDay, cal.first, cal.last}) {
