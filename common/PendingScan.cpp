@@ -22,6 +22,14 @@ bool rememberedAsHolder(const QString& trimmedUser) {
     return !trimmedUser.startsWith(u'?') && trimmedUser != kAvailable;
 }
 
+// A day counts for the user when it holds at least one of their blocks.
+void addDay(QList<PendingDay>& days, int& count, const QDate& date, int onDay) {
+    if (onDay <= 0)
+        return;
+    days.append({date, onDay});
+    count += onDay;
+}
+
 PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, const QString& wanted, const QDate& from,
                           const QDate& through) {
     QStringList folders;
@@ -52,10 +60,7 @@ PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, cons
             for (const DayEntry& e : day->entries)
                 if (e.holder == wanted)
                     ++onDay;
-            if (onDay > 0) {
-                days.append({date, onDay});
-                count += onDay;
-            }
+            addDay(days, count, date, onDay);
         }
         result.counts.append(count);
         result.total += count;
@@ -97,10 +102,7 @@ PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, cons
                 for (const QString& line : r.lines)
                     if (line.trimmed() == wanted)
                         ++onDay;
-                if (onDay > 0) {
-                    days.append({date, onDay});
-                    count += onDay;
-                }
+                addDay(days, count, date, onDay);
             }
         }
         result.counts.append(count);

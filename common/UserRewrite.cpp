@@ -84,6 +84,15 @@ bool listedAsDayFile(const QString& file) {
 // file whose remembered blocks do not hold the name cannot hold a line equal
 // to it, since such a line is a holder line. Every other file goes through
 // the first look and the locked rewrite as above.
+// Rewrites a file found holding the name and records what came of it, with
+// any error met while looking.
+void settle(Scan s, const QString& path, const Change& change, int lockTimeoutMs, QString& error, Result& result) {
+    if (s == Scan::Holds && rewriteLocked(path, change, lockTimeoutMs, error))
+        ++result.changed;
+    if (!error.isEmpty())
+        result.failures.append(error);
+}
+
 Result rewriteIndexed(const DataDir& dir, const QString& name, const Change& change, const Progress& progress,
                       int lockTimeoutMs, const QByteArray& encoded, const QStringList& folders) {
     Result result;
@@ -115,12 +124,7 @@ Result rewriteIndexed(const DataDir& dir, const QString& name, const Change& cha
             // A file just seen holding the name goes straight to the locked
             // rewrite, which reads it again and changes only exact lines.
             const Scan s = read ? Scan::Holds : scan(path, name, encoded, error);
-            if (s == Scan::Absent)
-                continue;
-            if (s == Scan::Holds && rewriteLocked(path, change, lockTimeoutMs, error))
-                ++result.changed;
-            if (!error.isEmpty())
-                result.failures.append(error);
+            settle(s, path, change, lockTimeoutMs, error, result);
         }
     }
     return result;
@@ -150,12 +154,7 @@ Result rewrite(const DataDir& dir, const QString& name, const Change& change, co
             ++result.examined;
             QString error;
             const Scan s = scan(path, name, encoded, error);
-            if (s == Scan::Absent)
-                continue;
-            if (s == Scan::Holds && rewriteLocked(path, change, lockTimeoutMs, error))
-                ++result.changed;
-            if (!error.isEmpty())
-                result.failures.append(error);
+            settle(s, path, change, lockTimeoutMs, error, result);
         }
     }
     return result;
