@@ -115,7 +115,8 @@ bool isStale(const LockSeen& seen) {
 
 }  // namespace
 
-DayFileLock::DayFileLock(const QString& dayFilePath) : m_path(DaySave::lockPathOf(dayFilePath)) {}
+DayFileLock::DayFileLock(const QString& dayFilePath)
+    : m_dayFile(dayFilePath), m_path(DaySave::lockPathOf(dayFilePath)) {}
 
 DayFileLock::~DayFileLock() {
     release();
@@ -128,6 +129,13 @@ void DayFileLock::release() {
     m_held = false;
 }
 
+// Names the day file the user was saving, then the lock and why it failed
+// (a read-only share, a full disk), so the message says what to look at.
+QString DayFileLock::lockError(const QString& why) const {
+    return QStringLiteral("Unable to save %1: its lock %2 could not be made (%3).")
+        .arg(QDir::toNativeSeparators(m_dayFile), QDir::toNativeSeparators(m_path), why);
+}
+
 DayFileLock::Attempt DayFileLock::tryOnce() {
     // Twice: a lock released between the refused create and the look that
     // follows it is no reason to give up.
@@ -136,17 +144,19 @@ DayFileLock::Attempt DayFileLock::tryOnce() {
         if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             const QByteArray text = holderText();
             const bool written = f.write(text) == text.size() && f.flush();
+            const QString why = f.errorString();
             f.close();
             if (written)
                 return Attempt::Taken;
             QFile::remove(m_path);
-            m_error = QStringLiteral("Unable to lock %1 for saving.").arg(QDir::toNativeSeparators(m_path));
+            m_error = lockError(why);
             return Attempt::Failed;
         }
         if (QFileInfo::exists(m_path))
             return Attempt::Busy;
+        if (i == 1)
+            m_error = lockError(f.errorString());
     }
-    m_error = QStringLiteral("Unable to lock %1 for saving.").arg(QDir::toNativeSeparators(m_path));
     return Attempt::Failed;
 }
 

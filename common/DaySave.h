@@ -77,6 +77,9 @@ private:
     bool takeOverIfStale();
     bool leftUnwritten(const QByteArray& text, qint64 modifiedMs);
 
+    QString lockError(const QString& why) const;
+
+    QString m_dayFile;
     QString m_path;
     bool m_held = false;
     QString m_error;

@@ -1,5 +1,6 @@
 #include "Roster.h"
 
+#include <QDir>
 #include <QFile>
 
 #include "DataDir.h"
@@ -163,8 +164,11 @@ QString saveUsers(const DataDir& dir, const QStringList& rosterLines, const QStr
     const ReadResult oldStore = readLines(dir.passwordStore());
     if (!oldStore.ok && !oldStore.missing)
         return oldStore.error;
+    // The journal is a file of our own beside them; the user needs to hear
+    // which of the files they know could not be saved.
     if (QString err = writeLines(journalPath(dir), journalOf(rosterLines, store)); !err.isEmpty())
-        return err;
+        return QStringLiteral("Unable to save the users to %1 and %2. %3")
+            .arg(QDir::toNativeSeparators(dir.rosterFile()), QDir::toNativeSeparators(dir.passwordStore()), err);
     if (QString err = writeLines(dir.passwordStore(), store); !err.isEmpty()) {
         QFile::remove(journalPath(dir));
         return err;

@@ -160,6 +160,12 @@ void TestStartup::damagedFilesAreNamedAndKept_data() {
     QTest::newRow("calendar without a last day") << "resource/cal.res" << QStringList{"9/1/2024"};
     QTest::newRow("unreadable calendar") << "resource/cal.res" << QStringList();
     QTest::newRow("unreadable roster") << "resource/users.res" << QStringList();
+    QTest::newRow("unreadable settings") << "resource/kvdata.dat" << QStringList();
+    QTest::newRow("unreadable password store") << "pn32.dll" << QStringList();
+    QTest::newRow("unreadable activity list") << "resource/usage.lst" << QStringList();
+    QTest::newRow("unreadable pending exclusions") << "resource/pending.res" << QStringList();
+    QTest::newRow("unreadable usage exclusions") << "resource/usage.res" << QStringList();
+    QTest::newRow("unreadable installation settings") << "kvinstall.ini" << QStringList();
 }
 
 // A file that is there but cannot be used is reported by name and never
