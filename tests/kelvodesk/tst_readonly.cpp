@@ -24,6 +24,7 @@
 #include "PasswordOptionsForm.h"
 #include "RealInput.h"
 #include "RecurringRecord.h"
+#include "ReportForm.h"
 #include "SchoolInfoForm.h"
 #include "ScreenDriver.h"
 #include "SetupBlockedTimesForm.h"
@@ -279,6 +280,34 @@ const QList<Case>& cases() {
          },
          "Command2",
          "labs/Lab One/newblocked.res"},
+        {"standing rotation applied",
+         [](TestApp& a) {
+             RecurringRecord r;
+             r.setKind(QStringLiteral("rotating"));
+             r.setCycleLength(5);
+             r.setFirstRotationDay(kToday);
+             return new SetupBlockedTimesForm1(a.ctx, QStringLiteral("Lab One"), r);
+         },
+         [](TestApp& a, QWidget* s) {
+             clickCheckBox(find<QListWidget>(s, QStringLiteral("List1")), 0);
+             a.prompter.answerYes(true);
+             realClick(s, QStringLiteral("Command4"));
+         },
+         "Command2",
+         "labs/Lab One/newblocked.res"},
+        {"usage report created",
+         [](TestApp& a) {
+             a.ctx.state.FirstDayofSchool = QDate(2024, 9, 2);
+             a.ctx.state.LastDayOfSchool = QDate(2025, 6, 20);
+             return new ReportForm(a.ctx);
+         },
+         [](TestApp&, QWidget* s) {
+             clickCheckBox(find<QListWidget>(s, QStringLiteral("List1")), 0);
+             clickAt(find<QCheckBox>(s, QStringLiteral("chkInclude1")));
+             realClick(s, QStringLiteral("Command1"));
+         },
+         "Command2",
+         "temp.rtf"},
         {"old days archived",
          [](TestApp& a) { return new frmArchive(a.ctx); },
          [](TestApp& a, QWidget* s) {
