@@ -21,6 +21,7 @@
 #include "EmailOptions.h"
 #include "Fixture.h"
 #include "Main.h"
+#include "ModalDriver.h"
 #include "PasswordOptionsForm.h"
 #include "RealInput.h"
 #include "RecurringRecord.h"
@@ -35,6 +36,7 @@
 #include "SetupUsageForm.h"
 #include "SetupUserForm.h"
 #include "Settings.h"
+#include "Title.h"
 #include "frmArchive.h"
 
 using namespace kelvo;
@@ -328,6 +330,7 @@ private slots:
     void initTestCase();
     void everyWritingScreenRefusesPlainly_data();
     void everyWritingScreenRefusesPlainly();
+    void forcedPasswordChangeAtSignIn();
 };
 
 void TestReadOnly::initTestCase() {
@@ -396,6 +399,42 @@ void TestReadOnly::everyWritingScreenRefusesPlainly() {
                             app.prompter.questions.join(QStringLiteral(" | ")) + QStringLiteral("; told: ") +
                             app.prompter.messages.join(QStringLiteral(" | "))));
     QCOMPARE(f.snapshot(), before);
+    QCOMPARE(app.end.codes, QList<int>{});
+}
+
+// Signing in writes only when the administrator asks for a new password: the
+// refusal is told, the user is not let in on the old one, and the sign-in
+// screen stays usable.
+void TestReadOnly::forcedPasswordChangeAtSignIn() {
+    Fixture f;
+    f.writeInstalled({QStringLiteral("+Ned"), QStringLiteral("Ann")}, {}, QStringLiteral("pass"));
+    TestApp app(f, kToday);
+    QVERIFY(Settings::load(f.dir(), app.ctx.state.settings).isEmpty());
+    app.navigator.available = {Screen::Schedule};
+    const QStringList before = f.snapshot();
+    ReadOnly readOnly(f.root());
+
+    Title title(app.ctx, app.navigator);
+    title.setAttribute(Qt::WA_DeleteOnClose, false);
+    title.resize(1280, 800);
+    title.show();
+    title.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&title));
+    QVERIFY2(chooseInDropDown(find<QComboBox>(&title, QStringLiteral("NameList")), QStringLiteral("Ned")),
+             qPrintable(app.prompter.messages.join(u'\n')));
+    ModalDriver driver;
+    driver.then(typePassword(QStringLiteral("marigold")))
+        .then(fillChangePassword(QStringLiteral("marigold"), QStringLiteral("lilac77"), QStringLiteral("lilac77")));
+    realClick(&title, QStringLiteral("cmdLogin"));
+    QVERIFY(driver.finished());
+
+    QCOMPARE(f.snapshot(), before);
+    QCOMPARE(app.navigator.opened, QList<Screen>{});
+    QVERIFY(app.ctx.state.CurrentUser.isEmpty());
+    const QString store = QDir::toNativeSeparators(f.path(QStringLiteral("pn32.dll")));
+    QVERIFY2(app.prompter.messages.join(u'\n').contains(store), qPrintable(app.prompter.messages.join(u'\n')));
+    QVERIFY(title.isVisible());
+    QVERIFY(find<QComboBox>(&title, QStringLiteral("NameList"))->isEnabled());
     QCOMPARE(app.end.codes, QList<int>{});
 }
 
