@@ -123,11 +123,34 @@ void type(QWidget* screen, const char* box, const QString& text) {
     QTest::keyClicks(edit, text);
 }
 
+void clickRow(QWidget* screen, const char* list, int row) {
+    auto* l = find<QListWidget>(screen, QLatin1String(list));
+    clickAt(l->viewport(), l->visualItemRect(l->item(row)).center());
+}
+
+using Act = std::function<void(TestApp&, QWidget*)>;
+
+// Types into one box, then presses a button whose question is answered Yes.
+Act typeThenConfirm(const char* box, const QString& text, const char* button) {
+    return [=](TestApp& a, QWidget* s) {
+        type(s, box, text);
+        a.prompter.answerYes(true);
+        realClick(s, QLatin1String(button));
+    };
+}
+
+// Ticks the first block of a standing-reservation editor and applies it.
+void tickAndApply(TestApp& a, QWidget* s) {
+    clickCheckBox(find<QListWidget>(s, QStringLiteral("List1")), 0);
+    a.prompter.answerYes(true);
+    realClick(s, QStringLiteral("Command4"));
+}
+
 struct Case {
     const char* name;
     std::function<QWidget*(TestApp&)> make;
     // What a user does to make the screen write.
-    std::function<void(TestApp&, QWidget*)> act;
+    Act act;
     // The button a user leaves the screen with; none: Esc.
     const char* leave;
     // The file (or folder) the message must name, within the data directory.
@@ -157,11 +180,7 @@ const QList<Case>& cases() {
          "labs/Cart/25-03-03.sch"},
         {"school information saved",
          [](TestApp& a) { return new SchoolInfoForm(a.ctx); },
-         [](TestApp& a, QWidget* s) {
-             type(s, "txtSchool", QStringLiteral("South School"));
-             a.prompter.answerYes(true);
-             realClick(s, QStringLiteral("cmdSave"));
-         },
+         typeThenConfirm("txtSchool", QStringLiteral("South School"), "cmdSave"),
          "cmdCancel",
          "resource/kvdata.dat"},
         {"calendar saved",
@@ -185,8 +204,7 @@ const QList<Case>& cases() {
         {"user renamed",
          [](TestApp& a) { return new SetupUserForm(a.ctx); },
          [](TestApp& a, QWidget* s) {
-             auto* users = find<QListWidget>(s, QStringLiteral("List1"));
-             clickAt(users->viewport(), users->visualItemRect(users->item(1)).center());
+             clickRow(s, "List1", 1);
              a.prompter.answerInput(QStringLiteral("Ann Bell"));
              a.prompter.answerYes(true);
              realClick(s, QStringLiteral("cmdRename"));
@@ -203,11 +221,7 @@ const QList<Case>& cases() {
          "labs/Room Four"},
         {"timetable saved",
          [](TestApp& a) { return new SetupTimesForm(a.ctx); },
-         [](TestApp& a, QWidget* s) {
-             type(s, "txtLength", QStringLiteral("50"));
-             a.prompter.answerYes(true);
-             realClick(s, QStringLiteral("cmdSave"));
-         },
+         typeThenConfirm("txtLength", QStringLiteral("50"), "cmdSave"),
          "cmdCancel",
          "labs/Lab One/labdata.res"},
         {"pending limits closed",
@@ -244,18 +258,13 @@ const QList<Case>& cases() {
          "resource/kvdata.dat"},
         {"e-mail notification saved",
          [](TestApp& a) { return new EmailOptions(a.ctx, QStringLiteral("Lab One")); },
-         [](TestApp& a, QWidget* s) {
-             type(s, "txtSubject", QStringLiteral("Lab booked"));
-             a.prompter.answerYes(true);
-             realClick(s, QStringLiteral("cmdSave"));
-         },
+         typeThenConfirm("txtSubject", QStringLiteral("Lab booked"), "cmdSave"),
          nullptr,
          "labs/Lab One/emailsettings.res"},
         {"user password set",
          [](TestApp& a) { return new SetupUserForm(a.ctx); },
          [](TestApp& a, QWidget* s) {
-             auto* users = find<QListWidget>(s, QStringLiteral("List1"));
-             clickAt(users->viewport(), users->visualItemRect(users->item(1)).center());
+             clickRow(s, "List1", 1);
              a.prompter.answerInput(QStringLiteral("lilac77"));
              realClick(s, QStringLiteral("cmdPassword"));
          },
@@ -275,11 +284,7 @@ const QList<Case>& cases() {
          [](TestApp& a) {
              return new SetupBlockedTimesForm(a.ctx, QStringLiteral("Lab One"), RecurringRecord());
          },
-         [](TestApp& a, QWidget* s) {
-             clickCheckBox(find<QListWidget>(s, QStringLiteral("List1")), 0);
-             a.prompter.answerYes(true);
-             realClick(s, QStringLiteral("Command4"));
-         },
+         tickAndApply,
          "Command2",
          "labs/Lab One/newblocked.res"},
         {"standing rotation applied",
@@ -290,11 +295,7 @@ const QList<Case>& cases() {
              r.setFirstRotationDay(kToday);
              return new SetupBlockedTimesForm1(a.ctx, QStringLiteral("Lab One"), r);
          },
-         [](TestApp& a, QWidget* s) {
-             clickCheckBox(find<QListWidget>(s, QStringLiteral("List1")), 0);
-             a.prompter.answerYes(true);
-             realClick(s, QStringLiteral("Command4"));
-         },
+         tickAndApply,
          "Command2",
          "labs/Lab One/newblocked.res"},
         {"usage report created",
