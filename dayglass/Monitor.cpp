@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "AccessibleNames.h"
 #include "DayFile.h"
 #include "NotificationIcon.h"
 #include "Platform.h"
@@ -67,6 +68,7 @@ void Monitor::buildControls() {
     m_mainCal = new QCalendarWidget(m_area);
     m_mainCal->setObjectName(QStringLiteral("MainCal"));
     m_mainCal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    nameCalendarParts(m_mainCal, QStringLiteral("Date to show"));
     connect(m_mainCal, &QCalendarWidget::selectionChanged, this, &Monitor::dateChosen);
     // A click on the date already selected (the calendar may start on another
     // day than the one shown) changes no selection, yet chooses that date.
@@ -223,6 +225,7 @@ void Monitor::refresh() {
 
 void Monitor::layOutDay() {
     m_todayIsLabel->setText(MonitorRules::dayHeading(m_displayDay));
+    m_list1->setAccessibleName(QStringLiteral("Schedule for ") + m_todayIsLabel->text());
     m_curSchFile = DayFile::fileName(m_displayDay);
     const MonitorRules::ShownDay day =
         MonitorRules::layOut(m_ctx.dir, m_chosen, m_displayDay, m_start.resources);

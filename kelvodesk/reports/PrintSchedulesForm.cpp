@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
 #include "DocumentPrinter.h"
@@ -61,7 +62,7 @@ PrintSchedulesForm::PrintSchedulesForm(AppContext& ctx, DocumentPrinter& printer
     toLabel->setBuddy(m_to);
 
     auto* listLabel = new QLabel(QStringLiteral("Choose Schedules To Print:"), this);
-    listLabel->setBuddy(m_list);
+    nameByLabel(listLabel, m_list);
     m_list->setObjectName(QStringLiteral("List1"));
     QFont listFont(QStringLiteral("Times New Roman"), 12);
     listFont.setBold(true);

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
 #include "ResourceList.h"
@@ -101,6 +102,7 @@ ReportForm::ReportForm(AppContext& ctx, QWidget* parent)
     resources->setObjectName(QStringLiteral("Frame1"));
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setParent(resources);
+    m_list->setAccessibleName(nameFromCaption(resources->title()));
     QFont listFont(QStringLiteral("Times New Roman"), 12);
     listFont.setBold(true);
     m_list->setFont(listFont);

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "AccessibleNames.h"
 #include "AdminLabel.h"
 #include "AppContext.h"
 #include "Calendar.h"
@@ -100,6 +101,7 @@ void Main::buildScreen() {
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("MainCal"));
     m_calendar->setGridVisible(true);
+    nameCalendarParts(m_calendar, QStringLiteral("Date to view"));
 
     m_info = new QGroupBox(QStringLiteral("User Info:"), this);
     m_info->setObjectName(QStringLiteral("Frame3"));
@@ -120,6 +122,7 @@ void Main::buildScreen() {
     m_combo2 = new QComboBox(m_info);
     m_combo2->setObjectName(QStringLiteral("Combo2"));
     m_combo2->setEditable(false);
+    nameByLabel(m_label5, m_combo2);
     auto* infoLayout = new QVBoxLayout(m_info);
     infoLayout->addWidget(m_label4);
     infoLayout->addWidget(m_infoList, 1);
@@ -203,6 +206,7 @@ bool Main::open() {
         m_label2->setText(kAdminSignedIn);
     } else {
         m_label4->setText(QStringLiteral("Currently Scheduled For:"));
+        nameByLabel(m_label4, m_infoList);
         m_infoList->show();
         m_refresh->show();
         m_label3->hide();
@@ -356,6 +360,7 @@ std::optional<LoadedDay> Main::loadShownDay(int resource, const QDate& date) {
 void Main::showDay(const LoadedDay& day) {
     setMadeChanges(false);
     m_todayIs->setText(longDate(m_displayDay));
+    m_list1->setAccessibleName(QStringLiteral("Schedule for ") + longDate(m_displayDay));
     m_blocks = day.blocks;
     fillList();
 }

@@ -84,6 +84,10 @@ void Title::buildScreen() {
     m_names->setObjectName(QStringLiteral("NameList"));
     m_names->setEditable(false);
     m_names->setMaxVisibleItems(20);
+    // The instruction above is a sentence; the drop-down itself is the user's name.
+    instruction->setBuddy(m_names);
+    m_names->setAccessibleName(QStringLiteral("Your name"));
+    m_names->setAccessibleDescription(instruction->text());
     m_message = new QLabel(m_panel);
     m_message->setObjectName(QStringLiteral("Label1"));
     m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
