@@ -20,6 +20,7 @@
 #include "Monitor.h"
 #include "MonitorRules.h"
 #include "NotificationIcon.h"
+#include "Accessibility.h"
 #include "Reachability.h"
 #include "RealInput.h"
 #include "ScreenDriver.h"
@@ -131,7 +132,7 @@ private slots:
     void withoutNotificationAreaTheWindowIsTheWayIn();
     void aResourceWithoutFolderShowsAnEmptyDay();
     void todayOutsideTheSchoolYear();
-    void everyControlCanBeReached();
+    void everyControlCanBeReachedAndIsNamed();
     void aboutNamesTheProduct();
 };
 
@@ -442,13 +443,15 @@ void TestMonitor::todayOutsideTheSchoolYear() {
     QCOMPARE(rig.monitor.displayDay(), QDate(2025, 6, 30));
 }
 
-void TestMonitor::everyControlCanBeReached() {
+void TestMonitor::everyControlCanBeReachedAndIsNamed() {
     auto fx = school();
     {
         Rig rig(*fx, /*iconAvailable=*/false);
         QVERIFY(rig.monitor.start());
         QVERIFY(QTest::qWaitForWindowExposed(&rig.monitor));
         QCOMPARE(unreachableControls(&rig.monitor), QStringList());
+        const QStringList unnamed = unnamedControls(&rig.monitor);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
     }
     {
         Rig rig(*fx);
@@ -456,6 +459,8 @@ void TestMonitor::everyControlCanBeReached() {
         rig.monitor.chooseResource(0);
         QVERIFY(QTest::qWaitForWindowExposed(&rig.monitor));
         QCOMPARE(unreachableControls(&rig.monitor), QStringList());
+        const QStringList unnamed = unnamedControls(&rig.monitor);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
     }
 }
 
