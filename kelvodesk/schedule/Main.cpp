@@ -145,6 +145,23 @@ void Main::buildScreen() {
     exitLayout->setContentsMargins(4, 4, 4, 4);
     exitLayout->addWidget(m_exit);
 
+    // Enter presses the button that has the keyboard, as the Space bar does.
+    for (QPushButton* b : {m_save, m_refresh, m_changeLabel, m_exit})
+        b->setAutoDefault(true);
+
+    // Tab follows the screen's bands: the chooser and the calendar beside it at
+    // the top, the day below the chooser with its save button, the panel under
+    // the calendar, and Exit at the foot. That is also the order of the work:
+    // resource, date, blocks, save.
+    QWidget::setTabOrder(m_combo1, m_calendar);
+    QWidget::setTabOrder(m_calendar, m_list1);
+    QWidget::setTabOrder(m_list1, m_save);
+    QWidget::setTabOrder(m_save, m_infoList);
+    QWidget::setTabOrder(m_infoList, m_refresh);
+    QWidget::setTabOrder(m_refresh, m_changeLabel);
+    QWidget::setTabOrder(m_changeLabel, m_combo2);
+    QWidget::setTabOrder(m_combo2, m_exit);
+
     connect(m_combo1, &QComboBox::activated, this, &Main::chooseResource);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this,
             [this] { chooseDate(m_calendar->selectedDate()); });
@@ -508,13 +525,31 @@ void Main::exitScreen() {
 }
 
 bool Main::eventFilter(QObject* watched, QEvent* event) {
-    // Blocks are ticked with the mouse only.
     if (watched == m_list1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
+        // The Space bar never ticks: scrolling through the list with the
+        // keyboard must not reserve by accident.
         if (key == Qt::Key_Space || key == Qt::Key_Select)
             return true;
+        // Enter ticks or unticks the current block, as a click on its box does.
+        // The key is used up here, so no screen-wide Enter acts on it as well.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            (press->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            tickByKey();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Main::tickByKey() {
+    QListWidgetItem* item = m_list1->currentItem();
+    if (!item || !(item->flags() & Qt::ItemIsUserCheckable) || !(item->flags() & Qt::ItemIsEnabled))
+        return;
+    // The same change of state a click on the box makes: itemChanged then runs
+    // blockTicked with its rules, questions and messages.
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 void Main::paintEvent(QPaintEvent*) {
