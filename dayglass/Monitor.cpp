@@ -193,7 +193,7 @@ void Monitor::tick() {
         return;
     updateTime();
     if (!m_chosen.isNull())
-        refresh();
+        refresh(/*keepPlace=*/true);
 }
 
 void Monitor::updateTime() {
@@ -213,17 +213,17 @@ void Monitor::bringToFront() {
     showFillingScreen(this);
 }
 
-void Monitor::refresh() {
+void Monitor::refresh(bool keepPlace) {
     const QString folder = m_ctx.dir.labFolder(m_chosen);
     m_curSchPath = folder.isEmpty() ? QString() : folder + u'/';
     if (m_frame1->title() != m_chosen)
         m_frame1->setTitle(m_chosen);
     m_frame1->show();
     m_label1->hide();
-    layOutDay();
+    layOutDay(keepPlace);
 }
 
-void Monitor::layOutDay() {
+void Monitor::layOutDay(bool keepPlace) {
     m_todayIsLabel->setText(MonitorRules::dayHeading(m_displayDay));
     m_list1->setAccessibleName(QStringLiteral("Schedule for ") + m_todayIsLabel->text());
     m_curSchFile = DayFile::fileName(m_displayDay);
@@ -232,7 +232,8 @@ void Monitor::layOutDay() {
     switch (day.kind) {
     case MonitorRules::ShownDay::Kind::Shown:
         showLines(day.lines);
-        if (m_list1->count() > 0)
+        // A line the keyboard or a screen reader stands on is not taken away each minute.
+        if (m_list1->count() > 0 && (!keepPlace || m_list1->currentRow() < 0))
             m_list1->setCurrentRow(0);
         break;
     case MonitorRules::ShownDay::Kind::NoFolder:

@@ -238,12 +238,15 @@ void TestMonitor::minuteTick() {
     QCOMPARE(find<QLabel>(&rig.monitor, "TodayIsLabel")->text(), QStringLiteral("Schedules for Today"));
     QCOMPARE(fx->snapshot(), files);
 
-    // Once chosen, a reservation saved elsewhere shows at the next tick.
+    // Once chosen, a reservation saved elsewhere shows at the next tick; the
+    // line the user moved to stays current.
     rig.monitor.chooseResource(0);
+    auto* list = find<QListWidget>(&rig.monitor, "List1");
+    QTest::keyClick(list, Qt::Key_Down);
     fx->write(dayPath(kLab, kMonday), fileLines({"Lee, Ann", "Teacher, Tom/Maps", ""}));
     rig.monitor.tick();
-    auto* list = find<QListWidget>(&rig.monitor, "List1");
     QCOMPARE(list->item(0)->text(), padded("Period 1") + "Lee, Ann");
+    QCOMPARE(list->currentRow(), 1);
 
     // Past midnight the time goes on, the day shown stays.
     rig.clock.set(QDateTime(kTuesday, QTime(0, 10)));

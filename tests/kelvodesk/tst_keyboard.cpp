@@ -115,6 +115,7 @@ private slots:
     void enterTicksAsAClickDoes();
     void spaceNeverTicks();
     void signInReserveSaveAndLeave();
+    void pendingScanLeavesTheFocus();
 };
 
 void TestKeyboard::cleanup() {
@@ -269,6 +270,30 @@ void TestKeyboard::signInReserveSaveAndLeave() {
     // Esc leaves.
     pressKey(Qt::Key_Escape);
     QCOMPARE(left.count(), 1);
+    QCOMPARE(s.app.prompter.unexpected, QStringList());
+}
+
+void TestKeyboard::pendingScanLeavesTheFocus() {
+    Fixture f;
+    writeSchool(f);
+    f.write(kToday_, {"Ann", "?"});
+    Schedule s(f);
+    s.main->chooseResource(0);
+    auto* pending = find<QListWidget>(s.main.get(), "InfoList");
+    QCOMPARE(pending->count() > 0, true);
+    const QStringList before = texts(pending);
+
+    // The scan that runs once the screen is on view, with the keyboard on the calendar.
+    QVERIFY(tabTo(s.calendarGrid()));
+    s.main->afterShown();
+    QVERIFY(s.calendarGrid()->hasFocus());
+
+    // "Refresh" pressed from the keyboard scans again and keeps the keyboard.
+    auto* refresh = find<QPushButton>(s.main.get(), "Command2");
+    QVERIFY(tabTo(refresh));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(texts(pending), before);
+    QVERIFY(refresh->hasFocus());
     QCOMPARE(s.app.prompter.unexpected, QStringList());
 }
 
