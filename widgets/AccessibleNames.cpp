@@ -44,6 +44,15 @@ QString nameFromCaption(const QString& caption) {
     return name.trimmed();
 }
 
+void chainTabOrder(std::initializer_list<QWidget*> controls) {
+    QWidget* before = nullptr;
+    for (QWidget* w : controls) {
+        if (before)
+            QWidget::setTabOrder(before, w);
+        before = w;
+    }
+}
+
 void nameByLabel(QLabel* label, QWidget* control) {
     label->setBuddy(control);
     control->setAccessibleName(nameFromCaption(label->text()));

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QCalendarWidget;
 class QLabel;
 class QWidget;
@@ -19,6 +21,10 @@ void nameCalendarParts(QCalendarWidget* calendar, const QString& name);
 // table is not named by its buddy alone, so the name is set as well. Call it
 // again when the label's text changes.
 void nameByLabel(QLabel* label, QWidget* control);
+
+// Tab visits the controls in the order given, each after the one before; the
+// rest of the screen's order is kept around them.
+void chainTabOrder(std::initializer_list<QWidget*> controls);
 
 // A caption's text as a name: "&Start Date:" gives "Start Date".
 QString nameFromCaption(const QString& caption);

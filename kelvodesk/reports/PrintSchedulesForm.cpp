@@ -93,6 +93,10 @@ PrintSchedulesForm::PrintSchedulesForm(AppContext& ctx, DocumentPrinter& printer
     for (QPushButton* b : {selectAll, clearSelection, print, exit})
         b->setAutoDefault(false);
 
+    // The buttons beside the list come before the options below it.
+    chainTabOrder({m_list, selectAll, clearSelection, m_paperSaver, m_activity, m_toPrinter, m_toWordProcessor, print,
+                   exit});
+
     auto* dates = new QHBoxLayout;
     dates->addWidget(fromLabel);
     dates->addWidget(m_from);

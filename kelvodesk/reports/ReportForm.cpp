@@ -177,6 +177,11 @@ ReportForm::ReportForm(AppContext& ctx, QWidget* parent)
     // The buttons' tops stand two and a half button heights above the bottom.
     layout->addSpacing(create->sizeHint().height() * 3 / 2);
 
+    // Frame by frame down the column, then "Exit" on the left and "Create Report" on the right.
+    chainTabOrder({m_start, m_end, m_list, all, none, m_memo, m_spreadsheet});
+    QWidget::setTabOrder(m_spreadsheet, m_include.first());
+    chainTabOrder({m_include.last(), exit, create});
+
     connect(all, &QPushButton::clicked, this, [this] { setAllTicks(true); });
     connect(none, &QPushButton::clicked, this, [this] { setAllTicks(false); });
     connect(create, &QPushButton::clicked, this, &ReportForm::createReport);

@@ -97,6 +97,9 @@ void SetupTimesForm::buildScreen() {
     m_lengthCaption->setBuddy(m_length);
     m_startCaption->setBuddy(m_start);
     m_endCaption->setBuddy(m_end);
+    // Each time box is followed by its own am and pm, as they stand on the
+    // line; the check of a box waits for them.
+    chainTabOrder({m_length, m_set, m_start, m_startAm, m_startPm, m_end, m_endAm, m_endPm});
 
     auto* values = new QGridLayout;
     values->addWidget(m_lengthCaption, 0, 0);

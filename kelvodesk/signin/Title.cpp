@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "AccessibleNames.h"
 #include "AboutBox.h"
 #include "AppContext.h"
 #include "ChangePassword.h"
@@ -105,6 +106,8 @@ void Title::buildScreen() {
     m_login->setDefault(true);
     m_quit = new QPushButton(QStringLiteral("Quit"), m_backdrop);
     m_quit->setObjectName(QStringLiteral("cmdQuit"));
+    // "Quit" stands on the left, "Login" on the right.
+    chainTabOrder({m_names, m_quit, m_login});
     connect(m_login, &QPushButton::clicked, this, &Title::login);
     connect(m_quit, &QPushButton::clicked, this, [this] { m_ctx.programEnd.end(ProgramEnd::kNormal); });
 

@@ -132,7 +132,7 @@ private slots:
     void withoutNotificationAreaTheWindowIsTheWayIn();
     void aResourceWithoutFolderShowsAnEmptyDay();
     void todayOutsideTheSchoolYear();
-    void everyControlCanBeReachedAndIsNamed();
+    void everyControlCanBeReachedNamedAndTabbed();
     void aboutNamesTheProduct();
 };
 
@@ -446,7 +446,7 @@ void TestMonitor::todayOutsideTheSchoolYear() {
     QCOMPARE(rig.monitor.displayDay(), QDate(2025, 6, 30));
 }
 
-void TestMonitor::everyControlCanBeReachedAndIsNamed() {
+void TestMonitor::everyControlCanBeReachedNamedAndTabbed() {
     auto fx = school();
     {
         Rig rig(*fx, /*iconAvailable=*/false);
@@ -455,6 +455,10 @@ void TestMonitor::everyControlCanBeReachedAndIsNamed() {
         QCOMPARE(unreachableControls(&rig.monitor), QStringList());
         const QStringList unnamed = unnamedControls(&rig.monitor);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
+        rig.monitor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.monitor));
+        const TabWalk walk = walkTab(&rig.monitor);
+        QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(QStringLiteral("; "))));
     }
     {
         Rig rig(*fx);
@@ -464,6 +468,10 @@ void TestMonitor::everyControlCanBeReachedAndIsNamed() {
         QCOMPARE(unreachableControls(&rig.monitor), QStringList());
         const QStringList unnamed = unnamedControls(&rig.monitor);
         QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
+        rig.monitor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.monitor));
+        const TabWalk walk = walkTab(&rig.monitor);
+        QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(QStringLiteral("; "))));
     }
 }
 

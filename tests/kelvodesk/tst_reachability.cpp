@@ -252,6 +252,8 @@ private slots:
     void everyControlIsUnderItsOwnCentre();
     void everyControlHasAName_data();
     void everyControlHasAName();
+    void tabFollowsReadingOrder_data();
+    void tabFollowsReadingOrder();
 };
 
 void TestReachability::everyControlIsUnderItsOwnCentre_data() {
@@ -280,6 +282,25 @@ void TestReachability::everyControlHasAName() {
     QVERIFY(s.exposed);
     const QStringList unnamed = unnamedControls(s.screen.get());
     QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("%1 unnamed: %2").arg(unnamed.size()).arg(unnamed.join(QStringLiteral("; ")))));
+}
+
+void TestReachability::tabFollowsReadingOrder_data() {
+    addScreens({QSize(1024, 768)});
+}
+
+// Tab from the control that has the keyboard when the screen opens, once
+// round: every control that takes the keyboard by Tab is met once, and the
+// walk never goes back up a column or back left along a row.
+void TestReachability::tabFollowsReadingOrder() {
+    QFETCH(int, index);
+    QFETCH(QSize, size);
+    Shown s(index, size);
+    QVERIFY(s.exposed);
+    s.screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.screen.get()));
+    const TabWalk walk = walkTab(s.screen.get(), [&s] { return !s.app.prompter.messages.isEmpty(); });
+    QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(QStringLiteral("; ")) + QStringLiteral(" (Tab met: ") +
+                                                 walk.visited.join(QStringLiteral(", ")) + u')'));
 }
 
 QTEST_MAIN(TestReachability)

@@ -2,7 +2,9 @@
 
 #include <QAbstractSpinBox>
 #include <QAccessible>
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QWidget>
 
 namespace kelvo::test {
@@ -56,6 +58,98 @@ QStringList unnamedControls(QWidget* screen) {
             out << describe(w, screen);
     }
     return out;
+}
+
+namespace {
+
+QRect onScreen(const QWidget* w) {
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
+
+// Each one's middle lies within the other's height: side by side on a line.
+bool sameRow(const QRect& a, const QRect& b) {
+    return a.top() <= b.center().y() && b.center().y() <= a.bottom() && b.top() <= a.center().y() &&
+           a.center().y() <= b.bottom();
+}
+
+QString shortName(const QWidget* w) {
+    return w->objectName().isEmpty() ? QLatin1String(w->metaObject()->className()) : w->objectName();
+}
+
+bool takesTab(const QWidget* w, const QWidget* screen) {
+    return w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy() &&
+           w->window() == screen->window();
+}
+
+}  // namespace
+
+TabWalk walkTab(QWidget* screen, const std::function<bool()>& refused) {
+    TabWalk walk;
+    // The walk starts where reading starts: the control nearest the top, then the left.
+    QWidget* first = nullptr;
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        if (!takesTab(w, screen))
+            continue;
+        const QRect r = onScreen(w);
+        if (!first || r.top() < onScreen(first).top() ||
+            (r.top() == onScreen(first).top() && r.left() < onScreen(first).left()))
+            first = w;
+    }
+    if (!first) {
+        walk.problems << QStringLiteral("no control takes the keyboard");
+        return walk;
+    }
+    first->setFocus(Qt::TabFocusReason);
+    first = QApplication::focusWidget();
+    QList<QWidget*> met{first};
+    walk.visited << shortName(first);
+    bool closed = false;
+    int staying = 0;
+    for (int step = 0; step < 200; ++step) {
+        QWidget* before = QApplication::focusWidget();
+        QTest::keyClick(screen->windowHandle(), Qt::Key_Tab);
+        QWidget* now = QApplication::focusWidget();
+        // A date box walks its month, day and year before Tab leaves it.
+        if (now && now == before && qobject_cast<QAbstractSpinBox*>(now) && ++staying < 4)
+            continue;
+        staying = 0;
+        // The only control of a screen keeps the keyboard: the round is closed.
+        if (now == first && before == first && met.size() == 1) {
+            closed = true;
+            break;
+        }
+        if (!now || now == before) {
+            // A box may refuse what it holds and keep the keyboard until it is
+            // put right; the screen said so, which is no fault of the order.
+            if (!(refused && refused()))
+                walk.problems << QStringLiteral("Tab stays in %1").arg(shortName(before));
+            return walk;
+        }
+        if (now == first) {
+            closed = true;
+            break;
+        }
+        if (met.contains(now)) {
+            walk.problems << QStringLiteral("%1 is met twice").arg(shortName(now));
+            return walk;
+        }
+        const QRect a = onScreen(before);
+        const QRect b = onScreen(now);
+        if (b.bottom() < a.top())
+            walk.problems << QStringLiteral("%1 goes up to %2").arg(shortName(before), shortName(now));
+        else if (sameRow(a, b) && b.right() < a.left())
+            walk.problems << QStringLiteral("%1 goes left to %2").arg(shortName(before), shortName(now));
+        met << now;
+        walk.visited << shortName(now);
+    }
+    if (!closed)
+        walk.problems << QStringLiteral("the round never closes");
+    for (QWidget* w : screen->findChildren<QWidget*>()) {
+        if (!takesTab(w, screen) || met.contains(w))
+            continue;
+        walk.problems << QStringLiteral("Tab never reaches %1").arg(shortName(w));
+    }
+    return walk;
 }
 
 }  // namespace kelvo::test
