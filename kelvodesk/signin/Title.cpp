@@ -106,8 +106,10 @@ void Title::buildScreen() {
     m_login->setDefault(true);
     m_quit = new QPushButton(QStringLiteral("Quit"), m_backdrop);
     m_quit->setObjectName(QStringLiteral("cmdQuit"));
-    // "Quit" stands on the left, "Login" on the right.
+    // "Quit" stands on the left, "Login" on the right. Enter on "Quit" with
+    // the keyboard there quits; anywhere else it signs in.
     chainTabOrder({m_names, m_quit, m_login});
+    m_quit->setAutoDefault(true);
     connect(m_login, &QPushButton::clicked, this, &Title::login);
     connect(m_quit, &QPushButton::clicked, this, [this] { m_ctx.programEnd.end(ProgramEnd::kNormal); });
 

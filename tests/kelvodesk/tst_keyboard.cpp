@@ -116,6 +116,7 @@ private slots:
     void spaceNeverTicks();
     void signInReserveSaveAndLeave();
     void pendingScanLeavesTheFocus();
+    void enterOnQuitQuits();
 };
 
 void TestKeyboard::cleanup() {
@@ -295,6 +296,21 @@ void TestKeyboard::pendingScanLeavesTheFocus() {
     QCOMPARE(texts(pending), before);
     QVERIFY(refresh->hasFocus());
     QCOMPARE(s.app.prompter.unexpected, QStringList());
+}
+
+void TestKeyboard::enterOnQuitQuits() {
+    Fixture f;
+    writeSchool(f);
+    TestApp app(f, kToday);
+    QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
+    app.navigator.available = {Screen::Schedule};
+    Title title(app.ctx, app.navigator);
+    showFull(&title);
+    pressKey(Qt::Key_Down);  // a name chosen: Enter elsewhere would sign in
+    QVERIFY(tabTo(find<QPushButton>(&title, "cmdQuit")));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(app.end.count, 1);
+    QCOMPARE(app.navigator.opened, QList<Screen>());
 }
 
 QTEST_MAIN(TestKeyboard)
