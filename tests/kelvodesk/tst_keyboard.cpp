@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Fixture.h"
+#include "FocusVisible.h"
 #include "Main.h"
 #include "ModalDriver.h"
 #include "PasswordRecord.h"
@@ -110,6 +111,7 @@ char* toString(const Outcome& o) {
 class TestKeyboard : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase() { FocusVisible::install(); }
     void cleanup();
     void enterTicksAsAClickDoes_data();
     void enterTicksAsAClickDoes();
@@ -117,6 +119,7 @@ private slots:
     void signInReserveSaveAndLeave();
     void pendingScanLeavesTheFocus();
     void enterOnQuitQuits();
+    void focusIsShownFromTheStart();
 };
 
 void TestKeyboard::cleanup() {
@@ -311,6 +314,28 @@ void TestKeyboard::enterOnQuitQuits() {
     pressKey(Qt::Key_Return);
     QCOMPARE(app.end.count, 1);
     QCOMPARE(app.navigator.opened, QList<Screen>());
+}
+
+// Styles draw the focus frame only in a window marked as driven by the
+// keyboard; each window is so marked as it opens, dialogs included.
+void TestKeyboard::focusIsShownFromTheStart() {
+    Fixture f;
+    writeSchool(f);
+    TestApp app(f, kToday);
+    QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
+    Title title(app.ctx, app.navigator);
+    showFull(&title);
+    QVERIFY(title.testAttribute(Qt::WA_KeyboardFocusChange));
+    bool dialogShown = false;
+    ModalDriver driver;
+    driver.then([&dialogShown](QWidget* dialog) {
+        dialogShown = dialog->testAttribute(Qt::WA_KeyboardFocusChange);
+        pressKey(Qt::Key_Escape);
+    });
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Return);  // the password prompt
+    QVERIFY(driver.finished());
+    QVERIFY(dialogShown);
 }
 
 QTEST_MAIN(TestKeyboard)
