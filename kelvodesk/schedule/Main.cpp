@@ -460,6 +460,10 @@ void Main::blockClicked(int row) {
 }
 
 void Main::setMadeChanges(bool on) {
+    // "Save Changes" goes out of sight once saved; the keyboard goes back to
+    // the day it came from instead of to whatever follows in the Tab order.
+    if (!on && focusWidget() == m_save)
+        m_list1->setFocus(Qt::OtherFocusReason);
     m_madeChanges = on;
     m_save->setVisible(on);
 }
@@ -494,8 +498,12 @@ void Main::saveChanges() {
         });
     };
     const auto before = mine(m_blocks);
+    const int row = m_list1->currentRow();
     if (std::optional<LoadedDay> day = loadShownDay(m_chosen, m_displayDay)) {
         showDay(*day);
+        // The same day again: the user stays on the line they were on.
+        if (row >= 0 && row < m_list1->count())
+            m_list1->setCurrentRow(row);
     } else {
         // Saved, but the day cannot be read back: show no blocks rather than
         // ones a later save would merge against stale entries.

@@ -270,6 +270,10 @@ void TestKeyboard::signInReserveSaveAndLeave() {
     pressKey(Qt::Key_Return);
     QCOMPARE(s.app.prompter.messages, QStringList{"Schedule saved."});
     QCOMPARE(f.read(tuesday).mid(0, 6), (QStringList{"--AVAILABLE--", "?", "--AVAILABLE--", "?", "Ann", "?"}));
+    // The button is gone; the keyboard is back on the line just reserved.
+    QVERIFY(!s.save()->isVisible());
+    QVERIFY(s.list()->hasFocus());
+    QCOMPARE(s.list()->currentRow(), 2);
 
     // Esc leaves.
     pressKey(Qt::Key_Escape);
