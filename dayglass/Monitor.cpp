@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "AccessibleNames.h"
 #include "DayFile.h"
 #include "NotificationIcon.h"
 #include "Platform.h"
@@ -67,6 +68,7 @@ void Monitor::buildControls() {
     m_mainCal = new QCalendarWidget(m_area);
     m_mainCal->setObjectName(QStringLiteral("MainCal"));
     m_mainCal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    nameCalendarParts(m_mainCal, QStringLiteral("Date to show"));
     connect(m_mainCal, &QCalendarWidget::selectionChanged, this, &Monitor::dateChosen);
     // A click on the date already selected (the calendar may start on another
     // day than the one shown) changes no selection, yet chooses that date.
@@ -191,7 +193,7 @@ void Monitor::tick() {
         return;
     updateTime();
     if (!m_chosen.isNull())
-        refresh();
+        refresh(/*keepPlace=*/true);
 }
 
 void Monitor::updateTime() {
@@ -211,25 +213,27 @@ void Monitor::bringToFront() {
     showFillingScreen(this);
 }
 
-void Monitor::refresh() {
+void Monitor::refresh(bool keepPlace) {
     const QString folder = m_ctx.dir.labFolder(m_chosen);
     m_curSchPath = folder.isEmpty() ? QString() : folder + u'/';
     if (m_frame1->title() != m_chosen)
         m_frame1->setTitle(m_chosen);
     m_frame1->show();
     m_label1->hide();
-    layOutDay();
+    layOutDay(keepPlace);
 }
 
-void Monitor::layOutDay() {
+void Monitor::layOutDay(bool keepPlace) {
     m_todayIsLabel->setText(MonitorRules::dayHeading(m_displayDay));
+    m_list1->setAccessibleName(QStringLiteral("Schedule for ") + m_todayIsLabel->text());
     m_curSchFile = DayFile::fileName(m_displayDay);
     const MonitorRules::ShownDay day =
         MonitorRules::layOut(m_ctx.dir, m_chosen, m_displayDay, m_start.resources);
     switch (day.kind) {
     case MonitorRules::ShownDay::Kind::Shown:
         showLines(day.lines);
-        if (m_list1->count() > 0)
+        // A line the keyboard or a screen reader stands on is not taken away each minute.
+        if (m_list1->count() > 0 && (!keepPlace || m_list1->currentRow() < 0))
             m_list1->setCurrentRow(0);
         break;
     case MonitorRules::ShownDay::Kind::NoFolder:

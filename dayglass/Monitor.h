@@ -74,8 +74,10 @@ private:
     void fillMenu(const QStringList& resources);
     void placeControls();
     void updateTime();
-    void refresh();
-    void layOutDay();
+    // `keepPlace`: the minute's redraw leaves the current line where the user
+    // put it; choosing a resource or a date starts at the top.
+    void refresh(bool keepPlace = false);
+    void layOutDay(bool keepPlace = false);
     void showLines(const QStringList& lines);
     void dateChosen();
     void about();

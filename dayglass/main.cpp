@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <QTimer>
 
+#include "FocusVisible.h"
 #include "Monitor.h"
 #include "NotificationIcon.h"
 #include "Platform.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/dayglass.png")));
     // Hidden in the notification area is a normal state, not a reason to stop.
     QApplication::setQuitOnLastWindowClosed(false);
+    kelvo::FocusVisible::install();
 
     kelvo::SystemClock clock;
     kelvo::QtPrompter prompter;

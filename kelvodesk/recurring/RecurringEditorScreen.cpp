@@ -21,6 +21,7 @@
 #include <functional>
 #include <utility>
 
+#include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
 #include "ScreenKeys.h"
@@ -354,6 +355,7 @@ QGroupBox* RecurringEditorScreen::buildDayFrame() {
 void RecurringEditorScreen::showDays() {
     const int selected = m_editor.selectedDay();
     m_heading->setText(m_editor.heading());
+    nameByLabel(m_heading, m_list);
     if (m_editor.kind() == EditorKind::Weekly) {
         placeHighlight();
         return;

@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
 #include "DocumentPrinter.h"
@@ -61,7 +62,7 @@ PrintSchedulesForm::PrintSchedulesForm(AppContext& ctx, DocumentPrinter& printer
     toLabel->setBuddy(m_to);
 
     auto* listLabel = new QLabel(QStringLiteral("Choose Schedules To Print:"), this);
-    listLabel->setBuddy(m_list);
+    nameByLabel(listLabel, m_list);
     m_list->setObjectName(QStringLiteral("List1"));
     QFont listFont(QStringLiteral("Times New Roman"), 12);
     listFont.setBold(true);
@@ -91,6 +92,10 @@ PrintSchedulesForm::PrintSchedulesForm(AppContext& ctx, DocumentPrinter& printer
     // Enter in a date picker or the list must not print or close by surprise.
     for (QPushButton* b : {selectAll, clearSelection, print, exit})
         b->setAutoDefault(false);
+
+    // The buttons beside the list come before the options below it.
+    chainTabOrder({m_list, selectAll, clearSelection, m_paperSaver, m_activity, m_toPrinter, m_toWordProcessor, print,
+                   exit});
 
     auto* dates = new QHBoxLayout;
     dates->addWidget(fromLabel);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "AccessibleNames.h"
 #include "AppContext.h"
 #include "ComposedView.h"
 #include "Controls.h"
@@ -48,6 +49,7 @@ ReadyCheck::ReadyCheck(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m
     m_box = new QTextEdit(this);
     m_box->setObjectName(QStringLiteral("List1"));
     m_box->setReadOnly(true);
+    m_box->setAccessibleName(QStringLiteral("Readiness report"));
     m_box->hide();
     m_print = makeButton(this, "Command3", QStringLiteral("Print Readiness Report"));
     m_print->hide();

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
 #include "ResourceList.h"
@@ -101,6 +102,7 @@ ReportForm::ReportForm(AppContext& ctx, QWidget* parent)
     resources->setObjectName(QStringLiteral("Frame1"));
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setParent(resources);
+    m_list->setAccessibleName(nameFromCaption(resources->title()));
     QFont listFont(QStringLiteral("Times New Roman"), 12);
     listFont.setBold(true);
     m_list->setFont(listFont);
@@ -174,6 +176,11 @@ ReportForm::ReportForm(AppContext& ctx, QWidget* parent)
     layout->addLayout(buttons);
     // The buttons' tops stand two and a half button heights above the bottom.
     layout->addSpacing(create->sizeHint().height() * 3 / 2);
+
+    // Frame by frame down the column, then "Exit" on the left and "Create Report" on the right.
+    chainTabOrder({m_start, m_end, m_list, all, none, m_memo, m_spreadsheet});
+    QWidget::setTabOrder(m_spreadsheet, m_include.first());
+    chainTabOrder({m_include.last(), exit, create});
 
     connect(all, &QPushButton::clicked, this, [this] { setAllTicks(true); });
     connect(none, &QPushButton::clicked, this, [this] { setAllTicks(false); });

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 
+#include "AccessibleNames.h"
 #include "AdminLabel.h"
 #include "AppContext.h"
 #include "Calendar.h"
@@ -100,6 +101,7 @@ void Main::buildScreen() {
     m_calendar = new QCalendarWidget(this);
     m_calendar->setObjectName(QStringLiteral("MainCal"));
     m_calendar->setGridVisible(true);
+    nameCalendarParts(m_calendar, QStringLiteral("Date to view"));
 
     m_info = new QGroupBox(QStringLiteral("User Info:"), this);
     m_info->setObjectName(QStringLiteral("Frame3"));
@@ -120,6 +122,7 @@ void Main::buildScreen() {
     m_combo2 = new QComboBox(m_info);
     m_combo2->setObjectName(QStringLiteral("Combo2"));
     m_combo2->setEditable(false);
+    nameByLabel(m_label5, m_combo2);
     auto* infoLayout = new QVBoxLayout(m_info);
     infoLayout->addWidget(m_label4);
     infoLayout->addWidget(m_infoList, 1);
@@ -141,6 +144,23 @@ void Main::buildScreen() {
     auto* exitLayout = new QHBoxLayout(m_exitFrame);
     exitLayout->setContentsMargins(4, 4, 4, 4);
     exitLayout->addWidget(m_exit);
+
+    // Enter presses the button that has the keyboard, as the Space bar does.
+    for (QPushButton* b : {m_save, m_refresh, m_changeLabel, m_exit})
+        b->setAutoDefault(true);
+
+    // Tab follows the screen's bands: the chooser and the calendar beside it at
+    // the top, the day below the chooser with its save button, the panel under
+    // the calendar, and Exit at the foot. That is also the order of the work:
+    // resource, date, blocks, save.
+    QWidget::setTabOrder(m_combo1, m_calendar);
+    QWidget::setTabOrder(m_calendar, m_list1);
+    QWidget::setTabOrder(m_list1, m_save);
+    QWidget::setTabOrder(m_save, m_infoList);
+    QWidget::setTabOrder(m_infoList, m_refresh);
+    QWidget::setTabOrder(m_refresh, m_changeLabel);
+    QWidget::setTabOrder(m_changeLabel, m_combo2);
+    QWidget::setTabOrder(m_combo2, m_exit);
 
     connect(m_combo1, &QComboBox::activated, this, &Main::chooseResource);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this,
@@ -203,6 +223,7 @@ bool Main::open() {
         m_label2->setText(kAdminSignedIn);
     } else {
         m_label4->setText(QStringLiteral("Currently Scheduled For:"));
+        nameByLabel(m_label4, m_infoList);
         m_infoList->show();
         m_refresh->show();
         m_label3->hide();
@@ -356,6 +377,7 @@ std::optional<LoadedDay> Main::loadShownDay(int resource, const QDate& date) {
 void Main::showDay(const LoadedDay& day) {
     setMadeChanges(false);
     m_todayIs->setText(longDate(m_displayDay));
+    m_list1->setAccessibleName(QStringLiteral("Schedule for ") + longDate(m_displayDay));
     m_blocks = day.blocks;
     fillList();
 }
@@ -438,6 +460,10 @@ void Main::blockClicked(int row) {
 }
 
 void Main::setMadeChanges(bool on) {
+    // "Save Changes" goes out of sight once saved; the keyboard goes back to
+    // the day it came from instead of to whatever follows in the Tab order.
+    if (!on && focusWidget() == m_save)
+        m_list1->setFocus(Qt::OtherFocusReason);
     m_madeChanges = on;
     m_save->setVisible(on);
 }
@@ -472,8 +498,12 @@ void Main::saveChanges() {
         });
     };
     const auto before = mine(m_blocks);
+    const int row = m_list1->currentRow();
     if (std::optional<LoadedDay> day = loadShownDay(m_chosen, m_displayDay)) {
         showDay(*day);
+        // The same day again: the user stays on the line they were on.
+        if (row >= 0 && row < m_list1->count())
+            m_list1->setCurrentRow(row);
     } else {
         // Saved, but the day cannot be read back: show no blocks rather than
         // ones a later save would merge against stale entries.
@@ -503,13 +533,31 @@ void Main::exitScreen() {
 }
 
 bool Main::eventFilter(QObject* watched, QEvent* event) {
-    // Blocks are ticked with the mouse only.
     if (watched == m_list1 && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
+        // The Space bar never ticks: scrolling through the list with the
+        // keyboard must not reserve by accident.
         if (key == Qt::Key_Space || key == Qt::Key_Select)
             return true;
+        // Enter ticks or unticks the current block, as a click on its box does.
+        // The key is used up here, so no screen-wide Enter acts on it as well.
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) &&
+            (press->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            tickByKey();
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void Main::tickByKey() {
+    QListWidgetItem* item = m_list1->currentItem();
+    if (!item || !(item->flags() & Qt::ItemIsUserCheckable) || !(item->flags() & Qt::ItemIsEnabled))
+        return;
+    // The same change of state a click on the box makes: itemChanged then runs
+    // blockTicked with its rules, questions and messages.
+    item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
 void Main::paintEvent(QPaintEvent*) {

@@ -71,6 +71,7 @@ private:
     void updateLine(int row);
     void blockTicked(QListWidgetItem* item);
     void blockClicked(int row);
+    void tickByKey();
     void setMadeChanges(bool on);
     bool confirmDiscard(const QString& question);
     ReserveContext reserveContext() const;

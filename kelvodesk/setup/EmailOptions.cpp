@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
 #include "ScreenFill.h"
@@ -112,6 +113,11 @@ EmailOptions::EmailOptions(AppContext& ctx, const QString& bareName, QWidget* pa
     QGroupBox* fail = optionPair(m_frame, "fraFail", m_failOk, m_failCancel, "optFailOk",
                                  QStringLiteral("Allow user to schedule this resource anyway."), "optFailCancel",
                                  QStringLiteral("Do not allow user to schedule."));
+
+    // Line by line: the details stand in two columns, and the option frames
+    // above "Test Settings..." were made after it.
+    chainTabOrder({m_subject, m_teacher, m_times, m_date, m_activity, m_resource, m_help, m_rights, m_noRights,
+                   m_failOk, m_failCancel, m_test, m_save});
 
     auto* testRow = new QHBoxLayout;
     testRow->addStretch(1);

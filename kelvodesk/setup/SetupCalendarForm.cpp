@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
 #include "Calendar.h"
@@ -46,14 +47,20 @@ SetupCalendarForm::SetupCalendarForm(AppContext& ctx, QWidget* parent)
     // Sorted by plain text comparison, as the file keeps them: 10/2 before 9/5.
     m_list->setSortingEnabled(true);
 
+    auto* firstLabel = new QLabel(QStringLiteral("First Day of Schedule Calendar:"), this);
+    auto* lastLabel = new QLabel(QStringLiteral("Last Day of Schedule Calendar:"), this);
+    nameByLabel(firstLabel, m_first);
+    nameByLabel(lastLabel, m_last);
     auto* year = new QGridLayout;
-    year->addWidget(new QLabel(QStringLiteral("First Day of Schedule Calendar:"), this), 0, 0);
+    year->addWidget(firstLabel, 0, 0);
     year->addWidget(m_first, 0, 1);
-    year->addWidget(new QLabel(QStringLiteral("Last Day of Schedule Calendar:"), this), 1, 0);
+    year->addWidget(lastLabel, 1, 0);
     year->addWidget(m_last, 1, 1);
 
     auto* frame = new QGroupBox(QStringLiteral("Inactive Schedule Dates:"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
+    m_list->setAccessibleName(nameFromCaption(frame->title()));
+    m_add->setAccessibleName(QStringLiteral("Inactive date to add"));
     auto* add = makeButton(frame, "cmdAdd", QStringLiteral("ADD"));
     auto* remove = makeButton(frame, "cmdRemove", QStringLiteral("Remove Selected"));
     auto* weekends = makeButton(frame, "cmdWeekends", QStringLiteral("Make all Weekends Inactive"));

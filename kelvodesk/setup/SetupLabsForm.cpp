@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
 #include "EmailOptions.h"
@@ -40,7 +41,7 @@ SetupLabsForm::SetupLabsForm(AppContext& ctx, QWidget* parent)
 
     auto* heading = new QLabel(QStringLiteral("Resources To Be Scheduled:"), this);
     heading->setObjectName(QStringLiteral("Label1"));
-    heading->setBuddy(m_list);
+    nameByLabel(heading, m_list);
     auto* note = new QLabel(QStringLiteral("* Resources with asterix (*) are currently locked"), this);
     note->setObjectName(QStringLiteral("Label2"));
     m_list->setObjectName(QStringLiteral("List1"));

@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
 #include "Policies.h"
@@ -120,7 +121,7 @@ SetupPendingForm::SetupPendingForm(AppContext& ctx, QWidget* parent)
 
     auto* listLabel = new QLabel(QStringLiteral("Set Limits to Include the Following Resources:"), this);
     listLabel->setObjectName(QStringLiteral("Label2"));
-    listLabel->setBuddy(m_list);
+    nameByLabel(listLabel, m_list);
 
     auto* close = makeButton(this, "cmdClose", QStringLiteral("Close"));
     auto* bottom = centredRow({close});

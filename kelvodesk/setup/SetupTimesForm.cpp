@@ -19,6 +19,7 @@
 
 #include <utility>
 
+#include "AccessibleNames.h"
 #include "AppContext.h"
 
 namespace kelvo {
@@ -91,6 +92,14 @@ void SetupTimesForm::buildScreen() {
         pair->addButton(pmButton);
     }
     m_set = named(new QPushButton(QStringLiteral("Set"), this), "cmdSet");
+    // The captions change with the time type; a text box reads its buddy's
+    // current text as its name.
+    m_lengthCaption->setBuddy(m_length);
+    m_startCaption->setBuddy(m_start);
+    m_endCaption->setBuddy(m_end);
+    // Each time box is followed by its own am and pm, as they stand on the
+    // line; the check of a box waits for them.
+    chainTabOrder({m_length, m_set, m_start, m_startAm, m_startPm, m_end, m_endAm, m_endPm});
 
     auto* values = new QGridLayout;
     values->addWidget(m_lengthCaption, 0, 0);
@@ -125,7 +134,7 @@ void SetupTimesForm::buildScreen() {
     m_preview = named(new QListWidget(this), "List1");
     m_preview->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* previewCaption = named(new QLabel(QStringLiteral("Preview:"), this), "lblPreview");
-    previewCaption->setBuddy(m_preview);
+    nameByLabel(previewCaption, m_preview);
     auto* right = new QVBoxLayout;
     right->addWidget(previewCaption);
     right->addWidget(m_preview, 1);

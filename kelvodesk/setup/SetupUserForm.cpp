@@ -16,6 +16,7 @@
 
 #include <algorithm>
 
+#include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
 #include "PasswordOptionsForm.h"
@@ -69,7 +70,7 @@ SetupUserForm::SetupUserForm(AppContext& ctx, QWidget* parent)
     m_directions->setObjectName(QStringLiteral("lblDirections"));
     m_directions->setWordWrap(true);
     m_heading->setObjectName(QStringLiteral("Label1"));
-    m_heading->setBuddy(m_list);
+    nameByLabel(m_heading, m_list);
     m_note->setObjectName(QStringLiteral("Label2"));
     m_list->setObjectName(QStringLiteral("List1"));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

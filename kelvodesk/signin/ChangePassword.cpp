@@ -10,6 +10,7 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
 #include "PasswordRecord.h"
@@ -63,6 +64,8 @@ ChangePassword::ChangePassword(AppContext& ctx, Mode mode, QWidget* parent)
     m_done->hide();
 
     auto* buttons = centredRow({m_cancel, m_ok, m_done});
+    // As they stand: "Cancel" left of "OK".
+    chainTabOrder({m_confirm, m_cancel, m_ok, m_done});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(m_success);

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 
+#include "AccessibleNames.h"
 #include "AboutBox.h"
 #include "AppContext.h"
 #include "ChangePassword.h"
@@ -84,6 +85,10 @@ void Title::buildScreen() {
     m_names->setObjectName(QStringLiteral("NameList"));
     m_names->setEditable(false);
     m_names->setMaxVisibleItems(20);
+    // The instruction above is a sentence; the drop-down itself is the user's name.
+    instruction->setBuddy(m_names);
+    m_names->setAccessibleName(QStringLiteral("Your name"));
+    m_names->setAccessibleDescription(instruction->text());
     m_message = new QLabel(m_panel);
     m_message->setObjectName(QStringLiteral("Label1"));
     m_message->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -101,6 +106,10 @@ void Title::buildScreen() {
     m_login->setDefault(true);
     m_quit = new QPushButton(QStringLiteral("Quit"), m_backdrop);
     m_quit->setObjectName(QStringLiteral("cmdQuit"));
+    // "Quit" stands on the left, "Login" on the right. Enter on "Quit" with
+    // the keyboard there quits; anywhere else it signs in.
+    chainTabOrder({m_names, m_quit, m_login});
+    m_quit->setAutoDefault(true);
     connect(m_login, &QPushButton::clicked, this, &Title::login);
     connect(m_quit, &QPushButton::clicked, this, [this] { m_ctx.programEnd.end(ProgramEnd::kNormal); });
 

@@ -20,6 +20,7 @@
 #include "Monitor.h"
 #include "MonitorRules.h"
 #include "NotificationIcon.h"
+#include "Accessibility.h"
 #include "Reachability.h"
 #include "RealInput.h"
 #include "ScreenDriver.h"
@@ -131,7 +132,7 @@ private slots:
     void withoutNotificationAreaTheWindowIsTheWayIn();
     void aResourceWithoutFolderShowsAnEmptyDay();
     void todayOutsideTheSchoolYear();
-    void everyControlCanBeReached();
+    void everyControlCanBeReachedNamedAndTabbed();
     void aboutNamesTheProduct();
 };
 
@@ -237,12 +238,15 @@ void TestMonitor::minuteTick() {
     QCOMPARE(find<QLabel>(&rig.monitor, "TodayIsLabel")->text(), QStringLiteral("Schedules for Today"));
     QCOMPARE(fx->snapshot(), files);
 
-    // Once chosen, a reservation saved elsewhere shows at the next tick.
+    // Once chosen, a reservation saved elsewhere shows at the next tick; the
+    // line the user moved to stays current.
     rig.monitor.chooseResource(0);
+    auto* list = find<QListWidget>(&rig.monitor, "List1");
+    QTest::keyClick(list, Qt::Key_Down);
     fx->write(dayPath(kLab, kMonday), fileLines({"Lee, Ann", "Teacher, Tom/Maps", ""}));
     rig.monitor.tick();
-    auto* list = find<QListWidget>(&rig.monitor, "List1");
     QCOMPARE(list->item(0)->text(), padded("Period 1") + "Lee, Ann");
+    QCOMPARE(list->currentRow(), 1);
 
     // Past midnight the time goes on, the day shown stays.
     rig.clock.set(QDateTime(kTuesday, QTime(0, 10)));
@@ -442,13 +446,19 @@ void TestMonitor::todayOutsideTheSchoolYear() {
     QCOMPARE(rig.monitor.displayDay(), QDate(2025, 6, 30));
 }
 
-void TestMonitor::everyControlCanBeReached() {
+void TestMonitor::everyControlCanBeReachedNamedAndTabbed() {
     auto fx = school();
     {
         Rig rig(*fx, /*iconAvailable=*/false);
         QVERIFY(rig.monitor.start());
         QVERIFY(QTest::qWaitForWindowExposed(&rig.monitor));
         QCOMPARE(unreachableControls(&rig.monitor), QStringList());
+        const QStringList unnamed = unnamedControls(&rig.monitor);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
+        rig.monitor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.monitor));
+        const TabWalk walk = walkTab(&rig.monitor);
+        QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(QStringLiteral("; "))));
     }
     {
         Rig rig(*fx);
@@ -456,6 +466,12 @@ void TestMonitor::everyControlCanBeReached() {
         rig.monitor.chooseResource(0);
         QVERIFY(QTest::qWaitForWindowExposed(&rig.monitor));
         QCOMPARE(unreachableControls(&rig.monitor), QStringList());
+        const QStringList unnamed = unnamedControls(&rig.monitor);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
+        rig.monitor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&rig.monitor));
+        const TabWalk walk = walkTab(&rig.monitor);
+        QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(QStringLiteral("; "))));
     }
 }
 

@@ -20,6 +20,7 @@
 #include "PdfPrinter.h"
 #include "PrintSchedulesForm.h"
 #include "RecurringRecord.h"
+#include "Accessibility.h"
 #include "Reachability.h"
 #include "ReadyCheck.h"
 #include "ReportForm.h"
@@ -207,6 +208,41 @@ const QList<Case>& cases() {
     return all;
 }
 
+// A screen of the table, shown at `size` over the school of writeSchool.
+struct Shown {
+    Shown(int index, const QSize& size) : app(fixture(), kToday) {
+        if (!Settings::load(f.dir(), app.ctx.state.settings).isEmpty())
+            return;
+        screen.reset(cases()[index].make(app, navigator));
+        if (!screen)
+            return;
+        screen->setAttribute(Qt::WA_DeleteOnClose, false);
+        // Full screens fill the given size; dialogs keep their own.
+        if (!qobject_cast<QDialog*>(screen.get()))
+            screen->resize(size);
+        screen->show();
+        exposed = QTest::qWaitForWindowExposed(screen.get());
+    }
+    const Fixture& fixture() {
+        writeSchool(f);
+        return f;
+    }
+
+    Fixture f;
+    TestApp app;
+    TestNavigator navigator;
+    std::unique_ptr<QWidget> screen;
+    bool exposed = false;
+};
+
+void addScreens(const QList<QSize>& sizes) {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QSize>("size");
+    for (int i = 0; i < cases().size(); ++i)
+        for (const QSize& s : sizes)
+            QTest::addRow("%s, %dx%d", cases()[i].name, s.width(), s.height()) << i << s;
+}
+
 }  // namespace
 
 class TestReachability : public QObject {
@@ -214,36 +250,57 @@ class TestReachability : public QObject {
 private slots:
     void everyControlIsUnderItsOwnCentre_data();
     void everyControlIsUnderItsOwnCentre();
+    void everyControlHasAName_data();
+    void everyControlHasAName();
+    void tabFollowsReadingOrder_data();
+    void tabFollowsReadingOrder();
 };
 
 void TestReachability::everyControlIsUnderItsOwnCentre_data() {
-    QTest::addColumn<int>("index");
-    QTest::addColumn<QSize>("size");
-    const QList<QSize> sizes{QSize(1024, 768), QSize(1440, 900)};
-    for (int i = 0; i < cases().size(); ++i)
-        for (const QSize& s : sizes)
-            QTest::addRow("%s, %dx%d", cases()[i].name, s.width(), s.height()) << i << s;
+    addScreens({QSize(1024, 768), QSize(1440, 900)});
 }
 
 void TestReachability::everyControlIsUnderItsOwnCentre() {
     QFETCH(int, index);
     QFETCH(QSize, size);
-    Fixture f;
-    writeSchool(f);
-    TestApp app(f, kToday);
-    QVERIFY(Settings::load(f.dir(), app.ctx.state.settings).isEmpty());
-    TestNavigator navigator;
-    std::unique_ptr<QWidget> screen(cases()[index].make(app, navigator));
-    QVERIFY(screen);
-    screen->setAttribute(Qt::WA_DeleteOnClose, false);
-    // Full screens fill the given size; dialogs keep their own.
-    if (!qobject_cast<QDialog*>(screen.get()))
-        screen->resize(size);
-    screen->show();
-    QVERIFY(QTest::qWaitForWindowExposed(screen.get()));
-    const QStringList covered = unreachableControls(screen.get());
+    Shown s(index, size);
+    QVERIFY(s.exposed);
+    const QStringList covered = unreachableControls(s.screen.get());
     QVERIFY2(covered.isEmpty(), qPrintable(covered.join(QStringLiteral("; "))));
-    QCOMPARE(app.prompter.unexpected, QStringList());
+    QCOMPARE(s.app.prompter.unexpected, QStringList());
+}
+
+// What a screen reader announces for each control: never only its kind.
+void TestReachability::everyControlHasAName_data() {
+    addScreens({QSize(1024, 768)});
+}
+
+void TestReachability::everyControlHasAName() {
+    QFETCH(int, index);
+    QFETCH(QSize, size);
+    Shown s(index, size);
+    QVERIFY(s.exposed);
+    const QStringList unnamed = unnamedControls(s.screen.get());
+    QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("%1 unnamed: %2").arg(unnamed.size()).arg(unnamed.join(QStringLiteral("; ")))));
+}
+
+void TestReachability::tabFollowsReadingOrder_data() {
+    addScreens({QSize(1024, 768)});
+}
+
+// Tab from the control that has the keyboard when the screen opens, once
+// round: every control that takes the keyboard by Tab is met once, and the
+// walk never goes back up a column or back left along a row.
+void TestReachability::tabFollowsReadingOrder() {
+    QFETCH(int, index);
+    QFETCH(QSize, size);
+    Shown s(index, size);
+    QVERIFY(s.exposed);
+    s.screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.screen.get()));
+    const TabWalk walk = walkTab(s.screen.get(), [&s] { return !s.app.prompter.messages.isEmpty(); });
+    QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(QStringLiteral("; ")) + QStringLiteral(" (Tab met: ") +
+                                                 walk.visited.join(QStringLiteral(", ")) + u')'));
 }
 
 QTEST_MAIN(TestReachability)

@@ -1,0 +1,346 @@
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+#include "Fixture.h"
+#include "FocusVisible.h"
+#include "Main.h"
+#include "ModalDriver.h"
+#include "PasswordRecord.h"
+#include "RealInput.h"
+#include "ScreenDriver.h"
+#include "Settings.h"
+#include "Title.h"
+
+using namespace kelvo;
+using namespace kelvo::test;
+
+// The schedule screen and the sign-in used without a mouse: every key goes to
+// whatever has the keyboard, as on a real desk.
+
+namespace {
+
+const QDate kToday(2025, 3, 3);  // a Monday
+const QString kToday_ = QStringLiteral("labs/Lab One/25-03-03.sch");
+const QString kCartToday = QStringLiteral("labs/Cart/25-03-03.sch");
+const QString kLocked = QStringLiteral("This lab is inactive and changes to the schedule cannot be made at this time.");
+
+// Two resources with Periods 1 to 6, the second locked; Ann has a password.
+void writeSchool(const Fixture& f) {
+    f.writeInstalled({"*Boss", "Ann", "Zed"}, {QString(), PasswordRecord::make(QStringLiteral("apple"), kTestIterations)},
+                     QStringLiteral("pass"));
+    f.write(QStringLiteral("labs/lab names.res"), {"Lab One", "*Cart"});
+    for (const char* lab : {"Lab One", "Cart"})
+        f.write(QStringLiteral("labs/%1/labdata.res").arg(QLatin1String(lab)), {"local", "Periods", "45", "1", "6"});
+    f.write(QStringLiteral("resource/cal.res"),
+            {"9/01/2024", "6/30/2025", "----------", "----------", "----------", "----------", "----------"});
+}
+
+void showFull(QWidget* screen) {
+    screen->setAttribute(Qt::WA_DeleteOnClose, false);
+    screen->resize(1280, 800);
+    screen->show();
+    screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(screen));
+}
+
+void typeText(const QString& text) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+struct Schedule {
+    explicit Schedule(const Fixture& f, const QString& user = QStringLiteral("Ann"), bool manager = false)
+        : app(f, kToday) {
+        QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
+        app.ctx.state.CurrentUser = user;
+        app.ctx.state.IsManager = manager;
+        main = std::make_unique<Main>(app.ctx);
+        opened = main->open();
+        showFull(main.get());
+        main->afterShown();
+    }
+    QComboBox* resources() const { return find<QComboBox>(main.get(), "Combo1"); }
+    QListWidget* list() const { return find<QListWidget>(main.get(), "List1"); }
+    QWidget* calendarGrid() const {
+        return find<QCalendarWidget>(main.get(), "MainCal")->findChild<QWidget*>("qt_calendar_calendarview");
+    }
+    QPushButton* save() const { return find<QPushButton>(main.get(), "Command5"); }
+    TestApp app;
+    std::unique_ptr<Main> main;
+    bool opened = false;
+};
+
+// Presses Tab until `target` has the keyboard; false after a whole round without it.
+bool tabTo(QWidget* target) {
+    for (int i = 0; i < 40 && !target->hasFocus(); ++i)
+        pressKey(Qt::Key_Tab);
+    return target->hasFocus();
+}
+
+// What a tick left behind: the lines, their ticks, what was said and asked,
+// and the day file once saved.
+struct Outcome {
+    QStringList lines;
+    QList<bool> ticks;
+    QStringList messages;
+    QStringList questions;
+    QStringList file;
+    bool operator==(const Outcome&) const = default;
+};
+
+QDebug operator<<(QDebug d, const Outcome& o) {
+    return d << o.lines << o.ticks << o.messages << o.questions << o.file;
+}
+
+char* toString(const Outcome& o) {
+    QString text;
+    QDebug(&text) << o;
+    return qstrdup(qPrintable(text));
+}
+
+}  // namespace
+
+class TestKeyboard : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { FocusVisible::install(); }
+    void cleanup();
+    void enterTicksAsAClickDoes_data();
+    void enterTicksAsAClickDoes();
+    void spaceNeverTicks();
+    void signInReserveSaveAndLeave();
+    void pendingScanLeavesTheFocus();
+    void enterOnQuitQuits();
+    void focusIsShownFromTheStart();
+};
+
+void TestKeyboard::cleanup() {
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+void TestKeyboard::enterTicksAsAClickDoes_data() {
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<bool>("manager");
+    QTest::addColumn<int>("resource");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("said");
+    QTest::addColumn<QString>("holder");  // of the block in the file afterwards
+    // Each resource today: Zed holds Period 1, Ann Period 2, the rest are free.
+    const QString free = QStringLiteral("--AVAILABLE--");
+    const QStringList saved{"Schedule saved."};
+    QTest::newRow("free block, reserved") << "Ann" << false << 0 << 2 << saved << "Ann";
+    QTest::newRow("own block, cancelled") << "Ann" << false << 0 << 1 << saved << free;
+    QTest::newRow("another's block, refused") << "Ann" << false << 0 << 0 << QStringList() << "Zed";
+    QTest::newRow("locked resource, refused") << "Ann" << false << 1 << 3 << QStringList{kLocked} << free;
+    QTest::newRow("manager takes over, asked") << "Mia" << true << 0 << 0 << saved << "Mia";
+}
+
+void TestKeyboard::enterTicksAsAClickDoes() {
+    QFETCH(QString, user);
+    QFETCH(bool, manager);
+    QFETCH(int, resource);
+    QFETCH(int, row);
+    QFETCH(QStringList, said);
+    QFETCH(QString, holder);
+
+    auto run = [&](bool byKey) {
+        Fixture f;
+        writeSchool(f);
+        const QStringList start{"Zed", "?", "Ann", "?", "--AVAILABLE--", "?", "--AVAILABLE--", "?"};
+        f.write(kToday_, start);
+        f.write(kCartToday, start);
+        Schedule s(f, user, manager);
+        s.app.prompter.answerYes(true);  // "Override scheduled time for user Zed?"
+        Outcome o;
+        s.main->chooseResource(resource);
+        if (byKey) {
+            // Tab to the list, down from the first line to the block, then Enter.
+            if (!tabTo(s.list()))
+                return o;
+            for (int i = 0; i < row; ++i)
+                pressKey(Qt::Key_Down);
+            if (s.list()->currentRow() != row)
+                return o;
+            pressKey(Qt::Key_Return);
+        } else {
+            clickCheckBox(s.list(), row);
+        }
+        o.lines = texts(s.list());
+        o.ticks = ticks(s.list());
+        if (s.save()->isVisible()) {
+            if (byKey) {
+                if (tabTo(s.save()))
+                    pressKey(Qt::Key_Return);
+            } else {
+                clickAt(s.save());
+            }
+        }
+        o.messages = s.app.prompter.messages;
+        o.questions = s.app.prompter.questions;
+        o.file = f.read(resource == 0 ? kToday_ : kCartToday);
+        return o;
+    };
+    const Outcome clicked = run(false);
+    const Outcome pressed = run(true);
+    QCOMPARE(pressed, clicked);
+    QCOMPARE(clicked.messages, said);
+    QCOMPARE(clicked.file.value(2 * row), holder);
+    QCOMPARE(clicked.questions, manager ? QStringList{"Override scheduled time for user Zed?"} : QStringList());
+}
+
+void TestKeyboard::spaceNeverTicks() {
+    Fixture f;
+    writeSchool(f);
+    Schedule s(f);
+    s.main->chooseResource(0);
+    QVERIFY(tabTo(s.list()));
+    for (int i = 0; i < 3; ++i) {
+        pressKey(Qt::Key_Space);
+        pressKey(Qt::Key_Down);
+    }
+    QCOMPARE(s.list()->currentRow(), 3);
+    QCOMPARE(ticks(s.list()), QList<bool>(6, false));
+    QVERIFY(!s.save()->isVisible());
+}
+
+void TestKeyboard::signInReserveSaveAndLeave() {
+    Fixture f;
+    writeSchool(f);
+    const QString tuesday = QStringLiteral("labs/Lab One/25-03-04.sch");
+
+    // Sign-in: the name drop-down has the keyboard when the screen opens.
+    {
+        TestApp app(f, kToday);
+        QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
+        app.navigator.available = {Screen::Schedule};
+        Title title(app.ctx, app.navigator);
+        showFull(&title);
+        auto* names = find<QComboBox>(&title, "NameList");
+        QVERIFY(names->hasFocus());
+        pressKey(Qt::Key_Down);  // "Ann", the first name
+        QCOMPARE(names->currentText(), QStringLiteral("Ann"));
+        ModalDriver driver;
+        driver.then([](QWidget* dialog) {
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            typeText(QStringLiteral("apple"));
+            pressKey(Qt::Key_Return);
+        });
+        pressKey(Qt::Key_Return);
+        QVERIFY(driver.finished());
+        QCOMPARE(app.prompter.messages, QStringList());
+        QCOMPARE(app.navigator.opened, QList<Screen>{Screen::Schedule});
+        QCOMPARE(app.ctx.state.CurrentUser, QStringLiteral("Ann"));
+    }
+
+    // The schedule: the resource drop-down has the keyboard first.
+    Schedule s(f);
+    QVERIFY(s.opened);
+    QSignalSpy left(s.main.get(), &Main::finished);
+    QVERIFY(s.resources()->hasFocus());
+    pressKey(Qt::Key_Down);
+    QCOMPARE(find<QGroupBox>(s.main.get(), "Frame2")->title(), QStringLiteral("Lab One"));
+
+    // Tab to the calendar, a day on with the arrow key; the day list and its name follow.
+    pressKey(Qt::Key_Tab);
+    QVERIFY(s.calendarGrid()->hasFocus());
+    pressKey(Qt::Key_Right);
+    QCOMPARE(s.main->DisplayDay(), QDate(2025, 3, 4));
+    QCOMPARE(s.list()->accessibleName(), QStringLiteral("Schedule for Tuesday, March 4, 2025"));
+
+    // Tab to the day's list, down to Period 3, Enter reserves it.
+    pressKey(Qt::Key_Tab);
+    QVERIFY(s.list()->hasFocus());
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Return);
+    QCOMPARE(ticks(s.list()), (QList<bool>{false, false, true, false, false, false}));
+
+    // "Save Changes" is next in the Tab order; Enter presses it.
+    pressKey(Qt::Key_Tab);
+    QVERIFY(s.save()->hasFocus());
+    pressKey(Qt::Key_Return);
+    QCOMPARE(s.app.prompter.messages, QStringList{"Schedule saved."});
+    QCOMPARE(f.read(tuesday).mid(0, 6), (QStringList{"--AVAILABLE--", "?", "--AVAILABLE--", "?", "Ann", "?"}));
+    // The button is gone; the keyboard is back on the line just reserved.
+    QVERIFY(!s.save()->isVisible());
+    QVERIFY(s.list()->hasFocus());
+    QCOMPARE(s.list()->currentRow(), 2);
+
+    // Esc leaves.
+    pressKey(Qt::Key_Escape);
+    QCOMPARE(left.count(), 1);
+    QCOMPARE(s.app.prompter.unexpected, QStringList());
+}
+
+void TestKeyboard::pendingScanLeavesTheFocus() {
+    Fixture f;
+    writeSchool(f);
+    f.write(kToday_, {"Ann", "?"});
+    Schedule s(f);
+    s.main->chooseResource(0);
+    auto* pending = find<QListWidget>(s.main.get(), "InfoList");
+    QCOMPARE(pending->count() > 0, true);
+    const QStringList before = texts(pending);
+
+    // The scan that runs once the screen is on view, with the keyboard on the calendar.
+    QVERIFY(tabTo(s.calendarGrid()));
+    s.main->afterShown();
+    QVERIFY(s.calendarGrid()->hasFocus());
+
+    // "Refresh" pressed from the keyboard scans again and keeps the keyboard.
+    auto* refresh = find<QPushButton>(s.main.get(), "Command2");
+    QVERIFY(tabTo(refresh));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(texts(pending), before);
+    QVERIFY(refresh->hasFocus());
+    QCOMPARE(s.app.prompter.unexpected, QStringList());
+}
+
+void TestKeyboard::enterOnQuitQuits() {
+    Fixture f;
+    writeSchool(f);
+    TestApp app(f, kToday);
+    QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
+    app.navigator.available = {Screen::Schedule};
+    Title title(app.ctx, app.navigator);
+    showFull(&title);
+    pressKey(Qt::Key_Down);  // a name chosen: Enter elsewhere would sign in
+    QVERIFY(tabTo(find<QPushButton>(&title, "cmdQuit")));
+    pressKey(Qt::Key_Return);
+    QCOMPARE(app.end.count, 1);
+    QCOMPARE(app.navigator.opened, QList<Screen>());
+}
+
+// Styles draw the focus frame only in a window marked as driven by the
+// keyboard; each window is so marked as it opens, dialogs included.
+void TestKeyboard::focusIsShownFromTheStart() {
+    Fixture f;
+    writeSchool(f);
+    TestApp app(f, kToday);
+    QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
+    Title title(app.ctx, app.navigator);
+    showFull(&title);
+    QVERIFY(title.testAttribute(Qt::WA_KeyboardFocusChange));
+    bool dialogShown = false;
+    ModalDriver driver;
+    driver.then([&dialogShown](QWidget* dialog) {
+        dialogShown = dialog->testAttribute(Qt::WA_KeyboardFocusChange);
+        pressKey(Qt::Key_Escape);
+    });
+    pressKey(Qt::Key_Down);
+    pressKey(Qt::Key_Return);  // the password prompt
+    QVERIFY(driver.finished());
+    QVERIFY(dialogShown);
+}
+
+QTEST_MAIN(TestKeyboard)
+#include "tst_keyboard.moc"
