@@ -44,7 +44,9 @@
 #include "DayFile.h"
 #include "DaySave.h"
 #include "PendingScan.h"
+#include "Policies.h"
 #include "ResourceList.h"
+#include "Roster.h"
 #include "UsageReport.h"
 #include "UsageStats.h"
 #include "UserRewrite.h"
@@ -177,15 +179,23 @@ int main(int argc, char* argv[]) {
     const QDate today = school.schoolDays[school.schoolDays.size() / 3];
     const QString user = school.busiestUser;
     int pendingTotal = -1;
+    // Signing in and the schedule screen's opening, as far as files go: the
+    // roster and the password store, the resource list, the calendar, today's
+    // missing day files, the activity and exclusion lists, the pending scan.
     auto openScreen = [&](const DataDir& dir) {
+        QStringList roster, store, list;
+        mustSucceed(Roster::load(dir, roster));
+        mustSucceed(Roster::loadStore(dir, store));
         QList<ResourceEntry> entries;
         mustSucceed(ResourceList::read(dir, entries));
         QStringList names;
         for (const ResourceEntry& e : entries)
             names << e.bareName;
-        Calendar::SchoolYear year;
-        mustSucceed(Calendar::loadOrCreateSchoolYear(dir, today, year));
+        Calendar::CalendarData year;
+        mustSucceed(Calendar::read(dir, year));
         mustSucceed(DayFile::createMissing(dir, names, today));
+        for (const QString& path : {dir.activityChoices(), dir.usageExclusions(), dir.pendingExclusions()})
+            mustSucceed(Policies::readList(path, list));
         const PendingResult r = scanPending(dir, names, user, today, year.last);
         mustSucceed(r.errors);
         pendingTotal = r.total;
