@@ -6,7 +6,9 @@
 namespace kelvo {
 
 FolderWork::FolderWork(int folders, int threads)
-    : m_folders(std::max(1, folders)), m_threads(std::max(1, threads)) {}
+    : m_folders(std::max(1, folders)),
+      m_threads(std::max(1, threads)),
+      m_perFolder((m_threads + int(m_folders.size()) - 1) / int(m_folders.size())) {}
 
 FolderWork::~FolderWork() {
     wait();
@@ -54,15 +56,19 @@ void FolderWork::wait() {
 bool FolderWork::take(Task& task, int& folder) {
     std::unique_lock lock(m_mutex);
     for (;;) {
+        int best = -1;
         if (m_waiting > 0) {
             const int n = int(m_folders.size());
-            int best = -1;
             for (int k = 0; k < n; ++k) {
                 const int f = (m_next + k) % n;
-                if (!m_folders[f].waiting.empty() && (best < 0 || m_folders[f].running < m_folders[best].running))
+                const Folder& c = m_folders[f];
+                if (!c.waiting.empty() && c.running < m_perFolder &&
+                    (best < 0 || c.running < m_folders[best].running))
                     best = f;
             }
-            m_next = (best + 1) % n;
+        }
+        if (best >= 0) {
+            m_next = (best + 1) % int(m_folders.size());
             task = std::move(m_folders[best].waiting.front());
             m_folders[best].waiting.pop_front();
             --m_waiting;
@@ -75,7 +81,8 @@ bool FolderWork::take(Task& task, int& folder) {
             m_changed.notify_all();
             return false;
         }
-        // A running task may still add work.
+        // A running task may still add work, or free its folder's turn for
+        // the work waiting there.
         ++m_idle;
         m_changed.wait(lock);
         --m_idle;
@@ -93,6 +100,8 @@ void FolderWork::run() {
         --m_running;
         if (m_running == 0 && m_waiting == 0)
             m_changed.notify_all();
+        else if (!m_folders[folder].waiting.empty() && m_idle > 0)
+            m_changed.notify_one();  // this thread may take other work next
     }
 }
 

@@ -12,9 +12,11 @@ namespace kelvo {
 // Runs many small file requests on several threads at once, as a network
 // client keeps several requests in flight, and spreads them over folders: a
 // file server may answer the requests within one folder one at a time while
-// it answers requests in different folders together, so a thread takes next
-// the task of the folder with the fewest tasks running. A task may add tasks
-// (a folder's listing adds the look at each file it chose).
+// it answers requests in different folders together. So a thread takes next
+// the task of the folder with the fewest tasks running, and each folder has
+// no more running than its share of the threads: threads piled on one
+// folder would only wait for each other. A task may add tasks (a folder's
+// listing adds the look at each file it chose).
 //
 // The tasks run on threads of their own: they touch no widgets and share
 // nothing unguarded. On a local disk the cost of the threads is small beside
@@ -46,6 +48,7 @@ private:
     };
     std::vector<Folder> m_folders;
     int m_threads;
+    int m_perFolder;  // the most tasks of one folder running at once
     bool m_started = false;
     int m_waiting = 0;
     int m_running = 0;
