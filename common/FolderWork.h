@@ -59,7 +59,11 @@ private:
     std::vector<std::thread> m_pool;
 };
 
-// The default number of requests kept in flight against a file server.
-inline constexpr int kRequestsInFlight = 32;
+// The number of requests kept in flight against a file server. Beyond what
+// the server can work on at once, more requests only queue there and make
+// each answer later: on a share that spends processor time on every answer,
+// 16 answered faster than 8, 32, 64 or 128, while 16 already hide the
+// network's wait sixteen times over.
+inline constexpr int kRequestsInFlight = 16;
 
 }  // namespace kelvo
