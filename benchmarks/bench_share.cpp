@@ -11,9 +11,11 @@
 //   (6) the first search of user administration, then renaming a user, and
 //       back, each round finding the files the last round changed
 //   (7) the statistics of the school year, first and later runs
+//   (8) the floor of a later opening: only the attributes of the pending
+//       range's day files, asked with 8 to 128 requests in flight
 // Needs root, /dev/fuse, fusermount and /usr/bin/python3 with fusepy; skipped
 // with the reason otherwise.
-// Run: ./bench_share [rounds=3] [delay ms=0.5] [actions=1234567]
+// Run: ./bench_share [rounds=3] [delay ms=0.5] [actions=12345678]
 // (SLOWSHARE names the tool when it is not at ../shared/tools/slowshare.py)
 #include <QCoreApplication>
 #include <QDir>
@@ -27,10 +29,13 @@
 #include <QTextStream>
 #include <QThread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "Calendar.h"
@@ -39,7 +44,9 @@
 #include "DayFile.h"
 #include "DaySave.h"
 #include "PendingScan.h"
+#include "Policies.h"
 #include "ResourceList.h"
+#include "Roster.h"
 #include "UsageReport.h"
 #include "UsageStats.h"
 #include "UserRewrite.h"
@@ -142,7 +149,7 @@ int main(int argc, char* argv[]) {
     QTextStream out(stdout);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     const double delay = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 0.5;
-    const QString actions = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("1234567");
+    const QString actions = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("12345678");
     const QString tool = qEnvironmentVariableIsSet("SLOWSHARE") ? qEnvironmentVariable("SLOWSHARE")
                                                                  : QStringLiteral(KELVO_SLOWSHARE);
     auto wanted = [&](char action) { return actions.contains(QLatin1Char(action)); };
@@ -172,15 +179,23 @@ int main(int argc, char* argv[]) {
     const QDate today = school.schoolDays[school.schoolDays.size() / 3];
     const QString user = school.busiestUser;
     int pendingTotal = -1;
+    // Signing in and the schedule screen's opening, as far as files go: the
+    // roster and the password store, the resource list, the calendar, today's
+    // missing day files, the activity and exclusion lists, the pending scan.
     auto openScreen = [&](const DataDir& dir) {
+        QStringList roster, store, list;
+        mustSucceed(Roster::load(dir, roster));
+        mustSucceed(Roster::loadStore(dir, store));
         QList<ResourceEntry> entries;
         mustSucceed(ResourceList::read(dir, entries));
         QStringList names;
         for (const ResourceEntry& e : entries)
             names << e.bareName;
-        Calendar::SchoolYear year;
-        mustSucceed(Calendar::loadOrCreateSchoolYear(dir, today, year));
+        Calendar::CalendarData year;
+        mustSucceed(Calendar::read(dir, year));
         mustSucceed(DayFile::createMissing(dir, names, today));
+        for (const QString& path : {dir.activityChoices(), dir.usageExclusions(), dir.pendingExclusions()})
+            mustSucceed(Policies::readList(path, list));
         const PendingResult r = scanPending(dir, names, user, today, year.last);
         mustSucceed(r.errors);
         pendingTotal = r.total;
@@ -287,5 +302,30 @@ int main(int argc, char* argv[]) {
 
     measure(QStringLiteral("(7a) statistics of the year, first run"), 1, forgetIndex, [&] { stats(indexed); });
     measure(QStringLiteral("(7b) statistics of the year, later runs"), rounds, {}, [&] { stats(indexed); });
+
+    // What no later opening can beat on this share: each day file in the
+    // pending range asked for its attributes once, and nothing else. The
+    // folders are taken in turn: a share may answer one folder's look-ups one
+    // at a time (this one does), and many folders' at once.
+    std::vector<QByteArray> inRange;
+    for (const QDate& d : school.schoolDays)
+        for (const QString& name : school.bareNames)
+            if (d >= today)
+                inRange.push_back(QFile::encodeName(plain.dayFile(name, d)));
+    for (const int inFlight : {8, 16, 32, 64, 128})
+        measure(QStringLiteral("(8) the floor: %1 attributes, %2 in flight").arg(inRange.size()).arg(inFlight),
+                rounds, {}, [&] {
+                    std::atomic<size_t> next{0};
+                    std::vector<std::thread> pool;
+                    for (int t = 0; t < inFlight; ++t)
+                        pool.emplace_back([&] {
+                            struct stat st {};
+                            for (size_t i = next++; i < inRange.size(); i = next++)
+                                if (::stat(inRange[i].constData(), &st) != 0)
+                                    qFatal("%s is missing", inRange[i].constData());
+                        });
+                    for (std::thread& th : pool)
+                        th.join();
+                });
     return 0;
 }

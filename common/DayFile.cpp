@@ -3,7 +3,10 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <vector>
+
 #include "DataDir.h"
+#include "FolderWork.h"
 #include "TextFile.h"
 
 namespace kelvo::DayFile {
@@ -63,10 +66,23 @@ QString read(const QString& path, QList<DayEntry>& entries, bool* missing) {
 }
 
 QStringList createMissing(const DataDir& dir, const QStringList& bareNames, const QDate& date) {
+    // On a file server each look is a round trip: the resources are looked
+    // at together, and only the rare missing file is created one at a time.
+    std::vector<char> present(bareNames.size(), 0);
+    {
+        FolderWork work(int(bareNames.size()), kRequestsInFlight);
+        for (qsizetype i = 0; i < bareNames.size(); ++i)
+            work.add(int(i), [&, i] {
+                const QString path = dir.dayFile(bareNames[i], date);
+                present[i] = path.isEmpty() || QFileInfo::exists(path);
+            });
+        work.wait();
+    }
     QStringList errors;
-    for (const QString& name : bareNames) {
+    for (qsizetype i = 0; i < bareNames.size(); ++i) {
+        const QString& name = bareNames[i];
         const QString path = dir.dayFile(name, date);
-        if (path.isEmpty() || QFileInfo::exists(path))
+        if (present[i])
             continue;
         // A resource whose folder is gone has nowhere to keep its days.
         if (!QFileInfo(dir.labFolder(name)).isDir())

@@ -11,10 +11,10 @@
 #include <QStandardPaths>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
+#include <utility>
 #include <vector>
 
+#include "FolderWork.h"
 #include "TextFile.h"
 
 #ifdef Q_OS_LINUX
@@ -33,28 +33,6 @@ namespace {
 constexpr char kMagic[8] = {'K', 'V', 'D', 'A', 'Y', 'I', 'D', 'X'};
 constexpr quint32 kVersion = 1;
 constexpr int kHashSize = 20;  // SHA-1: guards against a torn or damaged index, not an attacker
-
-// Requests kept in flight at once against a file server.
-constexpr int kParallel = 32;
-
-void parallelFor(qsizetype count, const std::function<void(qsizetype)>& work, qsizetype perThread = 16) {
-    const int threads = int(std::min<qsizetype>(kParallel, count / perThread));
-    if (threads < 2) {
-        for (qsizetype i = 0; i < count; ++i)
-            work(i);
-        return;
-    }
-    std::atomic<qsizetype> next{0};
-    std::vector<std::thread> pool;
-    pool.reserve(threads);
-    for (int t = 0; t < threads; ++t)
-        pool.emplace_back([&] {
-            for (qsizetype i = next++; i < count; i = next++)
-                work(i);
-        });
-    for (std::thread& th : pool)
-        th.join();
-}
 
 struct Listed {
     QString name;
@@ -291,77 +269,56 @@ QString DayIndex::keyOf(const QString& folder, const QString& name) const {
 }
 
 QList<DayIndex::Folder> DayIndex::scan(const QStringList& folders, const Chooser& choose) {
-    QList<Folder> result;
-    QList<QList<Listed>> listed(folders.size());
-    QList<QStringList> all(folders.size());
-    std::vector<char> listedOk(folders.size(), 0);
-    parallelFor(
-        folders.size(),
-        [&](qsizetype i) { listedOk[i] = !folders[i].isEmpty() && list(folders[i], choose, listed[i], all[i]); }, 1);
-    for (qsizetype i = 0; i < folders.size(); ++i) {
-        result.append({folders[i], {}});
-        if (listedOk[i])
-            m_listed.insert(keyOf(folders[i], QString()), QSet<QString>(all[i].cbegin(), all[i].cend()));
-    }
+    const qsizetype n = folders.size();
+    std::vector<QList<Listed>> listed(n);
+    std::vector<QStringList> all(n);
+    std::vector<char> listedOk(n, 0);
+    std::vector<std::vector<Day>> days(n);
+    std::vector<std::vector<char>> read(n);          // the file was read, not remembered
+    std::vector<std::vector<char>> rememberable(n);  // and what was read may be kept
 
-    // Every chosen entry, the folders taken in turn: a file server answers
-    // requests in different folders at once more readily than in one.
-    struct Job {
-        qsizetype folder;
-        qsizetype index;
-        QString key;
-        bool known = false;  // the index holds a summary under this name
-    };
-    std::vector<Job> jobs;
-    for (qsizetype i = 0;; ++i) {
-        bool any = false;
-        for (qsizetype f = 0; f < listed.size(); ++f) {
-            if (i >= listed[f].size())
-                continue;
-            any = true;
-            const QString key = keyOf(folders[f], listed[f][i].name);
-            jobs.push_back({f, i, key, m_entries.contains(key)});
-        }
-        if (!any)
-            break;
-    }
-    auto entryOf = [&](const Job& j) -> Listed& { return listed[j.folder][j.index]; };
-    auto pathOf = [&](const Job& j) { return folders[j.folder] + u'/' + entryOf(j).name; };
-
-    // Only a file the index knows is asked what it is; the others are read,
-    // and what they are comes with the reading.
-    parallelFor(qsizetype(jobs.size()), [&](qsizetype j) {
-        if (jobs[j].known && !entryOf(jobs[j]).described)
-            describe(folders[jobs[j].folder], entryOf(jobs[j]));
-    });
-
-    std::vector<Day> days(jobs.size());
-    std::vector<qsizetype> toRead;
-    for (qsizetype j = 0; j < qsizetype(jobs.size()); ++j) {
-        const Listed& l = entryOf(jobs[j]);
-        Day& d = days[j];
+    // Looks at one chosen entry: a file the index knows is asked what it is,
+    // and served when unchanged; any other is read, and what it is comes
+    // with the reading.
+    auto look = [&](qsizetype f, qsizetype k) {
+        Listed& l = listed[f][k];
+        Day& d = days[f][k];
         d.name = l.name;
-        d.kind = l.kind;
-        if (!l.described) {
-            toRead.push_back(j);
-            continue;
+        const auto it = std::as_const(m_entries).constFind(keyOf(folders[f], l.name));
+        const bool known = it != m_entries.cend();
+        if (known && !l.described)
+            describe(folders[f], l);
+        if (l.described) {
+            d.kind = l.kind;
+            if (l.kind != Kind::File)
+                return;
+            if (known && it->stamp == l.stamp) {
+                d.ok = true;
+                d.entries = it->entries;
+                d.remembered = true;
+                return;
+            }
         }
-        if (l.kind != Kind::File)
-            continue;
-        const auto it = jobs[j].known ? m_entries.constFind(jobs[j].key) : m_entries.cend();
-        if (it != m_entries.cend() && it->stamp == l.stamp) {
-            d.ok = true;
-            d.entries = it->entries;
-            d.remembered = true;
-        } else {
-            toRead.push_back(j);
-        }
+        read[f][k] = 1;
+        rememberable[f][k] = readDay(folders[f] + u'/' + l.name, l, d);
+    };
+
+    // Each folder's files are looked at as soon as its listing is in, while
+    // other folders are still being listed.
+    {
+        FolderWork work(int(n), kRequestsInFlight);
+        for (qsizetype f = 0; f < n; ++f)
+            work.add(int(f), [&, f] {
+                listedOk[f] = !folders[f].isEmpty() && list(folders[f], choose, listed[f], all[f]);
+                const qsizetype chosen = listed[f].size();
+                days[f].resize(chosen);
+                read[f].assign(chosen, 0);
+                rememberable[f].assign(chosen, 0);
+                for (qsizetype k = 0; k < chosen; ++k)
+                    work.add(int(f), [&look, f, k] { look(f, k); });
+            });
+        work.wait();
     }
-    std::vector<char> rememberable(jobs.size(), 0);
-    parallelFor(qsizetype(toRead.size()), [&](qsizetype k) {
-        const qsizetype j = toRead[k];
-        rememberable[j] = readDay(pathOf(jobs[j]), entryOf(jobs[j]), days[j]);
-    });
 
     // A write soon after the read could leave the time stamps as they were:
     // such files are read again next time. Their change time (which no
@@ -369,19 +326,26 @@ QList<DayIndex::Folder> DayIndex::scan(const QStringList& folders, const Chooser
     const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000000;
     const qint64 settled = now - m_settleNs;
     const qint64 changeSettled = now - std::min<qint64>(m_settleNs, 1000LL * 1000000);
-    for (const qsizetype j : toRead) {
-        const Listed& l = entryOf(jobs[j]);
-        const Day& d = days[j];
-        if (rememberable[j] && d.ok && l.stamp.modified < settled && l.stamp.changed < changeSettled) {
-            m_entries.insert(jobs[j].key, {l.stamp, d.entries});
-            m_learnt.insert(jobs[j].key, {l.stamp, d.entries});
+    QList<Folder> result;
+    result.reserve(n);
+    for (qsizetype f = 0; f < n; ++f) {
+        if (listedOk[f])
+            m_listed.insert(keyOf(folders[f], QString()), QSet<QString>(all[f].cbegin(), all[f].cend()));
+        Folder folder{folders[f], {}};
+        folder.days.reserve(qsizetype(days[f].size()));
+        for (size_t k = 0; k < days[f].size(); ++k) {
+            const Listed& l = listed[f][qsizetype(k)];
+            Day& d = days[f][k];
+            if (read[f][k] && rememberable[f][k] && d.ok && l.stamp.modified < settled &&
+                l.stamp.changed < changeSettled) {
+                const QString key = keyOf(folders[f], l.name);
+                m_entries.insert(key, {l.stamp, d.entries});
+                m_learnt.insert(key, {l.stamp, d.entries});
+            }
+            folder.days.append(std::move(d));
         }
+        result.append(std::move(folder));
     }
-    // Back in each folder's listing order.
-    for (qsizetype j = 0; j < qsizetype(jobs.size()); ++j)
-        result[jobs[j].folder].days.append(Day());
-    for (qsizetype j = 0; j < qsizetype(jobs.size()); ++j)
-        result[jobs[j].folder].days[jobs[j].index] = std::move(days[j]);
     return result;
 }
 

@@ -5,10 +5,16 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
 
 #include "DataDir.h"
 #include "DayFile.h"
 #include "DayIndex.h"
+#include "FolderWork.h"
 #include "TextFile.h"
 
 namespace kelvo::UserRewrite {
@@ -80,10 +86,6 @@ bool listedAsDayFile(const QString& file) {
     return file.endsWith(QStringLiteral(".sch"), Qt::CaseInsensitive) && !file.startsWith(u'.');
 }
 
-// The same search with what this workstation remembers of the day files: a
-// file whose remembered blocks do not hold the name cannot hold a line equal
-// to it, since such a line is a holder line. Every other file goes through
-// the first look and the locked rewrite as above.
 // Rewrites a file found holding the name and records what came of it, with
 // any error met while looking.
 void settle(Scan s, const QString& path, const Change& change, int lockTimeoutMs, QString& error, Result& result) {
@@ -93,6 +95,13 @@ void settle(Scan s, const QString& path, const Change& change, int lockTimeoutMs
         result.failures.append(error);
 }
 
+// The same search with what this workstation remembers of the day files: a
+// file whose remembered blocks do not hold the name cannot hold a line equal
+// to it, since such a line is a holder line. Every other file goes through
+// the first look and the locked rewrite as above, several folders at a time:
+// each file is still changed under the day-file lock and read again under
+// it, so the outcome of each file is what the one-at-a-time walk gives, and
+// the outcomes are counted and reported in the walk's order.
 Result rewriteIndexed(const DataDir& dir, const QString& name, const Change& change, const Progress& progress,
                       int lockTimeoutMs, const QByteArray& encoded, const QStringList& folders) {
     Result result;
@@ -104,29 +113,83 @@ Result rewriteIndexed(const DataDir& dir, const QString& name, const Change& cha
     QList<DayIndex::Folder> scanned = index.scan(paths, listedAsDayFile);
     index.save();
     const QString holder = name.trimmed();
+
+    // A file to look at again, and what came of it.
+    struct Candidate {
+        QString path;
+        bool seenHolding = false;  // the scan just read it holding the name
+        bool changed = false;
+        QString error;
+    };
+    std::vector<Candidate> candidates;
+    // For every day file in walk order: its candidate, or -1.
+    QList<QList<qsizetype>> walk(scanned.size());
     for (int fi = 0; fi < scanned.size(); ++fi) {
         QList<DayIndex::Day>& days = scanned[fi].days;
         days.removeIf([](const DayIndex::Day& d) { return d.kind == DayIndex::Kind::Gone; });
         std::sort(days.begin(), days.end(),
                   [](const DayIndex::Day& a, const DayIndex::Day& b) { return a.name < b.name; });
-        ++result.folders;
-        for (int i = 0; i < days.size(); ++i) {
-            if (progress)
-                progress(fi, i + 1, int(days.size()));
-            ++result.examined;
-            const DayIndex::Day& day = days[i];
+        for (const DayIndex::Day& day : days) {
             const bool read = day.kind == DayIndex::Kind::File && day.ok;
             if (read && std::none_of(day.entries.cbegin(), day.entries.cend(),
-                                     [&](const DayEntry& e) { return e.holder == holder; }))
+                                     [&](const DayEntry& e) { return e.holder == holder; })) {
+                walk[fi].append(-1);
                 continue;
-            const QString path = scanned[fi].path + u'/' + day.name;
-            QString error;
-            // A file just seen holding the name goes straight to the locked
-            // rewrite, which reads it again and changes only exact lines.
-            const Scan s = read ? Scan::Holds : scan(path, name, encoded, error);
-            settle(s, path, change, lockTimeoutMs, error, result);
+            }
+            walk[fi].append(qsizetype(candidates.size()));
+            Candidate c;
+            c.path = scanned[fi].path + u'/' + day.name;
+            c.seenHolding = read;
+            candidates.push_back(std::move(c));
         }
     }
+
+    // The files of one folder share its lock, so they are taken one after
+    // the other; different folders' files are changed at once.
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::vector<char> done(candidates.size(), 0);
+    FolderWork work(int(scanned.size()), kRequestsInFlight);
+    for (int fi = 0; fi < walk.size(); ++fi) {
+        QList<qsizetype> mine = walk[fi];
+        mine.removeAll(-1);
+        if (mine.isEmpty())
+            continue;
+        work.add(fi, [&, mine] {
+            for (const qsizetype k : mine) {
+                Candidate& c = candidates[k];
+                // A file just seen holding the name goes straight to the locked
+                // rewrite, which reads it again and changes only exact lines.
+                const Scan s = c.seenHolding ? Scan::Holds : scan(c.path, name, encoded, c.error);
+                c.changed = s == Scan::Holds && rewriteLocked(c.path, change, lockTimeoutMs, c.error);
+                std::lock_guard lock(mutex);
+                done[k] = 1;
+                finished.notify_all();
+            }
+        });
+    }
+    std::thread runner([&work] { work.wait(); });
+
+    // The progress follows the walk, here on the calling thread.
+    for (int fi = 0; fi < walk.size(); ++fi) {
+        ++result.folders;
+        for (int i = 0; i < walk[fi].size(); ++i) {
+            if (progress)
+                progress(fi, i + 1, int(walk[fi].size()));
+            ++result.examined;
+            const qsizetype k = walk[fi][i];
+            if (k < 0)
+                continue;
+            std::unique_lock lock(mutex);
+            finished.wait(lock, [&] { return done[k] != 0; });
+            const Candidate& c = candidates[k];
+            if (c.changed)
+                ++result.changed;
+            if (!c.error.isEmpty())
+                result.failures.append(c.error);
+        }
+    }
+    runner.join();
     return result;
 }
 

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -179,16 +180,25 @@ void TestConcurrency::saversOfDifferentBlocksLoseNothing() {
 // saving, one rewrite after another: neither a saver's block nor a rewrite is lost.
 void TestConcurrency::userRewriteRacingSavesLosesNothing_data() {
     QTest::addColumn<bool>("rename");
-    QTest::newRow("rename") << true;
-    QTest::newRow("delete") << false;
+    QTest::addColumn<bool>("indexed");  // with this workstation's summary of the day files
+    QTest::newRow("rename") << true << false;
+    QTest::newRow("delete") << false << false;
+    QTest::newRow("rename, indexed") << true << true;
+    QTest::newRow("delete, indexed") << false << true;
 }
 
 void TestConcurrency::userRewriteRacingSavesLosesNothing() {
     QFETCH(bool, rename);
+    QFETCH(bool, indexed);
     constexpr int kSaversPerDay = 3;
     constexpr int kStaff = 8;
 
     Fixture fx;
+    QTemporaryDir cache;
+    QVERIFY(cache.isValid());
+    DataDir dir = fx.dir();
+    if (indexed)
+        dir.setDayIndexFile(cache.filePath(QStringLiteral("day.idx")));
     QList<DayEntry> staff;
     for (int s = 0; s < kStaff; ++s)
         staff.append({QStringLiteral("Staff %1").arg(s), QStringLiteral("Duty %1").arg(s)});
@@ -204,8 +214,8 @@ void TestConcurrency::userRewriteRacingSavesLosesNothing() {
 
     for (int s = 0; s < kStaff; ++s) {
         const QString who = QStringLiteral("Staff %1").arg(s);
-        const UserRewrite::Result r = rename ? UserRewrite::renameUser(fx.dir(), who, QStringLiteral("Head %1").arg(s))
-                                             : UserRewrite::deleteUser(fx.dir(), who);
+        const UserRewrite::Result r = rename ? UserRewrite::renameUser(dir, who, QStringLiteral("Head %1").arg(s))
+                                             : UserRewrite::deleteUser(dir, who);
         QCOMPARE(r.failures, QStringList());
         QCOMPARE(r.changed, days.size());
     }

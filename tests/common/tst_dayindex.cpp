@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "DayFile.h"
+#include "DaySave.h"
 #include "DayIndex.h"
 #include "Fixture.h"
 #include "PendingScan.h"
@@ -109,8 +110,14 @@ QStringList results(const DataDir& dir) {
 }
 
 QStringList renamed(const Fixture& fx, const DataDir& dir) {
-    const UserRewrite::Result r = UserRewrite::renameUser(dir, "Ann", "Anne");
-    QStringList out{QStringLiteral("%1 folders, %2 examined, %3 changed").arg(r.folders).arg(r.examined).arg(r.changed)};
+    // A short wait for a held lock: one case holds a folder's lock throughout.
+    QString steps;  // the progress, as the user administration screen shows it
+    const auto progress = [&](int folder, int at, int of) {
+        steps += QStringLiteral(" %1:%2/%3").arg(folder).arg(at).arg(of);
+    };
+    const UserRewrite::Result r = UserRewrite::renameUser(dir, "Ann", "Anne", progress, 100);
+    QStringList out{QStringLiteral("%1 folders, %2 examined, %3 changed").arg(r.folders).arg(r.examined).arg(r.changed),
+                    steps};
     out << r.failures;
     out.replaceInStrings(dir.root(), QStringLiteral("<root>"));
     return out + fx.snapshot();
@@ -139,7 +146,16 @@ void copyTree(const QString& from, const QString& to) {
     }
 }
 
-enum class Change { InPlace, ReplacedByRename, Deleted, Added, IndexTruncated, IndexDamaged, IndexForeign };
+enum class Change {
+    InPlace,
+    ReplacedByRename,
+    Deleted,
+    Added,
+    IndexTruncated,
+    IndexDamaged,
+    IndexForeign,
+    HolderLocked
+};
 
 }  // namespace
 
@@ -166,6 +182,8 @@ void TestDayIndex::readWithAndWithoutIndex_data() {
     QTest::newRow("index truncated") << Change::IndexTruncated << -999;
     QTest::newRow("index damaged") << Change::IndexDamaged << -999;
     QTest::newRow("index of another data directory") << Change::IndexForeign << -999;
+    // The rename's files in two folders, one folder locked by another program throughout.
+    QTest::newRow("one holder's folder locked") << Change::HolderLocked << 0;
 }
 
 void TestDayIndex::readWithAndWithoutIndex() {
@@ -229,6 +247,7 @@ void TestDayIndex::readWithAndWithoutIndex() {
         QCOMPARE(f.write(bytes), bytes.size());
         break;
     }
+    case Change::HolderLocked: break;  // the lock is taken for the rewrite below
     case Change::IndexForeign: {
         // An index built for another school, copied over this one's.
         Fixture other;
@@ -253,8 +272,22 @@ void TestDayIndex::readWithAndWithoutIndex() {
     // The rewrite on a copy read every way, and on the indexed original.
     Fixture copy;
     copyTree(fx.root(), copy.root());
+    std::unique_ptr<DayFileLock> heldCopy, heldOriginal;
+    if (change == Change::HolderLocked) {
+        heldCopy = std::make_unique<DayFileLock>(copy.path(dayPath(kCart, kMonday)));
+        heldOriginal = std::make_unique<DayFileLock>(fx.path(dayPath(kCart, kMonday)));
+        QVERIFY(heldCopy->acquire(1000));
+        QVERIFY(heldOriginal->acquire(1000));
+    }
     const QStringList plain = renamed(copy, copy.dir());
     QCOMPARE(renamed(fx, indexed), plain);
+    if (change == Change::HolderLocked) {
+        // Each of the locked folder's files that hold the name is reported, and the others are changed.
+        QCOMPARE(plain.filter(QStringLiteral("Unable to change <root>/labs/Cart/")).size(), 5);
+        QVERIFY2(plain[0].endsWith(QStringLiteral(" 7 changed")), qPrintable(plain[0]));
+    }
+    heldCopy.reset();
+    heldOriginal.reset();
     QCOMPARE(results(indexed), results(fx.dir()));
 }
 
