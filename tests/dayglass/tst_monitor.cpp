@@ -447,31 +447,32 @@ void TestMonitor::todayOutsideTheSchoolYear() {
 }
 
 void TestMonitor::everyControlCanBeReachedNamedAndTabbed() {
+    // Reachable, named and on the Tab round, in the state the window is in.
+    const auto checkEveryControl = [](Monitor& monitor) {
+        QVERIFY(QTest::qWaitForWindowExposed(&monitor));
+        QCOMPARE(unreachableControls(&monitor), QStringList());
+        const QStringList unnamed = unnamedControls(&monitor);
+        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
+        monitor.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&monitor));
+        const TabWalk walk = walkTab(&monitor);
+        QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(QStringLiteral("; "))));
+    };
     auto fx = school();
     {
         Rig rig(*fx, /*iconAvailable=*/false);
         QVERIFY(rig.monitor.start());
-        QVERIFY(QTest::qWaitForWindowExposed(&rig.monitor));
-        QCOMPARE(unreachableControls(&rig.monitor), QStringList());
-        const QStringList unnamed = unnamedControls(&rig.monitor);
-        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
-        rig.monitor.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&rig.monitor));
-        const TabWalk walk = walkTab(&rig.monitor);
-        QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(QStringLiteral("; "))));
+        checkEveryControl(rig.monitor);
+        if (QTest::currentTestFailed())
+            return;
     }
     {
         Rig rig(*fx);
         QVERIFY(rig.monitor.start());
         rig.monitor.chooseResource(0);
-        QVERIFY(QTest::qWaitForWindowExposed(&rig.monitor));
-        QCOMPARE(unreachableControls(&rig.monitor), QStringList());
-        const QStringList unnamed = unnamedControls(&rig.monitor);
-        QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(QStringLiteral("; "))));
-        rig.monitor.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&rig.monitor));
-        const TabWalk walk = walkTab(&rig.monitor);
-        QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(QStringLiteral("; "))));
+        checkEveryControl(rig.monitor);
+        if (QTest::currentTestFailed())
+            return;
     }
 }
 

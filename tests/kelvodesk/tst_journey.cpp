@@ -20,6 +20,7 @@
 #include "Manage.h"
 #include "PasswordOptionsForm.h"
 #include "RealInput.h"
+#include "ScheduleRig.h"
 #include "RecurringRecord.h"
 #include "ReportForm.h"
 #include "SchoolInfoForm.h"
@@ -52,14 +53,6 @@ void writeSchool(const Fixture& f) {
         f.write(QStringLiteral("labs/%1/labdata.res").arg(QLatin1String(lab)), {"local", "Periods", "45", "1", "6"});
 }
 
-void showFull(QWidget* screen) {
-    screen->setAttribute(Qt::WA_DeleteOnClose, false);
-    screen->resize(1280, 800);
-    screen->show();
-    screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(screen));
-}
-
 struct SignIn {
     explicit SignIn(Fixture& f) : app(f, kToday) {
         QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
@@ -73,20 +66,8 @@ struct SignIn {
     std::unique_ptr<Title> title;
 };
 
-struct Schedule {
-    explicit Schedule(Fixture& f, const QString& user = QStringLiteral("Ann")) : app(f, kToday) {
-        QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
-        app.ctx.state.CurrentUser = user;
-        main = std::make_unique<Main>(app.ctx);
-        opened = main->open();
-        showFull(main.get());
-        main->afterShown();
-    }
-    QComboBox* resources() const { return find<QComboBox>(main.get(), "Combo1"); }
-    QListWidget* list() const { return find<QListWidget>(main.get(), "List1"); }
-    TestApp app;
-    std::unique_ptr<Main> main;
-    bool opened = false;
+struct Schedule : ScheduleRig {
+    explicit Schedule(Fixture& f, const QString& user = QStringLiteral("Ann")) : ScheduleRig(f, kToday, user) {}
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "ModalDriver.h"
 #include "PasswordRecord.h"
 #include "RealInput.h"
+#include "ScheduleRig.h"
 #include "ScreenDriver.h"
 #include "Settings.h"
 #include "Title.h"
@@ -44,38 +45,17 @@ void writeSchool(const Fixture& f) {
             {"9/01/2024", "6/30/2025", "----------", "----------", "----------", "----------", "----------"});
 }
 
-void showFull(QWidget* screen) {
-    screen->setAttribute(Qt::WA_DeleteOnClose, false);
-    screen->resize(1280, 800);
-    screen->show();
-    screen->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(screen));
-}
-
 void typeText(const QString& text) {
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
 
-struct Schedule {
+struct Schedule : ScheduleRig {
     explicit Schedule(const Fixture& f, const QString& user = QStringLiteral("Ann"), bool manager = false)
-        : app(f, kToday) {
-        QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
-        app.ctx.state.CurrentUser = user;
-        app.ctx.state.IsManager = manager;
-        main = std::make_unique<Main>(app.ctx);
-        opened = main->open();
-        showFull(main.get());
-        main->afterShown();
-    }
-    QComboBox* resources() const { return find<QComboBox>(main.get(), "Combo1"); }
-    QListWidget* list() const { return find<QListWidget>(main.get(), "List1"); }
+        : ScheduleRig(f, kToday, user, manager) {}
     QWidget* calendarGrid() const {
         return find<QCalendarWidget>(main.get(), "MainCal")->findChild<QWidget*>("qt_calendar_calendarview");
     }
     QPushButton* save() const { return find<QPushButton>(main.get(), "Command5"); }
-    TestApp app;
-    std::unique_ptr<Main> main;
-    bool opened = false;
 };
 
 // Presses Tab until `target` has the keyboard; false after a whole round without it.
