@@ -227,12 +227,8 @@ int main(int argc, char* argv[]) {
         return r.changed;
     };
 
-    QList<UsageReport::Resource> ticked;
-    for (int i = 0; i < school.bareNames.size(); ++i)
-        ticked.append({school.bareNames[i], i});
-    UsageReport::Items all;
-    for (UsageReport::Item item : UsageReport::allItems())
-        all |= item;
+    const QList<UsageReport::Resource> ticked = everyResource(school);
+    const UsageReport::Items all = everyItem();
     auto stats = [&](const DataDir& dir) {
         UsageStats::Run run(dir, school.firstDay, school.lastDay);
         const UsageStats::Outcome o = UsageReport::gather(run, ticked, all);

@@ -41,12 +41,8 @@ int main(int argc, char* argv[]) {
     const DataDir dir(school.root);
     const QDate start = school.firstDay, end = school.lastDay;
 
-    QList<UsageReport::Resource> ticked;
-    for (int i = 0; i < school.bareNames.size(); ++i)
-        ticked.append({school.bareNames[i], i});
-    UsageReport::Items all;
-    for (UsageReport::Item item : UsageReport::allItems())
-        all |= item;
+    const QList<UsageReport::Resource> ticked = everyResource(school);
+    const UsageReport::Items all = everyItem();
 
     auto mustRun = [](const UsageStats::Outcome& o) {
         if (!o.ok())

@@ -188,4 +188,18 @@ School generateAndDescribe(const QString& root, QTextStream& out, const SchoolOp
     return school;
 }
 
+QList<UsageReport::Resource> everyResource(const School& school) {
+    QList<UsageReport::Resource> ticked;
+    for (int i = 0; i < school.bareNames.size(); ++i)
+        ticked.append({school.bareNames[i], i});
+    return ticked;
+}
+
+UsageReport::Items everyItem() {
+    UsageReport::Items all;
+    for (UsageReport::Item item : UsageReport::allItems())
+        all |= item;
+    return all;
+}
+
 }  // namespace kelvo::bench

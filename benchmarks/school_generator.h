@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTextStream>
 
+#include "UsageReport.h"
+
 namespace kelvo::bench {
 
 // A large school written into a data directory, for the benchmarks: the
@@ -45,5 +47,10 @@ School generateSchool(const QString& root, const SchoolOptions& options = {});
 // Generates the school and prints one line saying what it holds and how long
 // generating took, as every benchmark starts.
 School generateAndDescribe(const QString& root, QTextStream& out, const SchoolOptions& options = {});
+
+// Every resource of the school ticked, in list order, and every report item:
+// the fullest statistics a school can ask for.
+QList<UsageReport::Resource> everyResource(const School& school);
+UsageReport::Items everyItem();
 
 }  // namespace kelvo::bench

@@ -22,12 +22,28 @@ bool rememberedAsHolder(const QString& trimmedUser) {
     return !trimmedUser.startsWith(u'?') && trimmedUser != kAvailable;
 }
 
-// A day counts for the user when it holds at least one of their blocks.
-void addDay(QList<PendingDay>& days, int& count, const QDate& date, int onDay) {
-    if (onDay <= 0)
-        return;
-    days.append({date, onDay});
-    count += onDay;
+// One resource's pending days, tallied in date order, then added to the result.
+struct FolderTally {
+    int count = 0;
+    QList<PendingDay> days;
+
+    // A day counts for the user when it holds at least one of their blocks.
+    void add(const QDate& date, int onDay) {
+        if (onDay <= 0)
+            return;
+        days.append({date, onDay});
+        count += onDay;
+    }
+    void addTo(PendingResult& result) const {
+        result.counts.append(count);
+        result.total += count;
+        result.days.append(days);
+    }
+};
+
+template <typename T>
+void sortByDate(QList<QPair<QDate, T>>& days) {
+    std::sort(days.begin(), days.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, const QString& wanted, const QDate& from,
@@ -48,9 +64,8 @@ PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, cons
         for (const DayIndex::Day& day : folder.days)
             if (day.kind == DayIndex::Kind::File)
                 inRange.append({DayFile::dateOf(day.name), &day});
-        std::sort(inRange.begin(), inRange.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-        int count = 0;
-        QList<PendingDay> days;
+        sortByDate(inRange);
+        FolderTally tally;
         for (const auto& [date, day] : inRange) {
             if (!day->ok) {
                 result.errors << day->error;
@@ -60,11 +75,9 @@ PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, cons
             for (const DayEntry& e : day->entries)
                 if (e.holder == wanted)
                     ++onDay;
-            addDay(days, count, date, onDay);
+            tally.add(date, onDay);
         }
-        result.counts.append(count);
-        result.total += count;
-        result.days.append(days);
+        tally.addTo(result);
     }
     return result;
 }
@@ -78,8 +91,7 @@ PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, cons
         return scanIndexed(dir, bareNames, wanted, from, through);
     PendingResult result;
     for (const QString& name : bareNames) {
-        int count = 0;
-        QList<PendingDay> days;
+        FolderTally tally;
         const QString folder = dir.labFolder(name);
         if (!folder.isEmpty() && !wanted.isEmpty()) {
             QList<QPair<QDate, QString>> inRange;
@@ -90,7 +102,7 @@ PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, cons
                 if (d.isValid() && d >= from && d <= through)
                     inRange.append({d, file});
             }
-            std::sort(inRange.begin(), inRange.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            sortByDate(inRange);
             for (const auto& [date, file] : inRange) {
                 const ReadResult r = readLines(folder + u'/' + file);
                 if (!r.ok) {
@@ -102,12 +114,10 @@ PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, cons
                 for (const QString& line : r.lines)
                     if (line.trimmed() == wanted)
                         ++onDay;
-                addDay(days, count, date, onDay);
+                tally.add(date, onDay);
             }
         }
-        result.counts.append(count);
-        result.total += count;
-        result.days.append(days);
+        tally.addTo(result);
     }
     return result;
 }

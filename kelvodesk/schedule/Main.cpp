@@ -153,14 +153,7 @@ void Main::buildScreen() {
     // the top, the day below the chooser with its save button, the panel under
     // the calendar, and Exit at the foot. That is also the order of the work:
     // resource, date, blocks, save.
-    QWidget::setTabOrder(m_combo1, m_calendar);
-    QWidget::setTabOrder(m_calendar, m_list1);
-    QWidget::setTabOrder(m_list1, m_save);
-    QWidget::setTabOrder(m_save, m_infoList);
-    QWidget::setTabOrder(m_infoList, m_refresh);
-    QWidget::setTabOrder(m_refresh, m_changeLabel);
-    QWidget::setTabOrder(m_changeLabel, m_combo2);
-    QWidget::setTabOrder(m_combo2, m_exit);
+    chainTabOrder({m_combo1, m_calendar, m_list1, m_save, m_infoList, m_refresh, m_changeLabel, m_combo2, m_exit});
 
     connect(m_combo1, &QComboBox::activated, this, &Main::chooseResource);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this,
