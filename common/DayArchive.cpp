@@ -7,16 +7,11 @@
 #include <QSet>
 #include <QThread>
 
-#ifdef Q_OS_LINUX
-#include <cerrno>
-#include <cstdio>
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 #include "DataDir.h"
 #include "DayFile.h"
 #include "DaySave.h"
+#include "ShareFile.h"
 
 namespace kelvo::DayArchive {
 
@@ -36,41 +31,8 @@ QStringList dayFilesIn(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.sch")}, QDir::Files | QDir::Hidden, QDir::Name);
 }
 
-enum class Moved { Yes, TargetExists, No };
-
-// Moves a file, never replacing one that is already there. Where the system
-// can refuse a replacement in the rename itself, that is one call instead of
-// a look and a rename.
-Moved moveNoReplace(const QString& from, const QString& to) {
-#ifdef Q_OS_LINUX
-    // Remembered for the run of the program: a network file system that does
-    // not offer the refusal says so for every file.
-    static bool noReplaceOffered = true;
-    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
-    if (noReplaceOffered) {
-        if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-            return Moved::Yes;
-        if (errno == EEXIST)
-            return Moved::TargetExists;
-        if (errno != EINVAL && errno != ENOSYS)
-            return Moved::No;
-        noReplaceOffered = false;
-    }
-    // A second name made where none exists, then the first removed: two round
-    // trips on a file server, and still never a replacement.
-    if (::link(a.constData(), b.constData()) == 0) {
-        if (::unlink(a.constData()) == 0)
-            return Moved::Yes;
-        ::unlink(b.constData());
-        return Moved::No;
-    }
-    if (errno == EEXIST)
-        return Moved::TargetExists;
-#endif
-    if (QFile::rename(from, to))
-        return Moved::Yes;
-    return QFileInfo::exists(to) ? Moved::TargetExists : Moved::No;
-}
+using ShareFile::Moved;
+using ShareFile::moveNoReplace;
 
 QString native(const QString& path) {
     return QDir::toNativeSeparators(path);

@@ -58,7 +58,7 @@ constexpr int kNamedSkips = 5;
 // that the action takes are left where they are and reported.
 [[nodiscard]] QString runOne(const DataDir& dir, const QString& bareName, Action action, const QDate& cutOff,
                              const QDate& today, Outcome& out,
-                             int lockTimeoutMs = DaySave::kLockTimeoutMs);
+                             int lockTimeoutMs = kWaitAsLongAsItTakes);
 
 // "Action complete", followed, when files were left where they were, by how
 // many and why, naming the first few.

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <memory>
+
 // The outside world reaches the rules only through these small interfaces, so a
 // test can stand in for the clock, the user's answers, the desktop and the exit.
 namespace kelvo {
@@ -18,6 +20,17 @@ public:
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override { return QDateTime::currentDateTime(); }
+};
+
+// Shown while the program waits its turn behind another workstation: after a
+// moment, a notice with a Cancel button. Asked between tries with the time
+// waited so far; false once the person has cancelled. Gone with the object.
+class WaitNotice {
+public:
+    // Nothing is shown for a wait shorter than this: most waits end unseen.
+    static constexpr qint64 kShowAfterMs = 1000;
+    virtual ~WaitNotice() = default;
+    virtual bool keepWaiting(qint64 waitedMs) = 0;
 };
 
 // Message boxes, questions and input boxes. The real one shows dialogs; the test
@@ -41,6 +54,7 @@ public:
         return input(programTitle(), prompt, initial, answer);
     }
     virtual void beep() = 0;
+    virtual std::unique_ptr<WaitNotice> waitNotice(const QString& text) = 0;
 };
 
 enum class WindowState { Normal = 1, Minimised = 2, Maximised = 3 };

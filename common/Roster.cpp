@@ -6,6 +6,7 @@
 #include "DataDir.h"
 #include "InstallationSettings.h"
 #include "PasswordRecord.h"
+#include "ShareLock.h"
 #include "TextFile.h"
 
 namespace kelvo::Roster {
@@ -31,8 +32,19 @@ QString journalPath(const DataDir& dir) {
     return dir.path(QStringLiteral("pn32.tmp"));
 }
 
-// A journal left behind finishes its save before either file is read.
-QString finishInterruptedSave(const DataDir& dir) {
+// The roster and the password store are rewritten together, and a password
+// change rewrites one line of the store: one program at a time, so that no
+// workstation writes records back in an order another has just changed,
+// which would give users each other's passwords.
+class UsersLock : public ShareLock {
+public:
+    // `saving`: the file the user knows is being saved, for messages.
+    UsersLock(const DataDir& dir, const QString& saving) : ShareLock(dir.path(QStringLiteral("users.lock")), saving) {}
+};
+
+// A journal left behind finishes its save before either file is read. The
+// caller holds the users' lock.
+QString finishJournal(const DataDir& dir) {
     const QString journal = journalPath(dir);
     if (!QFile::exists(journal))
         return {};
@@ -52,6 +64,30 @@ QString finishInterruptedSave(const DataDir& dir) {
     }
     QFile::remove(journal);
     return {};
+}
+
+QString finishInterruptedSave(const DataDir& dir) {
+    // Looked at first without the lock: a journal is there only while a save
+    // is under way, or after one was stopped.
+    if (!QFile::exists(journalPath(dir)))
+        return {};
+    UsersLock lock(dir, dir.passwordStore());
+    if (!lock.acquire())
+        return lock.error();
+    return finishJournal(dir);
+}
+
+// The store as it is now, read under the users' lock.
+QString lockedStore(const DataDir& dir, QStringList& store) {
+    if (QString err = finishJournal(dir); !err.isEmpty())
+        return err;
+    return readInto(dir.passwordStore(), store);
+}
+
+QString lockedRoster(const DataDir& dir, QStringList& roster) {
+    if (QString err = finishJournal(dir); !err.isEmpty())
+        return err;
+    return readInto(dir.rosterFile(), roster);
 }
 
 }  // namespace
@@ -124,8 +160,11 @@ bool verifyPassword(const DataDir& dir, const InstallationSettings& install, int
 QString setPassword(const DataDir& dir, const InstallationSettings& install, int line, const QString& password) {
     if (line < 1)
         return QStringLiteral("No such user.");
+    UsersLock lock(dir, dir.passwordStore());
+    if (!lock.acquire())
+        return lock.error();
     QStringList store;
-    if (QString err = loadStore(dir, store); !err.isEmpty())
+    if (QString err = lockedStore(dir, store); !err.isEmpty())
         return err;
     const QString record = install.makeRecord(password);
     if (record.isEmpty())
@@ -137,8 +176,11 @@ QString setPassword(const DataDir& dir, const InstallationSettings& install, int
 }
 
 QString clearMustChange(const DataDir& dir, const QString& name) {
+    UsersLock lock(dir, dir.rosterFile());
+    if (!lock.acquire())
+        return lock.error();
     QStringList roster;
-    if (QString err = load(dir, roster); !err.isEmpty())
+    if (QString err = lockedRoster(dir, roster); !err.isEmpty())
         return err;
     // Blanks between the flag and the name are ignored too: a name typed with a
     // leading blank gets "+" put in front of it, and its user must still be
@@ -159,6 +201,9 @@ QString saveUsers(const DataDir& dir, const QStringList& rosterLines, const QStr
     while (store.size() < rosterLines.size())
         store.append(QString());
     store = store.mid(0, rosterLines.size());
+    UsersLock lock(dir, dir.rosterFile());
+    if (!lock.acquire())
+        return lock.error();
     // The store first; if the roster then cannot be written, the old store goes
     // back, so no record is ever left shifted onto another user's line.
     const ReadResult oldStore = readLines(dir.passwordStore());
@@ -189,8 +234,11 @@ QString saveUsers(const DataDir& dir, const QStringList& rosterLines, const QStr
 }
 
 QString setMustChangeForAll(const DataDir& dir) {
+    UsersLock lock(dir, dir.rosterFile());
+    if (!lock.acquire())
+        return lock.error();
     QStringList roster;
-    if (QString err = load(dir, roster); !err.isEmpty())
+    if (QString err = lockedRoster(dir, roster); !err.isEmpty())
         return err;
     bool changed = false;
     for (QString& l : roster) {

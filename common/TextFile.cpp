@@ -4,7 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+
+#include "ShareFile.h"
 
 namespace kelvo {
 
@@ -83,14 +84,16 @@ ReadResult readLines(const QString& path) {
                       .arg(QDir::toNativeSeparators(path));
         return r;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.error = QStringLiteral("Unable to read %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
-        return r;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        r.error = QStringLiteral("Unable to read %1: %2").arg(QDir::toNativeSeparators(path), f.errorString());
+    QByteArray bytes;
+    QString why;
+    if (!ShareFile::readAll(path, bytes, &why)) {
+        // Gone while it was being read: replaced by a client that removes
+        // the old file before renaming the new one.
+        if (!QFileInfo::exists(path)) {
+            r.missing = true;
+            return r;
+        }
+        r.error = QStringLiteral("Unable to read %1: %2").arg(QDir::toNativeSeparators(path), why);
         return r;
     }
     r.ok = true;
@@ -99,23 +102,10 @@ ReadResult readLines(const QString& path) {
 }
 
 QString writeBytes(const QString& path, const QByteArray& bytes) {
-    const QString shown = QDir::toNativeSeparators(path);
-    if (QFileInfo(path).isDir())
-        return QStringLiteral("Unable to save %1: a folder stands where the file should be.").arg(shown);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        return QStringLiteral("Unable to save %1: %2").arg(shown, f.errorString());
-    if (f.write(bytes) != bytes.size()) {
-        const QString why = f.errorString();
-        f.cancelWriting();
-        return QStringLiteral("Unable to save %1: %2").arg(shown, why);
-    }
-    if (!f.commit())
-        return QStringLiteral("Unable to save %1: %2").arg(shown, f.errorString());
-    return {};
+    return ShareFile::replace(path, bytes).error;
 }
 
-QString writeLines(const QString& path, const QStringList& lines) {
+QByteArray linesToBytes(const QStringList& lines) {
     QByteArray bytes;
     qsizetype total = 0;
     for (const QString& l : lines)
@@ -125,7 +115,11 @@ QString writeLines(const QString& path, const QStringList& lines) {
         bytes += encodeCp1252(l);
         bytes += "\r\n";
     }
-    return writeBytes(path, bytes);
+    return bytes;
+}
+
+QString writeLines(const QString& path, const QStringList& lines) {
+    return writeBytes(path, linesToBytes(lines));
 }
 
 QString ensureFileExists(const QString& path) {

@@ -30,7 +30,11 @@ QString oneLine(const QString& typed);
 
 [[nodiscard]] ReadResult readLines(const QString& path);
 
-// Replaces the file whole and atomically; each line ends with CRLF.
+// The bytes of a file of these lines: Windows-1252, each line ending with CRLF.
+QByteArray linesToBytes(const QStringList& lines);
+
+// Replaces the file whole and atomically; each line ends with CRLF. The new
+// content is on the file server, read back, before this returns.
 // Returns an empty string on success, otherwise a message that names the file.
 [[nodiscard]] QString writeLines(const QString& path, const QStringList& lines);
 [[nodiscard]] QString writeBytes(const QString& path, const QByteArray& bytes);

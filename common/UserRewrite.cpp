@@ -15,6 +15,7 @@
 #include "DayFile.h"
 #include "DayIndex.h"
 #include "FolderWork.h"
+#include "ShareFile.h"
 #include "TextFile.h"
 
 namespace kelvo::UserRewrite {
@@ -77,8 +78,16 @@ bool rewriteLocked(const QString& path, const Change& change, int lockTimeoutMs,
     QStringList lines = r.lines;
     if (!change(lines))
         return false;
-    error = writeLines(path, lines);
-    return error.isEmpty();
+    // Replaced only while the lock is still this program's: one taken over
+    // while the share was slow leaves the file to its new holder.
+    const ShareFile::ReplaceOutcome replaced =
+        ShareFile::replace(path, linesToBytes(lines), [&] { return lock.stillMine(); });
+    if (replaced.result == ShareFile::Replaced::NotAllowed)
+        error = QStringLiteral("Unable to change %1: another workstation took over its lock meanwhile.")
+                    .arg(QDir::toNativeSeparators(path));
+    else
+        error = replaced.error;
+    return replaced.result == ShareFile::Replaced::Done;
 }
 
 // The names the folder listing above gives: "*.sch" in any case, not hidden.

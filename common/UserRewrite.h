@@ -51,9 +51,9 @@ struct Result {
 // that fails is skipped and the rewrite goes on. Nothing is changed when
 // either name could not stand on a holder line.
 [[nodiscard]] Result renameUser(const DataDir& dir, const QString& oldName, const QString& newName,
-                                const Progress& progress = {}, int lockTimeoutMs = DaySave::kLockTimeoutMs);
+                                const Progress& progress = {}, int lockTimeoutMs = kWaitAsLongAsItTakes);
 [[nodiscard]] Result deleteUser(const DataDir& dir, const QString& name, const Progress& progress = {},
-                                int lockTimeoutMs = DaySave::kLockTimeoutMs);
+                                int lockTimeoutMs = kWaitAsLongAsItTakes);
 
 }  // namespace UserRewrite
 

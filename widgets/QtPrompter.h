@@ -14,6 +14,7 @@ public:
     using Prompter::input;
     bool input(const QString& title, const QString& prompt, const QString& initial, QString& answer) override;
     void beep() override;
+    std::unique_ptr<WaitNotice> waitNotice(const QString& text) override;
 };
 
 }  // namespace kelvo

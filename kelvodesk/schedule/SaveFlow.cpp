@@ -121,7 +121,12 @@ SaveOutcomeForScreen saveDay(AppContext& ctx, const SaveRequest& r) {
         ctx.prompter.message(QStringLiteral("The resource name \"%1\" cannot name a folder.").arg(r.bareName));
         return out;
     }
-    const SaveOutcome saved = DaySave::save(path, blocks);
+    const std::unique_ptr<WaitNotice> notice = ctx.prompter.waitNotice(QStringLiteral("Waiting for another workstation…"));
+    const SaveOutcome saved =
+        DaySave::save(path, blocks, [&](qint64 waitedMs) { return notice->keepWaiting(waitedMs); });
+    // Cancelled by the person: the changes stay on the screen, unsaved.
+    if (saved.cancelled)
+        return out;
     if (!saved.error.isEmpty()) {
         ctx.prompter.message(saved.error);
         return out;

@@ -120,7 +120,10 @@ QStringList renamed(const Fixture& fx, const DataDir& dir) {
                     steps};
     out << r.failures;
     out.replaceInStrings(dir.root(), QStringLiteral("<root>"));
-    return out + fx.snapshot();
+    // A held lock's holder file is named by its holder's token, different in each.
+    QStringList files = fx.snapshot();
+    files.removeIf([](const QString& f) { return f.contains(QStringLiteral("day files.lock/")); });
+    return out + files;
 }
 
 // How many day files of both resources the index serves without reading.

@@ -6,17 +6,27 @@
 #include <QSysInfo>
 #include <QProcess>
 #include <QTest>
+#include <QThread>
 
+#include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 
 #include "DayFile.h"
 #include "DayLines.h"
 #include "DaySave.h"
 #include "Fixture.h"
+#include "ShareFile.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
 using namespace kelvo::test::daylines;
+
+namespace {
+constexpr qint64 kHerePid = 100;
+constexpr qint64 kEndedPid = 200;
+}  // namespace
 
 class TestDaySave : public QObject {
     Q_OBJECT
@@ -27,15 +37,17 @@ private slots:
     void save_data();
     void save();
     void saveWaitsForAnotherWorkstation();
-    void staleLock_data();
-    void staleLock();
-    void lockNamingNoHolder_data();
-    void lockNamingNoHolder();
+    void lockRules_data();
+    void lockRules();
+    void takeOver_data();
+    void takeOver();
+    void lockTakenOverFromASlowHolder();
+    void holderRefreshesItsLock();
     void oneLockPerResourceFolder();
 
 private:
-    // A lock file as another program would have left it, with its pid and host replaced.
-    void writeForeignLock(const QString& dayFile, qint64 pid, const QString& host) const;
+    // A lock file as another program would have left it, last written `ageSeconds` ago.
+    void writeForeignLock(const QString& dayFile, const QByteArray& text, int ageSeconds, bool asFile = false) const;
 
     std::unique_ptr<Fixture> m_fx;
 };
@@ -118,121 +130,211 @@ void TestDaySave::saveWaitsForAnotherWorkstation() {
     const QString path = m_fx->path(dayPath(kLab, kMonday));
     const QStringList before = fileLines({"Bob/Science"});
     m_fx->write(dayPath(kLab, kMonday), before);
-    const QList<SaveBlock> change{{DayEntry(), entry("Ann/Art"), false}};
+    const QList<SaveBlock> freeIt{{entry("Bob/Science"), entry(""), false}};
     {
         DayFileLock first(path);
-        QVERIFY(first.acquire(1000));
+        QVERIFY(first.acquire());
         QVERIFY(QFileInfo::exists(DaySave::lockPathOf(path)));
 
-        DayFileLock second(path);
-        QElapsedTimer waited;
-        waited.start();
-        QVERIFY(!second.acquire(400));
-        QVERIFY2(waited.elapsed() >= 300, "the second lock gave up without waiting");
-        QVERIFY(second.error().startsWith(QStringLiteral("Another workstation")));
-
-        const SaveOutcome refused = DaySave::save(path, {{entry("Bob/Science"), entry(""), false}}, 300);
-        QVERIFY(refused.error.startsWith(QStringLiteral("Another workstation")));
+        // Stopped by the person (here: a limit): refused, and said so.
+        const SaveOutcome refused = DaySave::save(path, freeIt, waitAtMost(300));
+        QVERIFY2(refused.lockWaitMs >= 300, "the save gave up without waiting");
+        QVERIFY(refused.cancelled);
+        QVERIFY2(refused.error.startsWith(QStringLiteral("Another workstation is saving")), qPrintable(refused.error));
         QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), before);
+
+        // Otherwise a save waits for as long as the save ahead of it takes.
+        std::thread holderFinishes([&] {
+            QThread::msleep(700);
+            first.release();
+        });
+        const SaveOutcome waited = DaySave::save(path, freeIt);
+        holderFinishes.join();
+        QCOMPARE(waited.error, QString());
+        QVERIFY(waited.lockWaitMs >= 600);
     }
-    QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(path)));
-    const SaveOutcome saved = DaySave::save(path, {{entry("Bob/Science"), entry(""), false}}, 300);
-    QCOMPARE(saved.error, QString());
     QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({""}));
+    QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(path)));
 }
 
-void TestDaySave::writeForeignLock(const QString& dayFile, qint64 pid, const QString& host) const {
-    // A lock file as the holder writes it: its process id, then its machine.
-    QFile f(DaySave::lockPathOf(dayFile));
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    const QString machine = host.isEmpty() ? QSysInfo::machineHostName() : host;
-    f.write(QByteArray::number(pid) + '\n' + machine.toUtf8() + '\n');
+// The rule alone, with every clock as the file server and this workstation
+// would give it. Times are milliseconds on the server's clock.
+void TestDaySave::lockRules_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<qint64>("modifiedMs");
+    QTest::addColumn<qint64>("serverNowMs");  // -1: the server was not asked
+    QTest::addColumn<bool>("gone");
+
+    const qint64 t = 1'800'000'000'000;
+    const qint64 limit = LockRules::kGoneAfterMs;
+    const QByteArray here = LockRules::textOf(kHerePid, QStringLiteral("HERE"), "aaaa");
+    const QByteArray endedHere = LockRules::textOf(kEndedPid, QStringLiteral("HERE"), "bbbb");
+    const QByteArray elsewhere = LockRules::textOf(kHerePid, QStringLiteral("ELSEWHERE"), "cccc");
+
+    QTest::newRow("this machine, its process ended") << endedHere << t << qint64(-1) << true;
+    QTest::newRow("this machine, running and refreshed") << here << t << t + 1000 << false;
+    // A process number may be given to another program after a crash.
+    QTest::newRow("this machine, running but unrefreshed") << here << t << t + limit + 1 << true;
+    QTest::newRow("another machine, slow but refreshed") << elsewhere << t << t + limit << false;
+    QTest::newRow("another machine, unrefreshed") << elsewhere << t << t + limit + 1 << true;
+    QTest::newRow("another machine, server not asked") << elsewhere << t << qint64(-1) << false;
+    QTest::newRow("no text yet, just made") << QByteArray() << t << t + 1500 << false;
+    QTest::newRow("no text yet, unrefreshed") << QByteArray() << t << t + limit + 1 << true;
+    QTest::newRow("an older version's, its process ended") << QByteArray("200\nHERE\n") << t << qint64(-1) << true;
+    QTest::newRow("cut off in the machine") << QByteArray("200\n") << t << t + 3000 << false;
+    // The server's clock is the only one: a lock written "in the future" of
+    // this workstation, or long before it, is judged by the server's times.
+    QTest::newRow("server behind this workstation, fresh") << elsewhere << t - 7'200'000 << t - 7'200'000 + 500 << false;
+    QTest::newRow("server ahead, unrefreshed") << elsewhere << t + 7'200'000 << t + 7'200'000 + limit + 1 << true;
 }
 
-void TestDaySave::staleLock_data() {
-    QTest::addColumn<bool>("deadProcess");  // the pid is of a process here that has ended
-    QTest::addColumn<QString>("host");      // empty: this machine
+void TestDaySave::lockRules() {
+    QFETCH(QByteArray, text);
+    QFETCH(qint64, modifiedMs);
+    QFETCH(qint64, serverNowMs);
+    QFETCH(bool, gone);
+    const LockRules::Here here{QStringLiteral("HERE"), kHerePid, [](qint64 pid) { return pid == kHerePid; }};
+    QCOMPARE(LockRules::holderGone({text, modifiedMs, serverNowMs}, here), gone);
+}
+
+// A lock as its holder leaves it: a folder with the holder's file, named by its
+// token, last written `ageSeconds` ago; with no text, the folder alone, as
+// it is for a moment while it is made. `asFile`: a plain lock file, as an
+// older version made them.
+void TestDaySave::writeForeignLock(const QString& dayFile, const QByteArray& text, int ageSeconds, bool asFile) const {
+    const QString lock = DaySave::lockPathOf(dayFile);
+    QString written = lock;
+    if (!asFile) {
+        QVERIFY(QDir().mkpath(lock));
+        const QByteArray token = LockRules::parse(text).token;
+        if (!token.isEmpty())
+            written = lock + u'/' + QString::fromLatin1(token) + QStringLiteral(".holder");
+    }
+    if (written != lock || asFile) {
+        QFile f(written);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(text), text.size());
+    }
+    if (ageSeconds > 0) {
+        const std::filesystem::path p = written.toStdU16String();
+        std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) - std::chrono::seconds(ageSeconds));
+    }
+}
+
+// The same rules on real lock files. On this disk the server's clock is the
+// machine's own; the lock's age is set by its modification time.
+void TestDaySave::takeOver_data() {
+    QTest::addColumn<QString>("holder");  // "ended", "running", "elsewhere", or the lock's raw text
+    QTest::addColumn<bool>("asFile");     // a plain lock file, as an older version made them
     QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<int>("waitMs");
     QTest::addColumn<bool>("takenOver");
 
-    QTest::newRow("left by a process that no longer exists") << true << QString() << 0 << true;
-    QTest::newRow("held by a running process") << false << QString() << 0 << false;
-    // Whether another machine's process still runs cannot be told from here: only age makes its lock stale.
-    QTest::newRow("another workstation's, fresh") << true << "OTHER-WORKSTATION" << 0 << false;
-    QTest::newRow("another workstation's, an hour old") << true << "OTHER-WORKSTATION" << 3600 << true;
+    // Asking the server's clock waits until a lock has missed its refreshes.
+    const int patient = 7000;
+    QTest::newRow("this machine, its process ended") << "ended" << false << 0 << 1500 << true;
+    QTest::newRow("this machine, its process running") << "running" << false << 0 << 300 << false;
+    QTest::newRow("another workstation, refreshed a moment ago") << "elsewhere" << false << 0 << patient << false;
+    QTest::newRow("another workstation, unrefreshed for an hour") << "elsewhere" << false << 3600 << patient << true;
+    // A lock is put in place whole, so an empty lock folder is one being removed.
+    QTest::newRow("an empty lock folder") << "" << false << 0 << 300 << true;
+    // An older version made its lock file first and wrote it after, and on a
+    // busy share that text can take seconds to show.
+    QTest::newRow("an older version's lock file, no text yet") << "" << true << 0 << patient << false;
+    QTest::newRow("an older version's lock file, no text for an hour") << "" << true << 3600 << patient << true;
+    QTest::newRow("an older version's lock file, its process ended") << "ended" << true << 0 << 1500 << true;
+    QTest::newRow("an older version's lock file, unrefreshed") << "4242\nOTHER-WORKSTATION\n" << true << 3600 << patient << true;
 }
 
-void TestDaySave::staleLock() {
-    QFETCH(bool, deadProcess);
-    QFETCH(QString, host);
+void TestDaySave::takeOver() {
+    QFETCH(QString, holder);
+    QFETCH(bool, asFile);
     QFETCH(int, ageSeconds);
+    QFETCH(int, waitMs);
     QFETCH(bool, takenOver);
 
     const QString path = m_fx->path(dayPath(kLab, kMonday));
     m_fx->write(dayPath(kLab, kMonday), fileLines({"Bob"}));
-    qint64 pid = QCoreApplication::applicationPid();
-    if (deadProcess) {
+    QByteArray text = holder.toUtf8();
+    if (holder == QStringLiteral("ended")) {
         QProcess gone;
         gone.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
         QVERIFY(gone.waitForStarted());
-        pid = gone.processId();
+        const qint64 pid = gone.processId();
         QVERIFY(gone.waitForFinished());
+        // An older version wrote no token.
+        text = asFile ? QByteArray::number(pid) + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'
+                      : LockRules::textOf(pid, QSysInfo::machineHostName(), "0123");
+    } else if (holder == QStringLiteral("running")) {
+        text = LockRules::textOf(QCoreApplication::applicationPid(), QSysInfo::machineHostName(), "0123");
+    } else if (holder == QStringLiteral("elsewhere")) {
+        text = LockRules::textOf(4242, QStringLiteral("OTHER-WORKSTATION"), "0123");
     }
-    writeForeignLock(path, pid, host);
+    if (asFile && holder != QStringLiteral("ended"))
+        text.replace("\\n", "\n");
+    writeForeignLock(path, text, ageSeconds, asFile);
     if (QTest::currentTestFailed())
         return;
-    if (ageSeconds > 0) {
-        QFile f(DaySave::lockPathOf(path));
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds), QFileDevice::FileModificationTime));
-    }
+    const QStringList lockBefore = m_fx->snapshot();
 
-    const SaveOutcome out = DaySave::save(path, {{entry("Bob"), entry("Ann"), false}}, 1000);
+    const SaveOutcome out = DaySave::save(path, {{entry("Bob"), entry("Ann"), false}}, waitAtMost(waitMs));
     if (takenOver) {
         QCOMPARE(out.error, QString());
         QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({"Ann"}));
         QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(path)));
-        QCOMPARE(QDir(QFileInfo(path).path()).entryList({QStringLiteral("*.stale")}, QDir::Files), QStringList());
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList({QStringLiteral("*.gone")}, QDir::AllEntries), QStringList());
     } else {
-        QVERIFY2(out.error.startsWith(QStringLiteral("Another workstation")), qPrintable(out.error));
-        QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({"Bob"}));
+        QVERIFY2(out.cancelled, qPrintable(out.error));
+        // The lock and the day are as they were.
+        QCOMPARE(m_fx->snapshot(), lockBefore);
     }
 }
 
-// A program killed between making the lock file and writing its holder's line
-// leaves an empty lock. It is not taken at once, since a holder may be between
-// those two steps right now, but well within a save's patience.
-void TestDaySave::lockNamingNoHolder_data() {
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<int>("timeoutMs");
-    QTest::addColumn<bool>("takenOver");
-
-    QTest::newRow("empty, a short wait") << QByteArray() << 300 << false;
-    QTest::newRow("empty, a save's wait") << QByteArray() << DaySave::kLockTimeoutMs << true;
-    QTest::newRow("cut off in the process id") << QByteArray("12") << DaySave::kLockTimeoutMs << true;
-}
-
-void TestDaySave::lockNamingNoHolder() {
-    QFETCH(QByteArray, text);
-    QFETCH(int, timeoutMs);
-    QFETCH(bool, takenOver);
-
+// A holder whose lock was taken over (its token replaced) while it was slow
+// must not replace the file, nor remove the new holder's lock.
+void TestDaySave::lockTakenOverFromASlowHolder() {
     const QString path = m_fx->path(dayPath(kLab, kMonday));
     m_fx->write(dayPath(kLab, kMonday), fileLines({"Bob"}));
-    QFile lock(DaySave::lockPathOf(path));
-    QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::NewOnly));
-    lock.write(text);
-    lock.close();
+    const QByteArray before = m_fx->readBytes(dayPath(kLab, kMonday));
+    DayFileLock slow(path);
+    QVERIFY(slow.acquire());
+    QVERIFY(slow.stillMine());
 
-    const SaveOutcome out = DaySave::save(path, {{entry("Bob"), entry("Ann"), false}}, timeoutMs);
-    if (takenOver) {
-        QCOMPARE(out.error, QString());
-        QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({"Ann"}));
-        QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(path)));
-    } else {
-        QVERIFY2(out.error.startsWith(QStringLiteral("Another workstation")), qPrintable(out.error));
-        QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({"Bob"}));
-    }
+    // Taken over as another program does it: moved aside and removed, then
+    // made again by the new holder.
+    const QString lock = DaySave::lockPathOf(path);
+    QVERIFY(QDir().rename(lock, lock + QStringLiteral(".x.gone")));
+    QVERIFY(QDir(lock + QStringLiteral(".x.gone")).removeRecursively());
+    const QByteArray newHolder = LockRules::textOf(4242, QStringLiteral("OTHER-WORKSTATION"), "feedface");
+    writeForeignLock(path, newHolder, 0);
+    const QStringList taken = m_fx->snapshot();
+
+    QVERIFY(!slow.stillMine());
+    const ShareFile::ReplaceOutcome out =
+        ShareFile::replace(path, QByteArrayLiteral("Ann\r\n?\r\n"), [&] { return slow.stillMine(); });
+    QCOMPARE(out.result, ShareFile::Replaced::NotAllowed);
+    QCOMPARE(m_fx->readBytes(dayPath(kLab, kMonday)), before);
+    slow.release();
+    // The new holder keeps its lock, and nothing half-made is left beside the day file.
+    QCOMPARE(m_fx->snapshot(), taken);
+}
+
+// A holder busy for longer than a refresh keeps its lock visibly alive.
+void TestDaySave::holderRefreshesItsLock() {
+    const QString path = m_fx->path(dayPath(kLab, kMonday));
+    DayFileLock held(path);
+    QVERIFY(held.acquire());
+    const QFileInfoList holders =
+        QDir(DaySave::lockPathOf(path)).entryInfoList({QStringLiteral("*.holder")}, QDir::Files);
+    QCOMPARE(holders.size(), 1);
+    const std::filesystem::path holder = holders.first().filePath().toStdU16String();
+    std::filesystem::last_write_time(holder, std::filesystem::last_write_time(holder) - std::chrono::hours(1));
+    const auto age = [&] {
+        return QFileInfo(holders.first().filePath()).lastModified().secsTo(QDateTime::currentDateTime());
+    };
+    QVERIFY(age() > 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(age() < 60, LockRules::kRefreshMs + 2000);
+    QVERIFY(held.stillMine());
 }
 
 QTEST_GUILESS_MAIN(TestDaySave)
@@ -261,7 +363,8 @@ void TestDaySave::oneLockPerResourceFolder() {
     held.release();
     otherFolder.release();
     // Nothing is left in the folder but its day files.
-    QCOMPARE(QDir(QFileInfo(monday).path()).entryList(QDir::Files | QDir::Hidden), QStringList());
+    QCOMPARE(QDir(QFileInfo(monday).path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 #include "tst_daysave.moc"

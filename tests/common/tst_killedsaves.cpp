@@ -55,15 +55,17 @@ QStringList othersIn(const Fixture& fx, SavedFile kind, int* copies = nullptr) {
     QDirIterator it(fx.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         names.append(root.relativeFilePath(it.next()));
-    const qsizetype all = names.size();
-    for (const QString& f : filesOf(kind)) {
+    // A lock still being made, beside its place, when its program was killed.
+    names.removeIf([](const QString& n) {
+        return n.contains(QStringLiteral(".lock.")) && n.contains(QStringLiteral(".new/"));
+    });
+    for (const QString& f : filesOf(kind))
         names.removeAll(f);
-        names.removeIf([&](const QString& n) {
-            return n.size() == f.size() + 7 && n.startsWith(f + u'.');
-        });
-    }
+    const qsizetype all = names.size();
+    // New versions of a file (or of the users' journal) not yet renamed into place.
+    names.removeIf([&](const QString& n) { return n.endsWith(QStringLiteral(".kvtmp")); });
     if (copies)
-        *copies = int(all - names.size()) - int(filesOf(kind).size());
+        *copies = int(all - names.size());
     names.sort();
     return names;
 }

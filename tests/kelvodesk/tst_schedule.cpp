@@ -8,11 +8,15 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
+#include <thread>
 
 #include "DayAssembly.h"
+#include "DaySave.h"
 #include "Fixture.h"
 #include "ScreenDriver.h"
 #include "Main.h"
@@ -88,6 +92,8 @@ private slots:
     void reserveAndSave();
     void twoScreensSavingOneDayLoseNothing_data();
     void twoScreensSavingOneDayLoseNothing();
+    void saveWaitsForAnotherWorkstation_data();
+    void saveWaitsForAnotherWorkstation();
     void unsetTimeTypeEndsTheProgram();
     void unsavedChangesAndDates();
     void activityDropDownFollowsTheResource();
@@ -239,6 +245,56 @@ void TestSchedule::twoScreensSavingOneDayLoseNothing() {
     QCOMPARE(mary.main->blocks()[2].holder, QStringLiteral("Ann"));
     QCOMPARE(mary.main->PendingCount(), (QList<int>{1, 0}));
     QCOMPARE(mary.main->PendingTotal(), 1);
+}
+
+// Another workstation holds the day while this one saves: the save waits, and
+// after a moment says so, until the other is done or the person cancels.
+void TestSchedule::saveWaitsForAnotherWorkstation_data() {
+    QTest::addColumn<int>("holdMs");      // how long the other workstation keeps the day
+    QTest::addColumn<int>("cancelAtMs");  // when the person presses Cancel; -1: never
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<bool>("noticeShown");
+
+    QTest::newRow("a short wait shows nothing") << 300 << -1 << true << false;
+    QTest::newRow("a long wait is shown, then saved") << 1600 << -1 << true << true;
+    QTest::newRow("cancelled while waiting") << 60000 << 1300 << false << true;
+}
+
+void TestSchedule::saveWaitsForAnotherWorkstation() {
+    QFETCH(int, holdMs);
+    QFETCH(int, cancelAtMs);
+    QFETCH(bool, saved);
+    QFETCH(bool, noticeShown);
+    Fixture f;
+    writeSchool(f);
+    ScheduleScreen s(f);
+    s.choose(0);
+    s.click(1);
+    const QStringList before = f.read(kDay);
+
+    DayFileLock other(f.path(kDay));
+    QVERIFY(other.acquire());
+    std::thread otherFinishes([&] {
+        QThread::msleep(std::min(holdMs, 3000));
+        other.release();
+    });
+    s.app.prompter.cancelWaitAfterMs = cancelAtMs;
+    s.main->saveChanges();
+    otherFinishes.join();
+
+    QCOMPARE(s.app.prompter.waitNotices,
+             noticeShown ? QStringList{QStringLiteral("Waiting for another workstation…")} : QStringList());
+    if (saved) {
+        QCOMPARE(s.app.prompter.messages, QStringList{"Schedule saved."});
+        QCOMPARE(f.read(kDay).value(2), QStringLiteral("Ann"));
+        QVERIFY(!s.saveVisible());
+    } else {
+        // Nothing said, nothing written, and the change is still on the screen to save.
+        QCOMPARE(s.app.prompter.messages, QStringList());
+        QCOMPARE(f.read(kDay), before);
+        QVERIFY(s.saveVisible());
+        QVERIFY(s.main->MadeChanges());
+    }
 }
 
 void TestSchedule::unsetTimeTypeEndsTheProgram() {

@@ -6,6 +6,31 @@ void TestPrompter::message(const QString& text) {
     messages.append(text);
 }
 
+namespace {
+
+class TestWaitNotice final : public WaitNotice {
+public:
+    TestWaitNotice(TestPrompter& owner, QString text) : m_owner(owner), m_text(std::move(text)) {}
+    bool keepWaiting(qint64 waitedMs) override {
+        if (!m_shown && waitedMs >= kShowAfterMs) {
+            m_shown = true;
+            m_owner.waitNotices.append(m_text);
+        }
+        return m_owner.cancelWaitAfterMs < 0 || waitedMs < m_owner.cancelWaitAfterMs;
+    }
+
+private:
+    TestPrompter& m_owner;
+    QString m_text;
+    bool m_shown = false;
+};
+
+}  // namespace
+
+std::unique_ptr<WaitNotice> TestPrompter::waitNotice(const QString& text) {
+    return std::make_unique<TestWaitNotice>(*this, text);
+}
+
 bool TestPrompter::next(const QString& asked, Answer& a) {
     questions.append(asked);
     if (m_answers.isEmpty()) {

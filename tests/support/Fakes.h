@@ -31,6 +31,7 @@ public:
     using Prompter::input;
     bool input(const QString& title, const QString& prompt, const QString& initial, QString& answer) override;
     void beep() override { ++beeps; }
+    std::unique_ptr<WaitNotice> waitNotice(const QString& text) override;
 
     void answerYes(bool yes) { m_answers.append({yes, QString()}); }
     void answerInput(const QString& text, bool ok = true) { m_answers.append({ok, text}); }
@@ -41,6 +42,8 @@ public:
     QStringList inputTitles;  // the title of every input box, in order
     QStringList unexpected;
     int beeps = 0;
+    QStringList waitNotices;   // the text of every wait notice that showed
+    qint64 cancelWaitAfterMs = -1;  // the person presses Cancel once a wait has lasted this long
 
 private:
     struct Answer {

@@ -26,7 +26,12 @@ QStringList paddedSettings(std::initializer_list<std::pair<int, QString>> change
     return lines;
 }
 
-Fixture::Fixture() {
+// KELVO_FIXTURE_ROOT puts the data directories elsewhere, such as on a
+// mounted file share, to run the same tests against it.
+Fixture::Fixture()
+    : m_dir(qEnvironmentVariableIsEmpty("KELVO_FIXTURE_ROOT")
+                ? QDir::tempPath() + QStringLiteral("/kelvo-fixture-XXXXXX")
+                : qEnvironmentVariable("KELVO_FIXTURE_ROOT") + QStringLiteral("/kelvo-fixture-XXXXXX")) {
     m_dir.setAutoRemove(true);
 }
 

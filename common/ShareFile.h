@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+namespace kelvo::ShareFile {
+
+// Replacing a file on a network share so that what a save reports is what the
+// file server holds. Some clients send a file's data to the server only when
+// the file is released, so the rename could reach the server before the new
+// content; the new file is therefore flushed to the server and closed before
+// the rename, and read back afterwards.
+
+enum class Replaced {
+    Done,       // the file holds the bytes, read back
+    NotAllowed, // mayReplace() said no just before the rename: the file is as it was
+    Failed,     // error names the file
+};
+
+struct ReplaceOutcome {
+    Replaced result = Replaced::Failed;
+    QString error;
+};
+
+// Writes the bytes to a new file beside `path`, sends them to the server,
+// asks mayReplace() (when given) and renames the new file over `path`; then
+// reads `path` back and compares. A difference is written again, a few times,
+// then reported. The new file never stays behind.
+[[nodiscard]] ReplaceOutcome replace(const QString& path, const QByteArray& bytes,
+                                     const std::function<bool()>& mayReplace = {});
+
+// Failed may pass if tried again (a request the share refused for a moment);
+// Refused will not: a read-only share, a full disk, a missing folder.
+enum class Created { Yes, Exists, Failed, Refused };
+
+// Makes `path` only where no file of that name exists, with the bytes in it,
+// flushed to the server before it is closed. `error` says why on Failed.
+[[nodiscard]] Created createNew(const QString& path, const QByteArray& bytes, QString& error);
+
+// Makes the folder `path` only where nothing of that name exists: the file
+// server itself refuses a second one, whichever client asks.
+[[nodiscard]] Created createFolder(const QString& path, QString& error);
+
+// Removes an empty folder; true when it is gone.
+bool removeFolder(const QString& path);
+
+enum class Moved { Yes, TargetExists, No };
+
+// Moves a file, never replacing one that is already there.
+[[nodiscard]] Moved moveNoReplace(const QString& from, const QString& to);
+
+// Renames a folder, never over a folder that holds anything (some systems
+// let an empty one be replaced). `error` says why on No.
+[[nodiscard]] Moved moveFolderNoReplace(const QString& from, const QString& to, QString& error);
+
+// A file server may refuse a request for a moment: a file being removed or
+// replaced while another workstation has it open, a handle the client has not
+// let go of yet. Such refusals of a file that is there are tried again for
+// this long before they are reported.
+constexpr int kPassingTroubleMs = 3000;
+
+// Reads a whole file; false when it could not be opened or read.
+[[nodiscard]] bool readAll(const QString& path, QByteArray& bytes, QString* error = nullptr);
+
+// Removes a file; true when it is gone.
+bool remove(const QString& path);
+
+}  // namespace kelvo::ShareFile

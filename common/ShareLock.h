@@ -1,0 +1,131 @@
+#pragma once
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace kelvo {
+
+// Asked between tries while another program holds a lock, with the time
+// waited so far: false stops the wait. The schedule screen asks the person
+// (a Cancel button); background work may set a limit of its own.
+using KeepWaiting = std::function<bool(qint64 waitedMs)>;
+
+// Gives up once the wait has lasted `ms`; a negative `ms` never gives up.
+KeepWaiting waitAtMost(qint64 ms);
+constexpr int kWaitAsLongAsItTakes = -1;
+
+// The rules for taking over a lock whose holder may be gone, kept apart from
+// the files so that a test can put every case to them.
+namespace LockRules {
+
+// A holder rewrites its lock this often, whatever it is doing, so that others
+// can tell a slow holder from a gone one.
+constexpr int kRefreshMs = 2000;
+// A lock unrefreshed this long, measured on the file server's clock, belongs
+// to a program that is gone: ten refreshes missed.
+constexpr qint64 kGoneAfterMs = 20000;
+
+// The holder's text: its process id, machine and a token of its own, each on
+// a line (older versions wrote no token). A lock just made may show no text
+// yet on a busy share.
+struct Holder {
+    bool named = false;
+    qint64 pid = 0;
+    QString machine;
+    QByteArray token;
+};
+Holder parse(const QByteArray& text);
+QByteArray textOf(qint64 pid, const QString& machine, const QByteArray& token);
+
+// What a look at a lock showed. Times are on the file server's clock: the
+// lock's modification time, and that of a file just touched on the same
+// share (-1 when the server was not asked). The local clock is never one of
+// them: a workstation's clock may be minutes away from the server's.
+struct Sight {
+    QByteArray text;
+    qint64 modifiedMs = 0;
+    qint64 serverNowMs = -1;
+};
+
+// Where the looking program runs, and how it tells whether a process there runs.
+struct Here {
+    QString machine;
+    qint64 pid = 0;
+    std::function<bool(qint64 pid)> processRuns;
+};
+
+// True only when the holder is provably gone: a process of this machine that
+// has ended, or a lock unrefreshed for kGoneAfterMs on the server's clock.
+bool holderGone(const Sight& seen, const Here& here);
+
+}  // namespace LockRules
+
+// An exclusive lock on a network share: a folder made only where none exists,
+// holding a small file that names its holder, kept fresh by its holder and
+// removed on release.
+// Waiting has no limit of its own: a lock is taken over only when its holder
+// is provably gone, so a save waits as long as the saves ahead of it take.
+class ShareLock {
+public:
+    // `lockPath` is the lock; `guarded` names what it guards in messages.
+    ShareLock(QString lockPath, QString guarded);
+    virtual ~ShareLock();
+    ShareLock(const ShareLock&) = delete;
+    ShareLock& operator=(const ShareLock&) = delete;
+
+    // False when the wait was stopped by keepWaiting, or the lock file could
+    // not be made or taken over; error() then says which.
+    [[nodiscard]] bool acquire(const KeepWaiting& keepWaiting = {});
+    [[nodiscard]] bool acquire(int timeoutMs) { return acquire(waitAtMost(timeoutMs)); }
+    // Whether the lock file still carries this holder's token: asked right
+    // before replacing what it guards.
+    [[nodiscard]] bool stillMine();
+    // Gives the lock up before the end of the object's life, so that a long
+    // run of moves can let a waiting save in between; acquire() takes it again.
+    void release();
+    bool isHeld() const { return m_held; }
+    // True when the last acquire() ended because keepWaiting said stop.
+    bool cancelled() const { return m_cancelled; }
+    QString error() const { return m_error; }
+    // How long the last acquire() waited, taken or not.
+    qint64 waitedMs() const { return m_waitedMs; }
+    QString path() const { return m_path; }
+
+private:
+    enum class Attempt { Taken, Busy, Failed };
+    Attempt tryOnce();
+    bool takeOverIfGone();
+    qint64 serverNowMs();
+    QString holderFile() const;
+    QString stagingFolder() const;
+    void unstage();
+    QString lockError(const QString& why) const;
+
+    class Refresher;
+
+    QString m_path;
+    QString m_guarded;
+    QByteArray m_text;
+    bool m_held = false;
+    bool m_staged = false;  // the lock is made beside its place, ready to be renamed into it
+    bool m_cancelled = false;
+    QString m_error;
+    qint64 m_waitedMs = 0;
+    std::unique_ptr<Refresher> m_refresher;
+    // When the lock was last seen to be this holder's, to spare a look at release.
+    QElapsedTimer m_confirmed;
+    // The holder's lock as last seen while waiting, and for how long it has
+    // stayed exactly so: its text is read, and the server's clock asked, only
+    // about a lock that has stayed unchanged a while.
+    qint64 m_seenModifiedMs = -1;
+    qint64 m_seenSize = -1;
+    QElapsedTimer m_seenUnchanged;
+    // Since when the lock has been neither made nor seen.
+    QElapsedTimer m_trouble;
+};
+
+}  // namespace kelvo
