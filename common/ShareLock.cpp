@@ -46,6 +46,9 @@ constexpr int kReadHolderAfterMs = 200;
 // The server's clock is asked only about a lock seen unchanged for this long
 // on this program's own timer: a live holder changes it every kRefreshMs.
 constexpr int kAskServerAfterMs = 2 * LockRules::kRefreshMs + 1000;
+// A lock folder still being removed can refuse to be made again for a while
+// on some clients; a refusal that is not for good is tried again this long.
+constexpr qint64 kLockTroubleMs = LockRules::kGoneAfterMs;
 // A holder stuck for this long stops refreshing, so that a program hung with
 // a lock does not keep everyone else out for good.
 constexpr qint64 kLongestHoldMs = 10 * 60 * 1000;
@@ -90,83 +93,79 @@ QByteArray newToken() {
 // A lock is a folder. Making a folder is refused by the file server itself
 // when one of that name exists, whichever client asks; making a file "only
 // if new" is not: some SMB clients create over an existing file. Inside it,
-// the holder's file, named by its token, holds its text and is rewritten to
-// show the holder is alive. A lock left as a plain file (by an older version)
-// is judged by the same rules from its text.
-QString holderFileOf(const QString& lockPath, const QByteArray& token) {
-    return lockPath + u'/' + QString::fromLatin1(token) + QStringLiteral(".holder");
+// the holder's file is named by the holder itself (process, machine and
+// token), so that looking at a lock never opens a file, and a holder's file
+// never shows without saying whose it is. The holder rewrites it to show it is
+// alive. A lock left as a plain file (by an older version) is judged by the
+// same rules from its text.
+constexpr QLatin1Char kNameSeparator('@');
+const QString kHolderSuffix = QStringLiteral(".holder");
+
+QString holderNameOf(const QByteArray& text) {
+    const LockRules::Holder h = LockRules::parse(text);
+    return QString::number(h.pid) + kNameSeparator + h.machine + kNameSeparator + QString::fromLatin1(h.token) +
+           kHolderSuffix;
+}
+
+// The holder's text as its file's name gives it.
+QByteArray textOfName(const QString& name) {
+    const QStringList parts = name.chopped(kHolderSuffix.size()).split(kNameSeparator);
+    if (parts.size() != 3)
+        return {};
+    return LockRules::textOf(parts[0].toLongLong(), parts[1], parts[2].toLatin1());
 }
 
 struct LockSeen {
     bool present = false;  // the lock was there at this look
-    bool read = true;      // its holder's text, if any, could be read
-    QByteArray text;
-    qint64 modifiedMs = 0;  // of the holder's file, or of the lock when it shows no holder yet
-    qint64 size = -1;
+    bool folder = false;
+    QByteArray text;        // the holder's text; empty while it shows none
+    QString holderPath;     // the holder's file, in a lock folder
+    qint64 modifiedMs = 0;  // of the holder's file, or of the lock when it shows no holder
+    qint64 size = -1;       // of a plain lock file, or how many holders a folder shows
 };
 
-LockSeen readHolder(const QString& path, qint64 modifiedMs) {
-    LockSeen seen;
-    seen.present = true;
-    seen.modifiedMs = modifiedMs;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        seen.read = false;
-        return seen;
-    }
-    seen.text = f.read(512);
-    seen.size = seen.text.size();
-    return seen;
-}
-
-// `withText`: the holder's text is read too, which holds its file open for a
-// moment; otherwise only names, sizes and times are looked at.
+// Names, sizes and times only: `withText` reads a plain lock file's text too.
 LockSeen look(const QString& lockPath, bool withText) {
+    LockSeen seen;
     const QFileInfo lock(lockPath);
     if (!lock.exists())
-        return {};
-    if (!lock.isDir()) {
-        if (withText)
-            return readHolder(lockPath, lock.lastModified().toMSecsSinceEpoch());
-        LockSeen seen;
-        seen.present = true;
-        seen.modifiedMs = lock.lastModified().toMSecsSinceEpoch();
-        seen.size = lock.size();
         return seen;
-    }
-    const QFileInfoList holders = QDir(lockPath).entryInfoList({QStringLiteral("*.holder")}, QDir::Files | QDir::Hidden);
-    if (holders.isEmpty()) {
-        LockSeen seen;
-        seen.present = true;
-        seen.modifiedMs = lock.lastModified().toMSecsSinceEpoch();
-        return seen;
-    }
-    const QFileInfo& holder = holders.first();
-    if (withText)
-        return readHolder(holder.filePath(), holder.lastModified().toMSecsSinceEpoch());
-    LockSeen seen;
     seen.present = true;
-    seen.modifiedMs = holder.lastModified().toMSecsSinceEpoch();
-    seen.size = holder.size() + holders.size();
+    seen.modifiedMs = lock.lastModified().toMSecsSinceEpoch();
+    if (!lock.isDir()) {
+        seen.size = lock.size();
+        if (withText) {
+            QFile f(lockPath);
+            if (f.open(QIODevice::ReadOnly))
+                seen.text = f.read(512);
+        }
+        return seen;
+    }
+    seen.folder = true;
+    const QFileInfoList holders =
+        QDir(lockPath).entryInfoList({QStringLiteral("*") + kHolderSuffix}, QDir::Files | QDir::Hidden);
+    seen.size = holders.size();
+    if (!holders.isEmpty()) {
+        seen.holderPath = holders.first().filePath();
+        seen.text = textOfName(holders.first().fileName());
+        seen.modifiedMs = holders.first().lastModified().toMSecsSinceEpoch();
+    }
     return seen;
 }
 
-// Whether the holder's file, known by the token, still carries it. One that
-// exists but cannot be read this moment is read again.
-bool carriesToken(const QString& holderFile, const QByteArray& token) {
-    QByteArray text;
-    if (!ShareFile::readAll(holderFile, text))
-        return false;
-    return LockRules::parse(text).token == token;
-}
-
-// Removes a lock folder and what is in it; true when it is gone.
-bool removeLock(const QString& path) {
-    if (!QFileInfo(path).isDir())
-        return ShareFile::remove(path);
-    for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden))
-        ShareFile::remove(path + u'/' + name);
-    return ShareFile::removeFolder(path);
+// Whether the holder's file is still there: it is named by the holder's
+// token, and goes with the folder when the lock is taken over. A share that
+// cannot answer this moment is asked again.
+bool stillThere(const QString& holderFile) {
+    QElapsedTimer trouble;
+    trouble.start();
+    for (;;) {
+        if (QFileInfo::exists(holderFile))
+            return true;
+        if (trouble.elapsed() > 50)
+            return false;
+        QThread::msleep(10);
+    }
 }
 
 }  // namespace
@@ -241,15 +240,12 @@ private:
         }
     }
 
-    // Written again only while it still carries this holder's token: a lock
-    // taken over meanwhile belongs to its new holder.
+    // Written again only while it is there: gone, the lock was taken over
+    // and belongs to its new holder.
     bool refresh() {
         QFile f(m_path);
-        if (!f.open(QIODevice::ReadWrite | QIODevice::ExistingOnly))
+        if (!f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
             return QFileInfo::exists(m_path);  // tried again at the next refresh
-        if (LockRules::parse(f.read(512)).token != LockRules::parse(m_text).token)
-            return false;
-        f.seek(0);
         f.write(m_text);
         return true;
     }
@@ -266,11 +262,10 @@ ShareLock::ShareLock(QString lockPath, QString guarded) : m_path(std::move(lockP
 
 ShareLock::~ShareLock() {
     release();
-    unstage();
 }
 
 QString ShareLock::holderFile() const {
-    return holderFileOf(m_path, LockRules::parse(m_text).token);
+    return m_path + u'/' + holderNameOf(m_text);
 }
 
 void ShareLock::release() {
@@ -282,8 +277,7 @@ void ShareLock::release() {
     // moment ago cannot have been taken over since, one older is looked at.
     // A lock left behind would keep every other program waiting until it
     // counts as gone, so a removal the share refuses for a moment is retried.
-    if ((m_confirmed.isValid() && m_confirmed.elapsed() < LockRules::kRefreshMs) ||
-        carriesToken(holderFile(), LockRules::parse(m_text).token)) {
+    if ((m_confirmed.isValid() && m_confirmed.elapsed() < LockRules::kRefreshMs) || stillThere(holderFile())) {
         ShareFile::remove(holderFile());
         ShareFile::removeFolder(m_path);
     }
@@ -292,7 +286,7 @@ void ShareLock::release() {
 bool ShareLock::stillMine() {
     if (!m_held)
         return false;
-    if (!carriesToken(holderFile(), LockRules::parse(m_text).token)) {
+    if (!stillThere(holderFile())) {
         m_confirmed.invalidate();
         return false;
     }
@@ -307,61 +301,39 @@ QString ShareLock::lockError(const QString& why) const {
         .arg(QDir::toNativeSeparators(m_guarded), QDir::toNativeSeparators(m_path), why);
 }
 
-QString ShareLock::stagingFolder() const {
-    return m_path + u'.' + QString::fromLatin1(LockRules::parse(m_text).token.left(12)) + QStringLiteral(".new");
-}
-
-// The lock is made complete beside its place, then renamed into it: a folder
-// of this program's own with the holder's file in it. The rename is refused
-// while a lock stands in that place, whichever client asks, and nobody ever
-// sees a lock without its holder's text. The folder is made once per wait,
-// so a try while the lock is busy is the one rename.
 ShareLock::Attempt ShareLock::tryOnce() {
     QString why;
-    if (!m_staged) {
-        const ShareFile::Created made = ShareFile::createFolder(stagingFolder(), why);
-        if (made == ShareFile::Created::Yes || made == ShareFile::Created::Exists) {
-            // Flushed to the server before anyone can be told the lock is taken.
-            if (ShareFile::createNew(stagingFolder() + u'/' + QFileInfo(holderFile()).fileName(), m_text, why) ==
-                ShareFile::Created::Yes)
-                m_staged = true;
-            else
-                ShareFile::removeFolder(stagingFolder());
-        } else if (made == ShareFile::Created::Refused) {
-            m_error = lockError(why);
-            return Attempt::Failed;
-        }
+    const ShareFile::Created made = ShareFile::createFolder(m_path, why);
+    if (made == ShareFile::Created::Exists) {
+        m_trouble.invalidate();
+        return Attempt::Busy;
     }
-    if (m_staged) {
-        switch (ShareFile::moveFolderNoReplace(stagingFolder(), m_path, why)) {
-        case ShareFile::Moved::Yes:
-            m_staged = false;
+    if (made == ShareFile::Created::Yes) {
+        QFile holder(holderFile());
+        if (holder.open(QIODevice::WriteOnly | QIODevice::NewOnly) && holder.write(m_text) == m_text.size() &&
+            holder.flush()) {
+            holder.close();
             m_trouble.invalidate();
             return Attempt::Taken;
-        case ShareFile::Moved::TargetExists:
-            m_trouble.invalidate();
-            return Attempt::Busy;
-        case ShareFile::Moved::No:
-            break;
         }
+        why = holder.errorString();
+        holder.close();
+        ShareFile::remove(holderFile());
+        ShareFile::removeFolder(m_path);
     }
-    // Neither taken nor busy: a lock being removed while another workstation
-    // looks into it, or a request the share refused for a moment, is tried
-    // again; a share that refuses for good (read-only, full) is reported.
+    // Not made: a lock being removed while another workstation looks into
+    // it, or a request the share refused for a moment, is tried again; a
+    // share that refuses for good (read-only, full) is reported at once.
+    if (made == ShareFile::Created::Refused) {
+        m_error = lockError(why);
+        return Attempt::Failed;
+    }
     if (!m_trouble.isValid())
         m_trouble.start();
-    if (m_trouble.elapsed() < ShareFile::kPassingTroubleMs)
+    if (m_trouble.elapsed() < kLockTroubleMs)
         return Attempt::Busy;
     m_error = lockError(why);
     return Attempt::Failed;
-}
-
-void ShareLock::unstage() {
-    if (!m_staged)
-        return;
-    m_staged = false;
-    ShareFile::remove(stagingFolder() + u'/' + QFileInfo(holderFile()).fileName());
-    ShareFile::removeFolder(stagingFolder());
 }
 
 // A file touched now on the same share: its modification time is the
@@ -394,32 +366,20 @@ bool ShareLock::takeOverIfGone() {
     const qint64 unchangedMs = m_seenUnchanged.elapsed();
     if (unchangedMs < kReadHolderAfterMs)
         return false;
-    const LockSeen seen = look(m_path, true);
-    if (!seen.present)
-        return true;
-    if (!seen.read)
-        return false;
+    const LockSeen seen = now.folder ? now : look(m_path, true);
     LockRules::Sight sight{seen.text, seen.modifiedMs, -1};
     if (unchangedMs >= kAskServerAfterMs)
         sight.serverNowMs = serverNowMs();
     if (!LockRules::holderGone(sight, here()))
         return false;
-    // Moved aside first, then checked: of two programs taking over the same
-    // lock, only one can move it, and a fresh lock that replaced it in the
-    // meantime is put back rather than removed.
-    const QString aside = m_path + QStringLiteral(".%1.gone").arg(QString::fromLatin1(newToken().left(12)));
-    if (!QDir().rename(m_path, aside))
-        return !QFileInfo::exists(m_path);
-    const LockSeen moved = look(aside, true);
-    if (moved.present && moved.text == seen.text && moved.modifiedMs == seen.modifiedMs) {
-        removeLock(aside);
-        m_seenUnchanged.invalidate();
-        return true;
-    }
-    // Never over a lock made since: its holder must keep it.
-    if (QFileInfo::exists(m_path) || !QDir().rename(aside, m_path))
-        removeLock(aside);
-    return false;
+    m_seenUnchanged.invalidate();
+    // The gone holder's own file is removed, by its name: of several programs
+    // taking over at once, one removes it; the folder goes only while empty,
+    // so a lock made meanwhile by another stays.
+    if (!seen.folder)
+        return ShareFile::remove(m_path);
+    QFile::remove(seen.holderPath);
+    return QDir().rmdir(m_path);
 }
 
 bool ShareLock::acquire(const KeepWaiting& keepWaiting) {
@@ -445,17 +405,14 @@ bool ShareLock::acquire(const KeepWaiting& keepWaiting) {
             m_refresher = std::make_unique<Refresher>(holderFile(), m_text);
             return true;
         }
-        if (attempt == Attempt::Failed) {
-            unstage();
+        if (attempt == Attempt::Failed)
             return false;
-        }
         if (m_waitedMs - lookedAtMs >= kLookEveryMs) {
             lookedAtMs = m_waitedMs;
             if (takeOverIfGone())
                 continue;  // freed: try at once
         }
         if (keepWaiting && !keepWaiting(m_waitedMs)) {
-            unstage();
             m_cancelled = true;
             m_error = QStringLiteral("Another workstation is saving %1 right now. Please try again in a moment.")
                           .arg(QDir::toNativeSeparators(m_guarded));

@@ -101,8 +101,6 @@ private:
     bool takeOverIfGone();
     qint64 serverNowMs();
     QString holderFile() const;
-    QString stagingFolder() const;
-    void unstage();
     QString lockError(const QString& why) const;
 
     class Refresher;
@@ -111,7 +109,6 @@ private:
     QString m_guarded;
     QByteArray m_text;
     bool m_held = false;
-    bool m_staged = false;  // the lock is made beside its place, ready to be renamed into it
     bool m_cancelled = false;
     QString m_error;
     qint64 m_waitedMs = 0;

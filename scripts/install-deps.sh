@@ -6,9 +6,12 @@ set -euo pipefail
 # The word processor, spreadsheet and PDF tools are the real peers the tests open
 # the programs' documents with; without recommends they stay headless (~300 MB).
 # clang and its runtimes build the fuzz targets (libFuzzer and the sanitizers).
+# Samba, its client and FUSE put up the real SMB share that scripts/smb-soak.sh
+# saves on.
 packages=(g++ cmake make pkg-config qt6-base-dev libssl-dev fonts-liberation2 xdg-utils
           libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
-          clang-14 libclang-rt-14-dev "$@")
+          clang-14 libclang-rt-14-dev
+          samba smbclient smbnetfs fuse3 "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

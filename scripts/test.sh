@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Kelvo with its tests and runs every test headless through CTest, first
 # in the normal build, then once more built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, where any report fails the run; then runs every
-# fuzz target for 20 seconds.
+# UndefinedBehaviorSanitizer, where any report fails the run; then saves on a
+# real SMB share from two workstations (skipped, with the reason, where Samba or
+# FUSE cannot run); then runs every fuzz target for 20 seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -20,5 +21,7 @@ cmake --build build-asan -j"$jobs"
     source scripts/sanitizer-options.sh
     cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs"
 )
+
+KELVO_BUILD_DIR=build-test scripts/smb-soak.sh 100 4
 
 scripts/fuzz.sh 20

@@ -198,7 +198,7 @@ void TestDaySave::lockRules() {
 }
 
 // A lock as its holder leaves it: a folder with the holder's file, named by its
-// token, last written `ageSeconds` ago; with no text, the folder alone, as
+// process, machine and token, last written `ageSeconds` ago; with no text, the folder alone, as
 // it is for a moment while it is made. `asFile`: a plain lock file, as an
 // older version made them.
 void TestDaySave::writeForeignLock(const QString& dayFile, const QByteArray& text, int ageSeconds, bool asFile) const {
@@ -206,9 +206,10 @@ void TestDaySave::writeForeignLock(const QString& dayFile, const QByteArray& tex
     QString written = lock;
     if (!asFile) {
         QVERIFY(QDir().mkpath(lock));
-        const QByteArray token = LockRules::parse(text).token;
-        if (!token.isEmpty())
-            written = lock + u'/' + QString::fromLatin1(token) + QStringLiteral(".holder");
+        // The holder's file says whose it is by its name.
+        const LockRules::Holder h = LockRules::parse(text);
+        if (h.named)
+            written = lock + QStringLiteral("/%1@%2@%3.holder").arg(h.pid).arg(h.machine, QString::fromLatin1(h.token));
     }
     if (written != lock || asFile) {
         QFile f(written);
@@ -236,8 +237,10 @@ void TestDaySave::takeOver_data() {
     QTest::newRow("this machine, its process running") << "running" << false << 0 << 300 << false;
     QTest::newRow("another workstation, refreshed a moment ago") << "elsewhere" << false << 0 << patient << false;
     QTest::newRow("another workstation, unrefreshed for an hour") << "elsewhere" << false << 3600 << patient << true;
-    // A lock is put in place whole, so an empty lock folder is one being removed.
-    QTest::newRow("an empty lock folder") << "" << false << 0 << 300 << true;
+    // A lock folder is made, then its holder's file put in it: on a busy
+    // share that can take seconds to show.
+    QTest::newRow("no holder yet, just made") << "" << false << 0 << patient << false;
+    QTest::newRow("no holder, unchanged for an hour") << "" << false << 3600 << patient << true;
     // An older version made its lock file first and wrote it after, and on a
     // busy share that text can take seconds to show.
     QTest::newRow("an older version's lock file, no text yet") << "" << true << 0 << patient << false;

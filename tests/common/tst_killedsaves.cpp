@@ -55,10 +55,6 @@ QStringList othersIn(const Fixture& fx, SavedFile kind, int* copies = nullptr) {
     QDirIterator it(fx.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext())
         names.append(root.relativeFilePath(it.next()));
-    // A lock still being made, beside its place, when its program was killed.
-    names.removeIf([](const QString& n) {
-        return n.contains(QStringLiteral(".lock.")) && n.contains(QStringLiteral(".new/"));
-    });
     for (const QString& f : filesOf(kind))
         names.removeAll(f);
     const qsizetype all = names.size();
