@@ -5,6 +5,8 @@
 // round trip and counts them), for
 //   - the first opening on a workstation: no day index in the user's cache
 //   - a later opening: the index is warm and nothing changed
+//   - the day's first opening: a later one, but today's day files are not
+//     made yet (in a school they are made when a date is first shown)
 // Each round of the share runs on a share of its own, so its counts are that
 // round's; the sign-in screen's own opening (start-up checks, the roster) is
 // counted once alone and taken off, leaving what Login to the panel costs.
@@ -208,25 +210,31 @@ int main(int argc, char* argv[]) {
         std::vector<double> ms;
         Counts counts;  // of the last round, the sign-in screen's own taken off
     };
-    Series localFirst, localLater, shareFirst, shareLater;
+    Series localFirst, localLater, localMorning, shareFirst, shareLater, shareMorning;
     Counts signInOnly;
     if (share) {
         Share s(tool, real, mount, delay);
         (void)open(mount, clock, user, false);
         signInOnly = s.finish();
     }
-    auto onShare = [&](Series& series, bool first) {
-        if (first)
-            forgetIndex(mount);
+    enum class Kind { First, Later, Morning };
+    auto prepare = [&](Kind kind, const QString& root) {
+        if (kind == Kind::First)
+            forgetIndex(root);
+        if (kind == Kind::Morning)
+            for (const QString& name : school.bareNames)
+                QFile::remove(DataDir(real).dayFile(name, today));
+    };
+    auto onShare = [&](Series& series, Kind kind) {
+        prepare(kind, mount);
         Share s(tool, real, mount, delay);
         const Opening o = open(mount, clock, user);
         series.counts = minus(s.finish(), signInOnly);
         series.ms.push_back(o.ms);
         check(o);
     };
-    auto onDisk = [&](Series& series, bool first) {
-        if (first)
-            forgetIndex(real);
+    auto onDisk = [&](Series& series, Kind kind) {
+        prepare(kind, real);
         const Opening o = open(real, clock, user);
         series.ms.push_back(o.ms);
         check(o);
@@ -234,12 +242,14 @@ int main(int argc, char* argv[]) {
     // Interleaved, so a busy moment of the machine spreads over every kind.
     for (int i = 0; i < rounds; ++i) {
         if (local) {
-            onDisk(localFirst, true);
-            onDisk(localLater, false);
+            onDisk(localFirst, Kind::First);
+            onDisk(localLater, Kind::Later);
+            onDisk(localMorning, Kind::Morning);
         }
         if (share) {
-            onShare(shareFirst, true);
-            onShare(shareLater, false);
+            onShare(shareFirst, Kind::First);
+            onShare(shareLater, Kind::Later);
+            onShare(shareMorning, Kind::Morning);
         }
     }
 
@@ -257,8 +267,11 @@ int main(int argc, char* argv[]) {
     line(QStringLiteral("Login to the pending panel, later opening, local disk"), localLater, false);
     line(QStringLiteral("Login to the pending panel, first opening, share"), shareFirst, true);
     line(QStringLiteral("Login to the pending panel, later opening, share"), shareLater, true);
+    line(QStringLiteral("Login to the pending panel, the day's first opening, local disk"), localMorning, false);
+    line(QStringLiteral("Login to the pending panel, the day's first opening, share"), shareMorning, true);
     if (!localFirst.ms.empty() && !shareFirst.ms.empty())
         out << "share / local: first opening " << median(shareFirst.ms) / median(localFirst.ms)
-            << "x, later opening " << median(shareLater.ms) / median(localLater.ms) << "x\n";
+            << "x, later opening " << median(shareLater.ms) / median(localLater.ms) << "x, the day's first opening "
+            << median(shareMorning.ms) / median(localMorning.ms) << "x\n";
     return 0;
 }

@@ -97,7 +97,7 @@ QString read(const QString& path, QList<DayEntry>& entries, bool* missing) {
 
 QStringList createMissing(const DataDir& dir, const QStringList& bareNames, const QDate& date) {
     // On a file server each look is a round trip: the resources are looked
-    // at together, and only the rare missing file is created one at a time.
+    // at together.
     std::vector<char> present(bareNames.size(), 0);
     auto look = [&](const std::vector<qsizetype>& which) {
         FolderWork work(int(bareNames.size()), kRequestsInFlight);
@@ -126,18 +126,24 @@ QStringList createMissing(const DataDir& dir, const QStringList& bareNames, cons
         secondLookWait(missingPaths);
         look(missing);
     }
-    QStringList errors;
-    for (qsizetype i = 0; i < bareNames.size(); ++i) {
-        const QString& name = bareNames[i];
-        const QString path = dir.dayFile(name, date);
-        if (present[i])
-            continue;
-        // A resource whose folder is gone has nowhere to keep its days.
-        if (!QFileInfo(dir.labFolder(name)).isDir())
-            continue;
-        if (QString err = ensureFileExists(path); !err.isEmpty())
-            errors << err;
+    // The morning's first opening finds a whole day missing: the files are
+    // made together too, each a few round trips, their errors kept in list order.
+    std::vector<QString> failed(bareNames.size());
+    {
+        FolderWork work(int(bareNames.size()), kRequestsInFlight);
+        for (const qsizetype i : missing)
+            if (!present[i])
+                work.add(int(i), [&, i] {
+                    // A resource whose folder is gone has nowhere to keep its days.
+                    if (QFileInfo(dir.labFolder(bareNames[i])).isDir())
+                        failed[i] = ensureFileExists(dir.dayFile(bareNames[i], date));
+                });
+        work.wait();
     }
+    QStringList errors;
+    for (const QString& err : failed)
+        if (!err.isEmpty())
+            errors << err;
     return errors;
 }
 
