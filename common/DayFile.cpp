@@ -2,7 +2,9 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
+#include <mutex>
 #include <vector>
 
 #include "DataDir.h"
@@ -54,8 +56,36 @@ QStringList compose(const QList<DayEntry>& entries) {
     return lines;
 }
 
+namespace {
+
+std::mutex g_waitMutex;
+SecondLookWait g_wait;
+
+}  // namespace
+
+void secondLookWait(const QStringList& paths) {
+    SecondLookWait wait;
+    {
+        std::lock_guard lock(g_waitMutex);
+        wait = g_wait;
+    }
+    if (wait)
+        wait(paths);
+    else
+        QThread::msleep(kSecondLookMs);
+}
+
+void setSecondLookWait(SecondLookWait wait) {
+    std::lock_guard lock(g_waitMutex);
+    g_wait = std::move(wait);
+}
+
 QString read(const QString& path, QList<DayEntry>& entries, bool* missing) {
-    const ReadResult r = readLines(path);
+    ReadResult r = readLines(path);
+    if (r.missing) {
+        secondLookWait({path});
+        r = readLines(path);
+    }
     if (missing)
         *missing = r.missing;
     entries.clear();
@@ -67,29 +97,53 @@ QString read(const QString& path, QList<DayEntry>& entries, bool* missing) {
 
 QStringList createMissing(const DataDir& dir, const QStringList& bareNames, const QDate& date) {
     // On a file server each look is a round trip: the resources are looked
-    // at together, and only the rare missing file is created one at a time.
+    // at together.
     std::vector<char> present(bareNames.size(), 0);
-    {
+    auto look = [&](const std::vector<qsizetype>& which) {
         FolderWork work(int(bareNames.size()), kRequestsInFlight);
-        for (qsizetype i = 0; i < bareNames.size(); ++i)
+        for (const qsizetype i : which)
             work.add(int(i), [&, i] {
                 const QString path = dir.dayFile(bareNames[i], date);
                 present[i] = path.isEmpty() || QFileInfo::exists(path);
             });
         work.wait();
+    };
+    std::vector<qsizetype> all(bareNames.size());
+    for (qsizetype i = 0; i < bareNames.size(); ++i)
+        all[i] = i;
+    look(all);
+    // A file created in the moment a replace leaves the name free would stand
+    // in the replacing file's way: one wait for all the missing, then a
+    // second look at them.
+    std::vector<qsizetype> missing;
+    QStringList missingPaths;
+    for (const qsizetype i : all)
+        if (!present[i]) {
+            missing.push_back(i);
+            missingPaths << dir.dayFile(bareNames[i], date);
+        }
+    if (!missing.empty()) {
+        secondLookWait(missingPaths);
+        look(missing);
+    }
+    // The morning's first opening finds a whole day missing: the files are
+    // made together too, each a few round trips, their errors kept in list order.
+    std::vector<QString> failed(bareNames.size());
+    {
+        FolderWork work(int(bareNames.size()), kRequestsInFlight);
+        for (const qsizetype i : missing)
+            if (!present[i])
+                work.add(int(i), [&, i] {
+                    // A resource whose folder is gone has nowhere to keep its days.
+                    if (QFileInfo(dir.labFolder(bareNames[i])).isDir())
+                        failed[i] = ensureFileExists(dir.dayFile(bareNames[i], date));
+                });
+        work.wait();
     }
     QStringList errors;
-    for (qsizetype i = 0; i < bareNames.size(); ++i) {
-        const QString& name = bareNames[i];
-        const QString path = dir.dayFile(name, date);
-        if (present[i])
-            continue;
-        // A resource whose folder is gone has nowhere to keep its days.
-        if (!QFileInfo(dir.labFolder(name)).isDir())
-            continue;
-        if (QString err = ensureFileExists(path); !err.isEmpty())
+    for (const QString& err : failed)
+        if (!err.isEmpty())
             errors << err;
-    }
     return errors;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace kelvo {
 
 class DataDir;
@@ -36,12 +38,28 @@ QList<DayEntry> parse(const QStringList& lines);
 // activity with surrounding blanks removed.
 QStringList compose(const QList<DayEntry>& entries);
 
-// Reads a day file; a missing file reads as a day with every block free.
-// Returns an error text naming the file, or empty.
+// A day file is replaced whole by a rename over it, and on some file-server
+// clients it is missing for a moment while that happens. So a reader that does
+// not hold the day file's lock takes a day file for missing only when a second
+// look, a moment later, does not find it either; read() and createMissing()
+// below do so, and the scans that list folders do it through secondLookWait().
+constexpr int kSecondLookMs = 50;
+
+// The moment between the two looks at the day files `paths`, found missing at
+// the first. Called from several threads at once.
+void secondLookWait(const QStringList& paths);
+// Puts a wait of the caller's in place of the real one (empty: the real one
+// again), so a test can end a replace while it lasts.
+using SecondLookWait = std::function<void(const QStringList& paths)>;
+void setSecondLookWait(SecondLookWait wait);
+
+// Reads a day file; a file missing at both looks reads as a day with every
+// block free. Returns an error text naming the file, or empty.
 [[nodiscard]] QString read(const QString& path, QList<DayEntry>& entries, bool* missing = nullptr);
 
-// Creates the day file of a date in each resource folder where it is missing.
-// Returns the error texts of the files that could not be created.
+// Creates the day file of a date in each resource folder where it is missing
+// at both looks, never replacing one. Returns the error texts of the files that
+// could not be created.
 [[nodiscard]] QStringList createMissing(const DataDir& dir, const QStringList& bareNames, const QDate& date);
 
 }  // namespace DayFile

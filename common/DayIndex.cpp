@@ -280,7 +280,7 @@ QList<DayIndex::Folder> DayIndex::scan(const QStringList& folders, const Chooser
     // Looks at one chosen entry: a file the index knows is asked what it is,
     // and served when unchanged; any other is read, and what it is comes
     // with the reading.
-    auto look = [&](qsizetype f, qsizetype k) {
+    auto lookOnce = [&](qsizetype f, qsizetype k) {
         Listed& l = listed[f][k];
         Day& d = days[f][k];
         d.name = l.name;
@@ -302,6 +302,54 @@ QList<DayIndex::Folder> DayIndex::scan(const QStringList& folders, const Chooser
         read[f][k] = 1;
         rememberable[f][k] = readDay(folders[f] + u'/' + l.name, l, d);
     };
+    // A listed day file gone at the first look may be in the middle of a
+    // replace: it is gone only when a second look, a moment later, agrees.
+    auto look = [&](qsizetype f, qsizetype k) {
+        lookOnce(f, k);
+        if (days[f][k].kind != Kind::Gone)
+            return;
+        DayFile::secondLookWait({folders[f] + u'/' + listed[f][k].name});
+        listed[f][k] = {listed[f][k].name, Kind::Gone, {}};
+        days[f][k] = Day();
+        lookOnce(f, k);
+    };
+
+    // The day files this workstation remembers, by folder: one the listing
+    // did not give may be in the middle of a replace.
+    std::vector<QStringList> rememberedNames(n);
+    {
+        QHash<QString, qsizetype> folderAt;
+        for (qsizetype f = 0; f < n; ++f)
+            if (!folders[f].isEmpty())
+                folderAt.insert(keyOf(folders[f], QString()), f);
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+            const qsizetype slash = it.key().lastIndexOf(u'/');
+            if (const auto at = folderAt.constFind(it.key().left(slash + 1)); at != folderAt.cend())
+                rememberedNames[*at] << it.key().mid(slash + 1);
+        }
+    }
+    // Those of a folder's remembered day files that its listing lacks and the
+    // scan would choose, after one wait for them all: the ones there now.
+    auto backAtSecondLook = [&](qsizetype f) {
+        const QSet<QString> names(all[f].cbegin(), all[f].cend());
+        QStringList lacking;
+        for (const QString& name : rememberedNames[f])
+            if (!names.contains(name) && choose(name))
+                lacking << name;
+        if (lacking.isEmpty())
+            return;
+        QStringList paths;
+        for (const QString& name : lacking)
+            paths << folders[f] + u'/' + name;
+        DayFile::secondLookWait(paths);
+        for (const QString& name : lacking) {
+            if (!QFileInfo::exists(folders[f] + u'/' + name))
+                continue;
+            all[f] << name;
+            // Asked again when looked at, as every listed file is.
+            listed[f].append({name, Kind::Gone, {}});
+        }
+    };
 
     // Each folder's files are looked at as soon as its listing is in, while
     // other folders are still being listed.
@@ -310,6 +358,8 @@ QList<DayIndex::Folder> DayIndex::scan(const QStringList& folders, const Chooser
         for (qsizetype f = 0; f < n; ++f)
             work.add(int(f), [&, f] {
                 listedOk[f] = !folders[f].isEmpty() && list(folders[f], choose, listed[f], all[f]);
+                if (listedOk[f])
+                    backAtSecondLook(f);
                 const qsizetype chosen = listed[f].size();
                 days[f].resize(chosen);
                 read[f].assign(chosen, 0);

@@ -104,7 +104,13 @@ PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, cons
             }
             sortByDate(inRange);
             for (const auto& [date, file] : inRange) {
-                const ReadResult r = readLines(folder + u'/' + file);
+                const QString path = folder + u'/' + file;
+                ReadResult r = readLines(path);
+                if (r.missing) {
+                    // Listed a moment ago: perhaps in the middle of a replace.
+                    DayFile::secondLookWait({path});
+                    r = readLines(path);
+                }
                 if (!r.ok) {
                     if (!r.missing)
                         result.errors << r.error;

@@ -321,7 +321,13 @@ Outcome Run::gather(const QString& bareName, int position, Gatherings which) {
                 return Outcome::unreadable(day.error);
             entries = day.entries;
         } else {
-            const ReadResult r = m_read(folder + u'/' + *file);
+            const QString path = folder + u'/' + *file;
+            ReadResult r = m_read(path);
+            if (r.missing) {
+                // Listed a moment ago: perhaps in the middle of a replace.
+                DayFile::secondLookWait({path});
+                r = m_read(path);
+            }
             if (!r.ok) {
                 // Gone since the listing: the date has only its recurring time.
                 if (r.missing)

@@ -24,8 +24,10 @@
 
 namespace kelvo {
 
-Desk::Desk(const QString& dataDir)
-    : m_ctx{DataDir(dataDir), m_clock, m_prompter, m_shell, *this, InstallationSettings(), ProgramState()} {
+Desk::Desk(const QString& dataDir) : Desk(dataDir, m_systemClock) {}
+
+Desk::Desk(const QString& dataDir, const Clock& clock)
+    : m_ctx{DataDir(dataDir), clock, m_prompter, m_shell, *this, InstallationSettings(), ProgramState()} {
     // On a file server every day file opened is a round trip: scans read only
     // the files that changed since this workstation last saw them.
     m_ctx.dir.setDayIndexFile(DayIndex::cacheFileFor(dataDir));

@@ -18,6 +18,9 @@ class Desk final : public QObject, public Navigator, public ProgramEnd {
     Q_OBJECT
 public:
     explicit Desk(const QString& dataDir);
+    // With a clock of the caller's, so a measurement opens the screens on a
+    // chosen school day.
+    Desk(const QString& dataDir, const Clock& clock);
 
     void start();
 
@@ -33,7 +36,7 @@ private:
     template <typename Form>
     void showSetupScreen(Form* form, QWidget* from);
 
-    SystemClock m_clock;
+    SystemClock m_systemClock;
     QtPrompter m_prompter;
     DesktopShell m_shell;
     DialogPrinter m_printer;
