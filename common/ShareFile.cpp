@@ -269,22 +269,6 @@ bool removeFolder(const QString& path) {
     return patiently(path, [&] { return QDir().rmdir(path); }) || !QFileInfo::exists(path);
 }
 
-Moved moveFolderNoReplace(const QString& from, const QString& to, QString& error) {
-#ifdef Q_OS_WIN
-    if (MoveFileExW(wide(native(from)), wide(native(to)), MOVEFILE_WRITE_THROUGH))
-        return Moved::Yes;
-    const DWORD why = GetLastError();
-    error = qt_error_string(int(why));
-    return why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? Moved::TargetExists : Moved::No;
-#else
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return Moved::Yes;
-    const int why = errno;
-    error = qt_error_string(why);
-    return why == EEXIST || why == ENOTEMPTY || why == ENOTDIR || why == EISDIR ? Moved::TargetExists : Moved::No;
-#endif
-}
-
 Moved moveNoReplace(const QString& from, const QString& to) {
 #ifdef Q_OS_LINUX
     // Remembered for the run of the program: a network file system that does

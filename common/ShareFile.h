@@ -51,9 +51,6 @@ enum class Moved { Yes, TargetExists, No };
 // Moves a file, never replacing one that is already there.
 [[nodiscard]] Moved moveNoReplace(const QString& from, const QString& to);
 
-// Renames a folder, never over a folder that holds anything (some systems
-// let an empty one be replaced). `error` says why on No.
-[[nodiscard]] Moved moveFolderNoReplace(const QString& from, const QString& to, QString& error);
 
 // A file server may refuse a request for a moment: a file being removed or
 // replaced while another workstation has it open, a handle the client has not
