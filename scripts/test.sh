@@ -22,6 +22,7 @@ cmake --build build-asan -j"$jobs"
     cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs"
 )
 
-KELVO_BUILD_DIR=build-test scripts/smb-soak.sh 100 4
+# Bounded: a share that stops answering fails the run rather than holding it.
+KELVO_BUILD_DIR=build-test timeout 1200 scripts/smb-soak.sh 100 4
 
 scripts/fuzz.sh 20
