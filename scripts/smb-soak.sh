@@ -40,12 +40,27 @@ root=$smb/export
 mkdir -p "$root" "$smb"/{wsA,wsB,pid,lock,state,cache,home/.smb}
 chmod 777 "$root"
 smbd_pid=""
+# Taking it all down must never wait on the share: a mount left in place while
+# the server goes away makes every look into it hang, so the mounts go first
+# (lazily, if busy), their clients are ended, and the removal stays on this
+# disk.
 down() {
-  for w in wsA wsB; do fusermount -u "$smb/$w" 2>/dev/null; done
-  [ -n "$smbd_pid" ] && kill "$smbd_pid" 2>/dev/null && wait "$smbd_pid" 2>/dev/null
-  rm -rf "$smb"
+  trap - EXIT INT TERM
+  for w in wsA wsB; do
+    fusermount -u "$smb/$w" 2>/dev/null || fusermount -u -z "$smb/$w" 2>/dev/null
+  done
+  pkill -KILL -f "smbnetfs $smb/" 2>/dev/null
+  if [ -n "$smbd_pid" ]; then
+    kill "$smbd_pid" 2>/dev/null
+    for _ in $(seq 50); do kill -0 "$smbd_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -KILL "$smbd_pid" 2>/dev/null
+    pkill -KILL -f "smbd -F --no-process-group -s $smb/" 2>/dev/null
+  fi
+  timeout 60 rm -rf --one-file-system "$smb" 2>/dev/null
+  return 0
 }
 trap down EXIT
+trap 'exit 1' INT TERM
 
 # The SMB client reaches the standard port only; a server already there is
 # not ours to use or stop.
@@ -70,7 +85,9 @@ cat >"$smb/smb.conf" <<CONF
   guest ok = yes
   force user = root
 CONF
-smbd -F --no-process-group -s "$smb/smb.conf" >"$smb/smbd.out" 2>&1 &
+# In a session of its own: the server signals its whole process group as it
+# stops, which must not reach this script.
+setsid smbd -F --no-process-group -s "$smb/smb.conf" >"$smb/smbd.out" 2>&1 &
 smbd_pid=$!
 up=0
 for _ in $(seq 50); do
