@@ -269,6 +269,29 @@ bool removeFolder(const QString& path) {
     return patiently(path, [&] { return QDir().rmdir(path); }) || !QFileInfo::exists(path);
 }
 
+bool presentOnServer(const QString& path) {
+#ifdef Q_OS_WIN
+    // Opened for its attributes only, sharing everything: the open reaches
+    // the server, and never stands in the way of its owner removing it.
+    HANDLE h = CreateFileW(wide(native(path)), FILE_READ_ATTRIBUTES,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        CloseHandle(h);
+        return true;
+    }
+    const DWORD why = GetLastError();
+    return why != ERROR_FILE_NOT_FOUND && why != ERROR_PATH_NOT_FOUND;
+#else
+    // Its details, not an open: an SMB client opens without leave to
+    // delete, and its owner could not remove it meanwhile.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        return true;
+    return errno != ENOENT && errno != ENOTDIR;
+#endif
+}
+
 Moved moveNoReplace(const QString& from, const QString& to) {
 #ifdef Q_OS_LINUX
     // Remembered for the run of the program: a network file system that does

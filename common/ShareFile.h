@@ -61,6 +61,11 @@ constexpr int kPassingTroubleMs = 3000;
 // Reads a whole file; false when it could not be opened or read.
 [[nodiscard]] bool readAll(const QString& path, QByteArray& bytes, QString* error = nullptr);
 
+// Whether the file server has the file now. Listings and a file's details
+// may come from the client's cache, seconds old; an open is answered by the
+// server. A refusal other than "not found" counts as there.
+[[nodiscard]] bool presentOnServer(const QString& path);
+
 // Removes a file; true when it is gone.
 bool remove(const QString& path);
 

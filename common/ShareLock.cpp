@@ -98,21 +98,58 @@ QByteArray newToken() {
 // never shows without saying whose it is. The holder rewrites it to show it is
 // alive. A lock left as a plain file (by an older version) is judged by the
 // same rules from its text.
-constexpr QLatin1Char kNameSeparator('@');
+constexpr QLatin1Char kNameSeparator('_');
 const QString kHolderSuffix = QStringLiteral(".holder");
 
+using LockRules::stemOf;
+
+QByteArray textOfStem(const QString& stem) {
+    // The machine's name is what lies between the first and the last separator.
+    const qsizetype first = stem.indexOf(kNameSeparator);
+    const qsizetype last = stem.lastIndexOf(kNameSeparator);
+    if (first <= 0 || last <= first + 1)
+        return {};
+    bool ok = false;
+    const qint64 pid = stem.left(first).toLongLong(&ok);
+    if (!ok)
+        return {};
+    return LockRules::textOf(pid, stem.mid(first + 1, last - first - 1), stem.mid(last + 1).toLatin1());
+}
+
 QString holderNameOf(const QByteArray& text) {
-    const LockRules::Holder h = LockRules::parse(text);
-    return QString::number(h.pid) + kNameSeparator + h.machine + kNameSeparator + QString::fromLatin1(h.token) +
-           kHolderSuffix;
+    return stemOf(text) + kHolderSuffix;
 }
 
 // The holder's text as its file's name gives it.
 QByteArray textOfName(const QString& name) {
-    const QStringList parts = name.chopped(kHolderSuffix.size()).split(kNameSeparator);
-    if (parts.size() != 3)
-        return {};
-    return LockRules::textOf(parts[0].toLongLong(), parts[1], parts[2].toLatin1());
+    return textOfStem(name.chopped(kHolderSuffix.size()));
+}
+
+// A ticket is a file in the queue named by its number, then by its waiter:
+// "0000000007@process@machine@token.ticket". Names sort as numbers, so every
+// program sees the same order. Two waiters that came at the same moment may
+// draw the same number; their tokens then order them.
+const QString kTicketSuffix = QStringLiteral(".ticket");
+constexpr int kTicketDigits = 10;
+
+QString ticketName(qint64 number, const QByteArray& text) {
+    return QStringLiteral("%1").arg(number, kTicketDigits, 10, QLatin1Char('0')) + kNameSeparator + stemOf(text) +
+           kTicketSuffix;
+}
+
+qint64 ticketNumber(const QString& name) {
+    return name.left(kTicketDigits).toLongLong();
+}
+
+QByteArray textOfTicket(const QString& name) {
+    return textOfStem(name.mid(kTicketDigits + 1).chopped(kTicketSuffix.size()));
+}
+
+// The tickets in the queue, first first; none where there is no queue.
+QStringList ticketsIn(const QString& queuePath) {
+    QStringList tickets = QDir(queuePath).entryList({QStringLiteral("*") + kTicketSuffix}, QDir::Files | QDir::Hidden);
+    std::sort(tickets.begin(), tickets.end());
+    return tickets;
 }
 
 struct LockSeen {
@@ -160,7 +197,7 @@ bool stillThere(const QString& holderFile) {
     QElapsedTimer trouble;
     trouble.start();
     for (;;) {
-        if (QFileInfo::exists(holderFile))
+        if (ShareFile::presentOnServer(holderFile))
             return true;
         if (trouble.elapsed() > 50)
             return false;
@@ -192,6 +229,11 @@ Holder parse(const QByteArray& text) {
     if (h.named && lines.size() >= 4)
         h.token = lines[2];
     return h;
+}
+
+QString stemOf(const QByteArray& text) {
+    const Holder h = parse(text);
+    return QString::number(h.pid) + kNameSeparator + h.machine + kNameSeparator + QString::fromLatin1(h.token);
 }
 
 QByteArray textOf(qint64 pid, const QString& machine, const QByteArray& token) {
@@ -258,7 +300,14 @@ private:
     std::thread m_thread;
 };
 
-ShareLock::ShareLock(QString lockPath, QString guarded) : m_path(std::move(lockPath)), m_guarded(std::move(guarded)) {}
+ShareLock::ShareLock(QString lockPath, QString guarded)
+    : m_path(std::move(lockPath)), m_guarded(std::move(guarded)), m_queuePath(queuePathOf(m_path)) {}
+
+QString ShareLock::queuePathOf(const QString& lockPath) {
+    static const QString lockSuffix = QStringLiteral(".lock");
+    const QString stem = lockPath.endsWith(lockSuffix) ? lockPath.chopped(lockSuffix.size()) : lockPath;
+    return stem + QStringLiteral(".queue");
+}
 
 ShareLock::~ShareLock() {
     release();
@@ -378,8 +427,109 @@ bool ShareLock::takeOverIfGone() {
     // so a lock made meanwhile by another stays.
     if (!seen.folder)
         return ShareFile::remove(m_path);
-    QFile::remove(seen.holderPath);
+    if (!seen.holderPath.isEmpty())
+        QFile::remove(seen.holderPath);
     return QDir().rmdir(m_path);
+}
+
+// The listing says who came before this program, but a client may give it
+// from its cache, seconds old: a ticket it shows is asked of the server
+// before it is waited for, and this program's own ticket may not show yet.
+// The queue only orders the waiters: the lock alone keeps them apart, so an
+// order seen wrong for a moment is unfair, never unsafe.
+bool ShareLock::myTurn() {
+    QStringList tickets = ticketsIn(m_queuePath);
+    if (m_ticket.isEmpty())
+        return tickets.isEmpty();
+    if (!tickets.contains(m_ticket)) {
+        tickets << m_ticket;
+        std::sort(tickets.begin(), tickets.end());
+    }
+    qsizetype passed = 0;
+    for (const QString& ticket : std::as_const(tickets)) {
+        if (ticket == m_ticket) {
+            m_alone = tickets.size() - passed == 1;
+            return true;
+        }
+        const QString path = m_queuePath + u'/' + ticket;
+        ++passed;
+        if (!ShareFile::presentOnServer(path))
+            continue;
+        // A waiter that is gone would hold up the queue for good: its ticket
+        // goes, by its name, so that of several programs removing it at once
+        // one does.
+        if (!frontGone(ticket))
+            return false;
+        QFile::remove(path);
+    }
+    return true;
+}
+
+bool ShareLock::frontGone(const QString& front) {
+    const QFileInfo ticket(m_queuePath + u'/' + front);
+    if (!ticket.exists())
+        return false;
+    const qint64 modifiedMs = ticket.lastModified().toMSecsSinceEpoch();
+    if (front != m_frontSeen || modifiedMs != m_frontModifiedMs || !m_frontUnchanged.isValid()) {
+        m_frontSeen = front;
+        m_frontModifiedMs = modifiedMs;
+        m_frontUnchanged.start();
+    }
+    LockRules::Sight sight{textOfTicket(front), modifiedMs, -1};
+    if (m_frontUnchanged.elapsed() >= kAskServerAfterMs)
+        sight.serverNowMs = serverNowMs();
+    if (!LockRules::holderGone(sight, here()))
+        return false;
+    m_frontUnchanged.invalidate();
+    return true;
+}
+
+ShareLock::Attempt ShareLock::takeTicket(const QStringList& tickets) {
+    QString why;
+    const ShareFile::Created queue = ShareFile::createFolder(m_queuePath, why);
+    if (queue == ShareFile::Created::Refused) {
+        m_error = lockError(why);
+        return Attempt::Failed;
+    }
+    const qint64 number = tickets.isEmpty() ? 1 : ticketNumber(tickets.last()) + 1;
+    const QString name = ticketName(number, m_text);
+    if (ShareFile::createNew(m_queuePath + u'/' + name, m_text, why) == ShareFile::Created::Yes) {
+        m_ticket = name;
+        m_alone = tickets.isEmpty();
+        m_ticketRefreshed.start();
+        return Attempt::Busy;
+    }
+    // The queue removed by the last waiter as this one came, or a request the
+    // share refused for a moment: tried again at the next turn.
+    if (!m_trouble.isValid())
+        m_trouble.start();
+    if (m_trouble.elapsed() < kLockTroubleMs)
+        return Attempt::Busy;
+    m_error = lockError(why);
+    return Attempt::Failed;
+}
+
+// A waiter's ticket shows it is alive as a holder's file does.
+void ShareLock::refreshTicket() {
+    if (m_ticket.isEmpty() || m_ticketRefreshed.elapsed() < LockRules::kRefreshMs)
+        return;
+    QFile f(m_queuePath + u'/' + m_ticket);
+    if (f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
+        f.write(m_text);
+    else if (!ShareFile::presentOnServer(f.fileName()))
+        m_ticket.clear();  // taken for a gone waiter's while this one was stuck: it queues again
+    m_ticketRefreshed.start();
+}
+
+void ShareLock::leaveQueue() {
+    if (m_ticket.isEmpty())
+        return;
+    ShareFile::remove(m_queuePath + u'/' + m_ticket);
+    m_ticket.clear();
+    // The last to leave takes the queue away; with tickets in it, the file
+    // server refuses, and it stays. Asked only by one that saw no other.
+    if (m_alone)
+        QDir().rmdir(m_queuePath);
 }
 
 bool ShareLock::acquire(const KeepWaiting& keepWaiting) {
@@ -389,6 +539,8 @@ bool ShareLock::acquire(const KeepWaiting& keepWaiting) {
     m_cancelled = false;
     m_waitedMs = 0;
     m_seenUnchanged.invalidate();
+    m_frontUnchanged.invalidate();
+    m_alone = false;
     m_text = LockRules::textOf(QCoreApplication::applicationPid(), thisMachine(), newToken());
     QElapsedTimer waited;
     waited.start();
@@ -396,29 +548,45 @@ bool ShareLock::acquire(const KeepWaiting& keepWaiting) {
     m_trouble.invalidate();
     for (;;) {
         const qint64 triedAtUs = waited.nsecsElapsed() / 1000;
-        const Attempt attempt = tryOnce();
+        // The lock is tried only in turn: by a program that came to an empty
+        // queue, or by the first of the queue. The ticket is given up only
+        // once the lock is held, so that no one comes in between.
+        const bool turn = myTurn();
+        Attempt attempt = turn ? tryOnce() : Attempt::Busy;
         const qint64 tryUs = waited.nsecsElapsed() / 1000 - triedAtUs;
         m_waitedMs = waited.elapsed();
         if (attempt == Attempt::Taken) {
+            leaveQueue();
             m_held = true;
             m_confirmed.start();
             m_refresher = std::make_unique<Refresher>(holderFile(), m_text);
             return true;
         }
-        if (attempt == Attempt::Failed)
+        if (attempt == Attempt::Busy && m_ticket.isEmpty())
+            attempt = takeTicket(ticketsIn(m_queuePath));
+        else if (attempt == Attempt::Busy)
+            refreshTicket();
+        if (attempt == Attempt::Failed) {
+            leaveQueue();
             return false;
-        if (m_waitedMs - lookedAtMs >= kLookEveryMs) {
+        }
+        if (turn && m_waitedMs - lookedAtMs >= kLookEveryMs) {
             lookedAtMs = m_waitedMs;
             if (takeOverIfGone())
                 continue;  // freed: try at once
         }
         if (keepWaiting && !keepWaiting(m_waitedMs)) {
+            leaveQueue();
             m_cancelled = true;
             m_error = QStringLiteral("Another workstation is saving %1 right now. Please try again in a moment.")
                           .arg(QDir::toNativeSeparators(m_guarded));
             return false;
         }
-        QThread::usleep(pauseUs(m_waitedMs, tryUs));
+        // Only the first of the queue needs to be quick; the others look now
+        // and then whether their turn has come, sparing the share.
+        QThread::usleep(turn ? pauseUs(m_waitedMs, tryUs)
+                             : static_cast<unsigned long>(QRandomGenerator::global()->bounded(
+                                   kLookEveryMs * 500, kLookEveryMs * 1000 + 1)));
     }
 }
 

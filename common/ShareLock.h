@@ -40,6 +40,11 @@ struct Holder {
 };
 Holder parse(const QByteArray& text);
 QByteArray textOf(qint64 pid, const QString& machine, const QByteArray& token);
+// "process_machine_token": the holder's text as the names of its lock file
+// and its ticket give it, so that a look at a lock or a queue opens no file.
+// Names only of letters, digits, "_", "-" and ".": some SMB clients list
+// other signs (such as "@") escaped.
+QString stemOf(const QByteArray& text);
 
 // What a look at a lock showed. Times are on the file server's clock: the
 // lock's modification time, and that of a file just touched on the same
@@ -69,6 +74,8 @@ bool holderGone(const Sight& seen, const Here& here);
 // removed on release.
 // Waiting has no limit of its own: a lock is taken over only when its holder
 // is provably gone, so a save waits as long as the saves ahead of it take.
+// Waiters take their turns in the order they came: each puts a numbered ticket
+// in a queue folder beside the lock, and only the lowest ticket tries it.
 class ShareLock {
 public:
     // `lockPath` is the lock; `guarded` names what it guards in messages.
@@ -94,6 +101,8 @@ public:
     // How long the last acquire() waited, taken or not.
     qint64 waitedMs() const { return m_waitedMs; }
     QString path() const { return m_path; }
+    // The folder where waiters queue, beside the lock.
+    static QString queuePathOf(const QString& lockPath);
 
 private:
     enum class Attempt { Taken, Busy, Failed };
@@ -102,6 +111,14 @@ private:
     qint64 serverNowMs();
     QString holderFile() const;
     QString lockError(const QString& why) const;
+    // The queue: whether it is this program's turn to try the lock (the queue
+    // is empty, or this program's ticket is its first), taking a ticket,
+    // keeping it fresh, and leaving.
+    bool myTurn();
+    Attempt takeTicket(const QStringList& tickets);
+    void refreshTicket();
+    void leaveQueue();
+    bool frontGone(const QString& front);
 
     class Refresher;
 
@@ -123,6 +140,17 @@ private:
     QElapsedTimer m_seenUnchanged;
     // Since when the lock has been neither made nor seen.
     QElapsedTimer m_trouble;
+    QString m_queuePath;
+    // This program's ticket's name in the queue; empty while it has none.
+    QString m_ticket;
+    QElapsedTimer m_ticketRefreshed;
+    // Whether the queue showed this program's ticket alone at the last look.
+    bool m_alone = false;
+    // The first ticket of the queue, another's, as last seen, and for how
+    // long it has stayed unchanged: a waiter that is gone leaves it behind.
+    QString m_frontSeen;
+    qint64 m_frontModifiedMs = -1;
+    QElapsedTimer m_frontUnchanged;
 };
 
 }  // namespace kelvo

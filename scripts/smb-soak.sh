@@ -44,8 +44,10 @@ smbd_pid=""
 # the server goes away makes every look into it hang, so the mounts go first
 # (lazily, if busy), their clients are ended, and the removal stays on this
 # disk.
+pids=()
 down() {
   trap - EXIT INT TERM
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
   for w in wsA wsB; do
     fusermount -u "$smb/$w" 2>/dev/null || fusermount -u -z "$smb/$w" 2>/dev/null
   done
@@ -124,7 +126,6 @@ day="$rel/25-03-03.sch"
 } >"$shareA/$day"
 
 echo "== $per savers on each of 2 workstations x $rounds rounds saving one day on an SMB share"
-pids=()
 for ((i = 0; i < procs; i++)); do
   ws=$shareA
   ((i % 2)) && ws=$shareB

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "DayFile.h"
@@ -43,9 +44,13 @@ private slots:
     void takeOver();
     void lockTakenOverFromASlowHolder();
     void holderRefreshesItsLock();
+    void waitersTakeTurnsInOrder();
+    void goneWaitersLeaveTheQueue_data();
+    void goneWaitersLeaveTheQueue();
     void oneLockPerResourceFolder();
 
 private:
+    static QByteArray holderText(const QString& holder, bool olderVersion);
     // A lock file as another program would have left it, last written `ageSeconds` ago.
     void writeForeignLock(const QString& dayFile, const QByteArray& text, int ageSeconds, bool asFile = false) const;
 
@@ -197,6 +202,29 @@ void TestDaySave::lockRules() {
     QCOMPARE(LockRules::holderGone({text, modifiedMs, serverNowMs}, here), gone);
 }
 
+// "ended": a process of this machine that has ended; "running": this test;
+// "elsewhere": another workstation; anything else: the raw text. An older
+// version wrote no token.
+QByteArray TestDaySave::holderText(const QString& holder, bool olderVersion) {
+    QByteArray text = holder.toUtf8();
+    if (holder == QStringLiteral("ended")) {
+        QProcess gone;
+        gone.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
+        gone.waitForStarted();
+        const qint64 pid = gone.processId();
+        gone.waitForFinished();
+        text = olderVersion ? QByteArray::number(pid) + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'
+                            : LockRules::textOf(pid, QSysInfo::machineHostName(), "0123");
+    } else if (holder == QStringLiteral("running")) {
+        text = LockRules::textOf(QCoreApplication::applicationPid(), QSysInfo::machineHostName(), "0123");
+    } else if (holder == QStringLiteral("elsewhere")) {
+        text = LockRules::textOf(4242, QStringLiteral("OTHER-WORKSTATION"), "0123");
+    } else if (olderVersion) {
+        text.replace("\\n", "\n");
+    }
+    return text;
+}
+
 // A lock as its holder leaves it: a folder with the holder's file, named by its
 // process, machine and token, last written `ageSeconds` ago; with no text, the folder alone, as
 // it is for a moment while it is made. `asFile`: a plain lock file, as an
@@ -209,7 +237,7 @@ void TestDaySave::writeForeignLock(const QString& dayFile, const QByteArray& tex
         // The holder's file says whose it is by its name.
         const LockRules::Holder h = LockRules::parse(text);
         if (h.named)
-            written = lock + QStringLiteral("/%1@%2@%3.holder").arg(h.pid).arg(h.machine, QString::fromLatin1(h.token));
+            written = lock + u'/' + LockRules::stemOf(text) + QStringLiteral(".holder");
     }
     if (written != lock || asFile) {
         QFile f(written);
@@ -258,23 +286,7 @@ void TestDaySave::takeOver() {
 
     const QString path = m_fx->path(dayPath(kLab, kMonday));
     m_fx->write(dayPath(kLab, kMonday), fileLines({"Bob"}));
-    QByteArray text = holder.toUtf8();
-    if (holder == QStringLiteral("ended")) {
-        QProcess gone;
-        gone.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
-        QVERIFY(gone.waitForStarted());
-        const qint64 pid = gone.processId();
-        QVERIFY(gone.waitForFinished());
-        // An older version wrote no token.
-        text = asFile ? QByteArray::number(pid) + '\n' + QSysInfo::machineHostName().toUtf8() + '\n'
-                      : LockRules::textOf(pid, QSysInfo::machineHostName(), "0123");
-    } else if (holder == QStringLiteral("running")) {
-        text = LockRules::textOf(QCoreApplication::applicationPid(), QSysInfo::machineHostName(), "0123");
-    } else if (holder == QStringLiteral("elsewhere")) {
-        text = LockRules::textOf(4242, QStringLiteral("OTHER-WORKSTATION"), "0123");
-    }
-    if (asFile && holder != QStringLiteral("ended"))
-        text.replace("\\n", "\n");
+    const QByteArray text = holderText(holder, asFile);
     writeForeignLock(path, text, ageSeconds, asFile);
     if (QTest::currentTestFailed())
         return;
@@ -338,6 +350,87 @@ void TestDaySave::holderRefreshesItsLock() {
     QVERIFY(age() > 3000);
     QTRY_VERIFY_WITH_TIMEOUT(age() < 60, LockRules::kRefreshMs + 2000);
     QVERIFY(held.stillMine());
+}
+
+// Programs waiting for a lock get it in the order they came, and one that
+// lets it go and comes straight back queues behind those already waiting.
+void TestDaySave::waitersTakeTurnsInOrder() {
+    const QString path = m_fx->path(dayPath(kLab, kMonday));
+    const QString queue = ShareLock::queuePathOf(DaySave::lockPathOf(path));
+    const auto waiting = [&] { return QDir(queue).entryList(QDir::Files).size(); };
+    DayFileLock holder(path);
+    QVERIFY(holder.acquire());
+
+    std::mutex m;
+    QStringList order;
+    const auto takeTurn = [&](const QString& who) {
+        DayFileLock turn(path);
+        if (!turn.acquire(10'000))
+            return;
+        {
+            std::lock_guard<std::mutex> g(m);
+            order << who;
+        }
+        QThread::msleep(50);
+    };
+    std::thread first(takeTurn, QStringLiteral("first"));
+    QTRY_COMPARE(waiting(), 1);
+    std::thread second(takeTurn, QStringLiteral("second"));
+    QTRY_COMPARE(waiting(), 2);
+    holder.release();
+    const bool again = holder.acquire(10'000);
+    {
+        std::lock_guard<std::mutex> g(m);
+        order << QStringLiteral("holder again");
+    }
+    holder.release();
+    first.join();
+    second.join();
+    QVERIFY(again);
+    QCOMPARE(order, QStringList({"first", "second", "holder again"}));
+    // The last to leave the queue takes it away.
+    QVERIFY(!QFileInfo::exists(queue));
+}
+
+// A waiter that is gone leaves its ticket first in the queue; it is passed
+// by the same rules as a lock, and a live one is waited for.
+void TestDaySave::goneWaitersLeaveTheQueue_data() {
+    QTest::addColumn<QString>("waiter");
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("passed");
+    QTest::newRow("this machine, its process ended") << "ended" << 0 << true;
+    QTest::newRow("another workstation, unrefreshed for an hour") << "elsewhere" << 3600 << true;
+    QTest::newRow("another workstation, refreshed a moment ago") << "elsewhere" << 0 << false;
+}
+
+void TestDaySave::goneWaitersLeaveTheQueue() {
+    QFETCH(QString, waiter);
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, passed);
+    const QString path = m_fx->path(dayPath(kLab, kMonday));
+    m_fx->write(dayPath(kLab, kMonday), fileLines({"Bob"}));
+    const QString queue = ShareLock::queuePathOf(DaySave::lockPathOf(path));
+    QVERIFY(QDir().mkpath(queue));
+    const QString ticket = queue + QStringLiteral("/0000000001_") + LockRules::stemOf(holderText(waiter, false)) +
+                           QStringLiteral(".ticket");
+    QFile f(ticket);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.close();
+    if (ageSeconds > 0) {
+        const std::filesystem::path p = ticket.toStdU16String();
+        std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) - std::chrono::seconds(ageSeconds));
+    }
+
+    const SaveOutcome out = DaySave::save(path, {{entry("Bob"), entry("Ann"), false}}, waitAtMost(7000));
+    if (passed) {
+        QCOMPARE(out.error, QString());
+        QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({"Ann"}));
+        QVERIFY(!QFileInfo::exists(queue));
+    } else {
+        QVERIFY2(out.cancelled, qPrintable(out.error));
+        QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({"Bob"}));
+        QCOMPARE(QDir(queue).entryList(QDir::Files), QStringList({QFileInfo(ticket).fileName()}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestDaySave)
