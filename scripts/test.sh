@@ -23,6 +23,6 @@ cmake --build build-asan -j"$jobs"
 )
 
 # Bounded: a share that stops answering fails the run rather than holding it.
-KELVO_BUILD_DIR=build-test timeout 1200 scripts/smb-soak.sh 100 4
+KELVO_BUILD_DIR=build-test timeout 1500 scripts/smb-soak.sh 100 4 10
 
 scripts/fuzz.sh 20
