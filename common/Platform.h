@@ -66,6 +66,10 @@ public:
     static constexpr int kNotFound = 2;
     virtual ~ShellOpener() = default;
     virtual int open(const QString& target, WindowState state) = 0;
+    // Whether the desktop has a program for a "mailto:" address, asked before
+    // anything is done that the mail is meant to follow. Where the desktop
+    // cannot be asked, true: open() then tells.
+    virtual bool hasMailProgram() = 0;
 };
 
 // Ending the program is one call the application turns into an exit. A stop

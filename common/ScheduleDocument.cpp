@@ -64,16 +64,10 @@ Outcome compose(const DataDir& dir, const Request& request) {
         return out;
     }
     // A rotating cycle counts its days over the calendar's inactive dates; a
-    // calendar that cannot be read would put every rotating entry on the wrong day.
-    {
-        Calendar::CalendarData cal;
-        if (QString err = Calendar::read(dir, cal); !err.isEmpty()) {
-            out.kind = Outcome::Kind::Unreadable;
-            out.message = err;
-            return out;
-        }
-    }
-
+    // calendar that cannot be read would put every rotating entry on the wrong
+    // day. Weekly and plain schedules need no calendar, so only a rotating
+    // resource being printed asks for it, once.
+    bool calendarChecked = false;
     QList<QDate> missingDates;
     for (QDate d = request.from; d <= request.to; d = d.addDays(1)) {
         dateHeading(doc, d, request.schoolName);
@@ -89,6 +83,14 @@ Outcome compose(const DataDir& dir, const Request& request) {
             if (!day.setUp) {
                 out = Outcome{Outcome::Kind::TimeTypeNotSet, UsageStats::kTimeTypeNotSet, {}, {}};
                 return out;
+            }
+            if (!calendarChecked && day.record.kind().trimmed() == u"rotating") {
+                Calendar::CalendarData cal;
+                if (QString err = Calendar::read(dir, cal); !err.isEmpty()) {
+                    out = Outcome{Outcome::Kind::Unreadable, err, {}, {}};
+                    return out;
+                }
+                calendarChecked = true;
             }
             missing = missing || day.dayFileMissing;
             resourceDay(doc, name, day, request);

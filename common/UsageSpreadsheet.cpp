@@ -116,7 +116,11 @@ Sheet activityByResource(const UsageStats::Run& run, const QList<Resource>& tick
 
 }  // namespace
 
-QString field(const QString& text) {
+QString field(const QString& name) {
+    // A spreadsheet runs a cell that starts like a formula; the apostrophe
+    // makes it text, so a name such as "=Ann" can compute nothing.
+    static const QString formulaStarts = QStringLiteral("=+-@");
+    const QString text = !name.isEmpty() && formulaStarts.contains(name.front()) ? u'\'' + name : name;
     if (!text.contains(u',') && !text.contains(u'"') && !text.contains(u'\r') && !text.contains(u'\n'))
         return text;
     return u'"' + QString(text).replace(u'"', QStringLiteral("\"\"")) + u'"';

@@ -26,10 +26,13 @@ struct Sheet {
     QString message;
 };
 
-// One field of a line. A field holding a comma, a double quote or a line break
-// is put in double quotes with its quotes doubled, so a name can never split
-// or merge cells; every other field is written as it stands.
-QString field(const QString& text);
+// A name's field of a line (a resource, user or activity; never a figure). A
+// name that begins with "=", "+", "-" or "@" gets a leading apostrophe, so a
+// spreadsheet keeps it as text instead of running it as a formula. A field
+// holding a comma, a double quote or a line break is put in double quotes with
+// its quotes doubled, so a name can never split or merge cells; every other
+// field is written as it stands.
+QString field(const QString& name);
 
 // The lines of one item for the ticked resources, in their order, from a run
 // that gathered what the item needs.

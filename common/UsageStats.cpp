@@ -142,9 +142,9 @@ Outcome summarize(const Timetable& t, TimetableSummary& out) {
         break;
     }
     case TimeType::Periods: {
-        out.blockLength = integerPart(t.length);
-        if (out.blockLength < 1)
-            return Outcome::timeTypeNotSet();
+        // Periods of no length still lay out a day, as the schedule screen,
+        // printing and the monitor show it: it offers and counts no time.
+        out.blockLength = std::max(0, integerPart(t.length));
         const int n = std::max(0, integerPart(t.end) - integerPart(t.start) + 1);
         out.dayCapacity = qint64(out.blockLength) * n / 60;
         out.blockCount = n;

@@ -155,11 +155,14 @@ bool Monitor::start() {
     if (m_usesIcon)
         m_ctx.icon.add(windowIcon(), kCaption, m_popup);
     m_currentDay = m_ctx.clock.now();
-    m_displayDay = m_currentDay.date();
     if (!MonitorRules::readStart(m_ctx.dir, m_start)) {
         fail(MonitorRules::kLabsError);
         return false;
     }
+    // The calendar holds only dates of the school year; outside it, the list
+    // shows the day the calendar can select, so the two always agree and a
+    // refused click has a date to return to.
+    m_displayDay = MonitorRules::nearestSchoolDay(m_currentDay.date(), m_start.firstDay, m_start.lastDay);
     fillMenu(m_start.resources);
     // Nothing is lost when this fails (a share the monitor may only read): a
     // missing day file reads as a day with every block free.
@@ -168,8 +171,7 @@ bool Monitor::start() {
     m_resettingDate = true;
     if (m_start.firstDay <= m_start.lastDay)
         m_mainCal->setDateRange(m_start.firstDay, m_start.lastDay);
-    m_mainCal->setSelectedDate(
-        MonitorRules::nearestSchoolDay(m_displayDay, m_start.firstDay, m_start.lastDay));
+    m_mainCal->setSelectedDate(m_displayDay);
     m_resettingDate = false;
     // The time is right from the first moment the window can be seen.
     updateTime();

@@ -63,8 +63,8 @@ struct Start {
 // calendar's first two lines are not dates.
 [[nodiscard]] bool readStart(const DataDir& dir, Start& out);
 
-// The calendar's first selection: today, or the nearest day of the school
-// year when today lies outside it.
+// The first day shown, in the calendar and the list alike: today, or the
+// nearest day of the school year when today lies outside it.
 QDate nearestSchoolDay(const QDate& today, const QDate& first, const QDate& last);
 
 // One resource's day, read afresh from the shared files.

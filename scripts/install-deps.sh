@@ -7,11 +7,11 @@ set -euo pipefail
 # the programs' documents with; without recommends they stay headless (~300 MB).
 # clang and its runtimes build the fuzz targets (libFuzzer and the sanitizers).
 # Samba, its client and FUSE put up the real SMB share that scripts/smb-soak.sh
-# saves on.
+# saves on. desktop-file-validate checks the desktop entries an installation writes.
 packages=(g++ cmake make pkg-config qt6-base-dev libssl-dev fonts-liberation2 xdg-utils
           libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
           clang-14 libclang-rt-14-dev
-          samba smbclient smbnetfs fuse3 "$@")
+          samba smbclient smbnetfs fuse3 desktop-file-utils "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

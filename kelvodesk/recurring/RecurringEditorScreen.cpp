@@ -269,9 +269,15 @@ void RecurringEditorScreen::buildScreen() {
     connect(m_clear, &QPushButton::clicked, this, &RecurringEditorScreen::clear);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
     // Esc leaves the rotating editor as Close does; the weekly one ignores it.
+    // A click on Close takes the keyboard from the first day's box, which then
+    // keeps a complete date typed there; Esc leaves without that, so the box
+    // is told to take its text first.
     std::function<void()> onEscape;
     if (!weekly)
-        onEscape = [this] { close(); };
+        onEscape = [this] {
+            m_firstDay->interpretText();
+            close();
+        };
     ScreenKeys::install(this, std::move(onEscape));
 }
 

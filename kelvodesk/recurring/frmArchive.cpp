@@ -13,6 +13,7 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "DayArchive.h"
+#include "DropDown.h"
 #include "ResourceList.h"
 #include "ScreenFill.h"
 
@@ -29,7 +30,7 @@ const QString kAfter = QStringLiteral("...schedule files after:");
 frmArchive::frmArchive(AppContext& ctx, QWidget* parent)
     : QDialog(parent),
       m_ctx(ctx),
-      m_resources(new QComboBox(this)),
+      m_resources(new DropDown(this)),
       m_archive(new QRadioButton(QStringLiteral("ARCHIVE..."), this)),
       m_delete(new QRadioButton(QStringLiteral("DELETE..."), this)),
       m_restore(new QRadioButton(QStringLiteral("RESTORE..."), this)),

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "DropDown.h"
+
 namespace kelvo {
 
 frmBlockWizard1::frmBlockWizard1(BlockWizard& wizard, QWidget* parent)
@@ -15,7 +17,7 @@ frmBlockWizard1::frmBlockWizard1(BlockWizard& wizard, QWidget* parent)
     frame->setObjectName(QStringLiteral("Frame1"));
     auto* caption = new QLabel(QStringLiteral("Set Recurring Times for:"), frame);
     caption->setObjectName(QStringLiteral("Label5"));
-    m_resources = new QComboBox(frame);
+    m_resources = new DropDown(frame);
     m_resources->setObjectName(QStringLiteral("Combo1"));
     m_resources->setMinimumContentsLength(24);
     m_resources->addItems(m_wizard.resources());

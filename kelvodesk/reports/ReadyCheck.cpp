@@ -14,6 +14,7 @@
 #include "AppContext.h"
 #include "ComposedView.h"
 #include "Controls.h"
+#include "DropDown.h"
 #include "ReadinessReport.h"
 #include "ResourceList.h"
 #include "ScreenKeys.h"
@@ -37,7 +38,7 @@ ReadyCheck::ReadyCheck(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m
     m_frame->setObjectName(QStringLiteral("Frame1"));
     auto* caption = new QLabel(QStringLiteral("Check Readiness for:"), m_frame);
     caption->setObjectName(QStringLiteral("Label1"));
-    m_resources = new QComboBox(m_frame);
+    m_resources = new DropDown(m_frame);
     m_resources->setObjectName(QStringLiteral("Combo1"));
     m_resources->setMinimumContentsLength(20);
     caption->setBuddy(m_resources);

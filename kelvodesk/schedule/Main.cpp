@@ -18,6 +18,7 @@
 #include "AdminLabel.h"
 #include "AppContext.h"
 #include "Calendar.h"
+#include "DropDown.h"
 #include "PendingScan.h"
 #include "Policies.h"
 #include "SaveFlow.h"
@@ -53,7 +54,7 @@ Main::Main(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx) {
 void Main::buildScreen() {
     m_chooser = new QGroupBox(QStringLiteral("Choose The Schedule You Want To View:"), this);
     m_chooser->setObjectName(QStringLiteral("Frame1"));
-    m_combo1 = new QComboBox(m_chooser);
+    m_combo1 = new DropDown(m_chooser);
     m_combo1->setObjectName(QStringLiteral("Combo1"));
     m_combo1->setEditable(false);
     (new QVBoxLayout(m_chooser))->addWidget(m_combo1);
@@ -119,7 +120,7 @@ void Main::buildScreen() {
     m_changeLabel->setObjectName(QStringLiteral("Command1"));
     m_label5 = new QLabel(QStringLiteral("Activity Description (Choose One):"), m_info);
     m_label5->setObjectName(QStringLiteral("Label5"));
-    m_combo2 = new QComboBox(m_info);
+    m_combo2 = new DropDown(m_info);
     m_combo2->setObjectName(QStringLiteral("Combo2"));
     m_combo2->setEditable(false);
     nameByLabel(m_label5, m_combo2);

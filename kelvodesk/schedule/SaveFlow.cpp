@@ -75,34 +75,84 @@ QStringList notificationBody(const SaveRequest& r, const QString& user, const QS
     return body;
 }
 
+namespace {
+
+const QString kMailRequired = QStringLiteral(
+    "Unable to connect to mail program. This resource manager requires that you send an email before scheduling "
+    "this resource. You will not be able to schedule at this time.");
+const QString kMailLater = QStringLiteral(
+    "Unable to connect to mail program. Although you can continue with this schedule, please contact the manager "
+    "for this resource at a later time to notify them of your times and activity.");
+
+// Asks for the help line and opens the notification of the given day.
+int openNotification(AppContext& ctx, const SaveRequest& r, const QList<DayBlock>& blocks) {
+    QString help;
+    if (r.mail.helpRequested)
+        ctx.prompter.input(kHelpTitle, kHelpPrompt, QString(), help);
+    SaveRequest shown = r;
+    shown.blocks = blocks;
+    const QString address =
+        mailtoAddress(r.mail.address, r.mail.cc, r.mail.subject, notificationBody(shown, ctx.state.CurrentUser, help));
+    return ctx.shell.open(address, WindowState::Maximised);
+}
+
+// The day as saved: the screen's blocks with the holders the file now holds,
+// so a block lost to another workstation is not announced as the user's.
+QList<DayBlock> asSaved(const QList<DayBlock>& blocks, const QList<DayEntry>& written) {
+    QList<DayBlock> out = blocks;
+    for (qsizetype i = 0; i < out.size() && i < written.size(); ++i) {
+        out[i].holder = written[i].holder;
+        out[i].activity = written[i].activity;
+    }
+    return out;
+}
+
+// Whether any change made on the screen reached the file.
+bool anyChangeSaved(const QList<SaveBlock>& blocks, const QList<int>& conflicts) {
+    for (qsizetype i = 0; i < blocks.size(); ++i) {
+        const SaveBlock& b = blocks[i];
+        const bool changed = b.shown.holder.trimmed() != b.onScreen.holder.trimmed() ||
+                             b.shown.activity.trimmed() != b.onScreen.activity.trimmed();
+        if (changed && !b.recurring && !conflicts.contains(int(i)))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 SaveOutcomeForScreen saveDay(AppContext& ctx, const SaveRequest& r) {
     SaveOutcomeForScreen out;
     const ProgramState& state = ctx.state;
-    const bool plainUser = !state.IsManager && !state.AdminScheduling;
+    const bool notify = r.mail.on && !state.IsManager && !state.AdminScheduling;
 
-    if (plainUser && r.mail.on) {
-        QString help;
-        if (r.mail.helpRequested)
-            ctx.prompter.input(kHelpTitle, kHelpPrompt, QString(), help);
-        const QString address =
-            mailtoAddress(r.mail.address, r.mail.cc, r.mail.subject, notificationBody(r, state.CurrentUser, help));
-        if (ctx.shell.open(address, WindowState::Maximised) == ShellOpener::kNotFound) {
+    // The e-mail is the whole request: nothing is saved, so it goes at once.
+    if (notify && !r.mail.schedulingRights) {
+        if (openNotification(ctx, r, r.blocks) == ShellOpener::kNotFound) {
             if (!r.mail.failOk) {
-                ctx.prompter.message(QStringLiteral(
-                    "Unable to connect to mail program. This resource manager requires that you send an email "
-                    "before scheduling this resource. You will not be able to schedule at this time."));
+                ctx.prompter.message(kMailRequired);
                 return out;
             }
-            ctx.prompter.message(QStringLiteral(
-                "Unable to connect to mail program. Although you can continue with this schedule, please contact "
-                "the manager for this resource at a later time to notify them of your times and activity."));
+            ctx.prompter.message(kMailLater);
         }
-        if (!r.mail.schedulingRights) {
-            ctx.prompter.message(QStringLiteral("Your email has been generated to the resource manager requesting "
-                                                "this time."));
-            out.result = SaveResult::RequestOnly;
-            return out;
-        }
+        ctx.prompter.message(QStringLiteral("Your email has been generated to the resource manager requesting "
+                                            "this time."));
+        out.result = SaveResult::RequestOnly;
+        return out;
+    }
+
+    // What can stop the save is looked at before anything is saved or sent,
+    // and the notification follows the save: it announces only blocks that
+    // were saved, never a reservation that a failed save left unmade.
+    const bool mailProgram = !notify || ctx.shell.hasMailProgram();
+    if (notify && !mailProgram && !r.mail.failOk) {
+        ctx.prompter.message(kMailRequired);
+        return out;
+    }
+    const QString path = ctx.dir.dayFile(r.bareName, r.displayDay);
+    if (path.isEmpty()) {
+        ctx.prompter.message(QStringLiteral("The resource name \"%1\" cannot name a folder.").arg(r.bareName));
+        return out;
     }
 
     QList<SaveBlock> blocks;
@@ -116,11 +166,6 @@ SaveOutcomeForScreen saveDay(AppContext& ctx, const SaveRequest& r) {
             ctx.prompter.message(recurringMessage(b.recurringLabel));
         blocks.append(s);
     }
-    const QString path = ctx.dir.dayFile(r.bareName, r.displayDay);
-    if (path.isEmpty()) {
-        ctx.prompter.message(QStringLiteral("The resource name \"%1\" cannot name a folder.").arg(r.bareName));
-        return out;
-    }
     const std::unique_ptr<WaitNotice> notice = ctx.prompter.waitNotice(QStringLiteral("Waiting for another workstation…"));
     const SaveOutcome saved =
         DaySave::save(path, blocks, [&](qint64 waitedMs) { return notice->keepWaiting(waitedMs); });
@@ -133,6 +178,10 @@ SaveOutcomeForScreen saveDay(AppContext& ctx, const SaveRequest& r) {
     }
     if (!saved.conflicts.isEmpty())
         ctx.prompter.message(conflictMessage(r.blocks, saved.conflicts, saved.written));
+    if (notify && anyChangeSaved(blocks, saved.conflicts)) {
+        if (!mailProgram || openNotification(ctx, r, asSaved(r.blocks, saved.written)) == ShellOpener::kNotFound)
+            ctx.prompter.message(kMailLater);
+    }
     ctx.prompter.message(QStringLiteral("Schedule saved."));
     out.result = SaveResult::Saved;
     out.written = saved.written;

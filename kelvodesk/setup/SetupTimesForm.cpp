@@ -21,6 +21,7 @@
 
 #include "AccessibleNames.h"
 #include "AppContext.h"
+#include "DropDown.h"
 
 namespace kelvo {
 
@@ -55,7 +56,7 @@ SetupTimesForm::SetupTimesForm(AppContext& ctx, QWidget* parent)
 SetupTimesForm::~SetupTimesForm() = default;
 
 void SetupTimesForm::buildScreen() {
-    m_target = named(new QComboBox(this), "Combo1");
+    m_target = named(new DropDown(this), "Combo1");
     m_target->setEditable(false);
     auto* targetCaption = named(new QLabel(QStringLiteral("Set Defaults for:"), this), "Label1");
     targetCaption->setBuddy(m_target);

@@ -16,6 +16,7 @@ namespace {
 constexpr int kStarted = 42;
 
 const QString kMailtoScheme = QStringLiteral("mailto:");
+const QString kMailtoMime = QStringLiteral("x-scheme-handler/mailto");
 
 bool startDetached(const QString& program, const QStringList& args, const QString& workDir) {
     return QProcess::startDetached(program, args, workDir);
@@ -62,11 +63,20 @@ bool DesktopShell::isProgram(const QString& path) {
     return head == QByteArray("\x7f" "ELF", 4) || head.startsWith("#!");
 }
 
+bool DesktopShell::hasMailProgram() {
+#if defined(Q_OS_LINUX)
+    return !m_query(kMailtoMime).isEmpty();
+#else
+    // Qt's desktop services cannot be asked beforehand; open() says whether it worked.
+    return true;
+#endif
+}
+
 int DesktopShell::open(const QString& target, WindowState /*state*/) {
     // Window states are a request the Linux desktop gives no way to pass on.
 #if defined(Q_OS_LINUX)
     if (isMailto(target)) {
-        if (m_query(QStringLiteral("x-scheme-handler/mailto")).isEmpty())
+        if (!hasMailProgram())
             return kNotFound;
         return m_start(QStringLiteral("xdg-open"), {target}, QString()) ? kStarted : kNotFound;
     }

@@ -25,6 +25,7 @@ public:
     DesktopShell(Starter starter, HandlerQuery query);
 
     int open(const QString& target, WindowState state) override;
+    bool hasMailProgram() override;
 
     // The MIME type a file is opened as.
     static QString mimeTypeOf(const QString& path);

@@ -34,16 +34,35 @@ QString provision(const QString& copy, const QString& target) {
     return {};
 }
 
+// Everything start-up could not do, said in one message at the end: a share
+// that has turned read-only refuses several files at once, and one box that
+// names them all tells more than a box for each.
+class Problems {
+public:
+    void add(const QString& error) {
+        if (!error.isEmpty())
+            m_errors.append(error);
+    }
+    void tell(Prompter& prompter) const {
+        if (m_errors.size() == 1)
+            prompter.message(m_errors.front());
+        else if (!m_errors.isEmpty())
+            prompter.message(QStringLiteral("Kelvodesk could not set up everything it needs:\n\n") +
+                             m_errors.join(QStringLiteral("\n\n")));
+    }
+
+private:
+    QStringList m_errors;
+};
+
 }  // namespace
 
 StartupOutcome runStartup(AppContext& ctx) {
     StartupOutcome out;
     const DataDir& dir = ctx.dir;
     Prompter& prompter = ctx.prompter;
-    auto report = [&prompter](const QString& error) {
-        if (!error.isEmpty())
-            prompter.message(error);
-    };
+    Problems problems;
+    auto report = [&problems](const QString& error) { problems.add(error); };
 
     // Without any settings file the program cannot work; stop before creating
     // anything, so a wrongly chosen folder is left untouched.
@@ -67,12 +86,13 @@ StartupOutcome runStartup(AppContext& ctx) {
 
     if (!QFileInfo::exists(dir.resourceList())) {
         if (ctx.shell.open(dir.sampleExtractor(), WindowState::Minimised) == ShellOpener::kNotFound)
-            prompter.message(QStringLiteral("Unable to extract sample lab data. The program could not complete "
-                                            "setup and may not run properly."));
+            report(QStringLiteral("Unable to extract sample lab data. The program could not complete "
+                                  "setup and may not run properly."));
     }
 
     if (QString err = Settings::load(dir, ctx.state.settings); !err.isEmpty()) {
-        prompter.message(err + QStringLiteral(" Kelvodesk cannot start without it."));
+        report(err + QStringLiteral(" Kelvodesk cannot start without it."));
+        problems.tell(prompter);
         ctx.programEnd.end(ProgramEnd::kFailed);
         return out;
     }
@@ -95,6 +115,7 @@ StartupOutcome runStartup(AppContext& ctx) {
     // Older installations kept weekly standing reservations as text; they are
     // converted quietly, and a failure is tried again at the next start.
     convertLegacyRecurringFiles(dir);
+    problems.tell(prompter);
     out.canRun = true;
     return out;
 }

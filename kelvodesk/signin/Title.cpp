@@ -15,6 +15,7 @@
 #include "AboutBox.h"
 #include "AppContext.h"
 #include "ChangePassword.h"
+#include "DropDown.h"
 #include "Navigator.h"
 #include "PasswordForm.h"
 #include "PasswordRecord.h"
@@ -81,7 +82,7 @@ void Title::buildScreen() {
     instruction->setObjectName(QStringLiteral("Label2"));
     instruction->setAlignment(Qt::AlignCenter);
     instruction->setWordWrap(true);
-    m_names = new QComboBox(m_panel);
+    m_names = new DropDown(m_panel);
     m_names->setObjectName(QStringLiteral("NameList"));
     m_names->setEditable(false);
     m_names->setMaxVisibleItems(20);

@@ -5,6 +5,7 @@
 #include "LibreOffice.h"
 #include "RtfWriter.h"
 #include "TextFile.h"
+#include "UsageSpreadsheet.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -22,6 +23,17 @@ QString describe(const Paragraph& p) {
     return QStringLiteral("align %1: ").arg(int(p.alignment)) + runs.join(u' ');
 }
 
+// The lines written as a temp.csv and read back by the spreadsheet.
+QList<QStringList> throughCalc(const QStringList& lines, QString* error) {
+    QTemporaryDir dir;
+    const QString csv = dir.filePath(QStringLiteral("temp.csv"));
+    if (QString written = writeLines(csv, lines); !written.isEmpty()) {
+        *error = written;
+        return {};
+    }
+    return readCsvWithCalc(csv, error);
+}
+
 }  // namespace
 
 class TestOfficePeer : public QObject {
@@ -30,6 +42,7 @@ class TestOfficePeer : public QObject {
 private slots:
     void wordProcessorReadsEveryAttribute();
     void spreadsheetReadsTheCells();
+    void spreadsheetRunsNoName();
 };
 
 void TestOfficePeer::wordProcessorReadsEveryAttribute() {
@@ -86,12 +99,8 @@ void TestOfficePeer::spreadsheetReadsTheCells() {
         QStringLiteral(" "),
         QStringLiteral("TOTALS:,20,100%"),
     };
-    QTemporaryDir dir;
-    const QString csv = dir.filePath(QStringLiteral("temp.csv"));
-    QCOMPARE(writeLines(csv, lines), QString());
-
     QString error;
-    const QList<QStringList> cells = readCsvWithCalc(csv, &error);
+    const QList<QStringList> cells = throughCalc(lines, &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     // As the spreadsheet shows them: percentages in its own two-decimal form,
     // the quoted name whole, and no column for the trailing comma, which
@@ -107,6 +116,25 @@ void TestOfficePeer::spreadsheetReadsTheCells() {
     QCOMPARE(cells.size(), expected.size());
     for (qsizetype i = 0; i < cells.size(); ++i)
         QCOMPARE(cells[i].join(u'|'), expected[i].join(u'|'));
+}
+
+// Names that a spreadsheet would take for formulas, as the report writes them:
+// each shows as text with its apostrophe, and nothing is computed. The first
+// row, written bare, shows that the spreadsheet would compute one.
+void TestOfficePeer::spreadsheetRunsNoName() {
+    KELVO_REQUIRE_OFFICE();
+    const QStringList names{QStringLiteral("=1+2"), QStringLiteral("+1+2"), QStringLiteral("-1+2"),
+                            QStringLiteral("@SUM(1;2)"), QStringLiteral("=HYPERLINK(\"http://x\";\"Ann\")")};
+    QStringList lines{QStringLiteral("Teacher Name,Total Hours Scheduled"), QStringLiteral("=1+2,1")};
+    for (const QString& name : names)
+        lines << UsageSpreadsheet::field(name) + QStringLiteral(",1");
+    QString error;
+    const QList<QStringList> cells = throughCalc(lines, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(cells.size(), lines.size());
+    QCOMPARE(cells[1].join(u'|'), QStringLiteral("3|1"));
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QCOMPARE(cells[i + 2].join(u'|'), u'\'' + names[i] + QStringLiteral("|1"));
 }
 
 QTEST_GUILESS_MAIN(TestOfficePeer)

@@ -90,6 +90,8 @@ private slots:
     void nothingToPrint();
     void stopsBeforeWritingAnything_data();
     void stopsBeforeWritingAnything();
+    void calendarOnlyForARotatingCycle_data();
+    void calendarOnlyForARotatingCycle();
 };
 
 void TestScheduleDocument::blockLines_data() {
@@ -287,6 +289,46 @@ void TestScheduleDocument::stopsBeforeWritingAnything() {
         QVERIFY2(out.message.contains(named), qPrintable(out.message));
     QVERIFY(out.document.isEmpty());
     QCOMPARE(f.snapshot(), before);
+}
+
+void TestScheduleDocument::calendarOnlyForARotatingCycle_data() {
+    QTest::addColumn<QString>("damage");  // the calendar gone, or a folder in its place
+    QTest::addColumn<QStringList>("chosen");
+    QTest::addColumn<bool>("printed");
+    const QStringList plainAndWeekly{"Lab One", "Cart"};
+    const QStringList withRotating{"Lab One", "Cart", "Room Three"};
+    QTest::newRow("missing, no rotating cycle") << "missing" << plainAndWeekly << true;
+    QTest::newRow("unreadable, no rotating cycle") << "folder" << plainAndWeekly << true;
+    QTest::newRow("missing, a rotating cycle") << "missing" << withRotating << false;
+    QTest::newRow("unreadable, a rotating cycle") << "folder" << withRotating << false;
+}
+
+// A weekly or plain schedule prints without a calendar; only a rotating
+// cycle, which counts its days over the inactive dates, is refused, and the
+// refusal names the calendar.
+void TestScheduleDocument::calendarOnlyForARotatingCycle() {
+    QFETCH(QString, damage);
+    QFETCH(QStringList, chosen);
+    QFETCH(bool, printed);
+    Fixture f;
+    writeSchool(f);
+    const QString calendar = QStringLiteral("resource/cal.res");
+    QVERIFY(QFile::remove(f.path(calendar)));
+    if (damage == u"folder")
+        QVERIFY(QDir().mkpath(f.path(calendar)));
+    const ScheduleDocument::Outcome out = ScheduleDocument::compose(f.dir(), request(chosen, kMonday, kMonday));
+    if (printed) {
+        QCOMPARE(out.kind, Kind::Ok);
+        QCOMPARE(out.message, QString());
+        // The weekly standing reservation is on its Monday block all the same.
+        const QList<Paragraph> cart = linesOf(out.document, QStringLiteral("Cart"));
+        QCOMPARE(cart.size(), 2);
+        QVERIFY2(cart[1].text().contains(QStringLiteral("Math Club")), qPrintable(cart[1].text()));
+    } else {
+        QCOMPARE(out.kind, Kind::Unreadable);
+        QVERIFY2(out.message.contains(QDir::toNativeSeparators(f.path(calendar))), qPrintable(out.message));
+        QVERIFY(out.document.isEmpty());
+    }
 }
 
 QTEST_MAIN(TestScheduleDocument)

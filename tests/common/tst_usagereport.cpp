@@ -82,6 +82,8 @@ private slots:
     void spreadsheet_data();
     void spreadsheet();
     void writtenFile();
+    void namesThatLookLikeFormulas_data();
+    void namesThatLookLikeFormulas();
 };
 
 void TestUsageReport::formats_data() {
@@ -219,6 +221,42 @@ void TestUsageReport::writtenFile() {
     QVERIFY(QDir().mkpath(blocked.path("temp.csv")));
     const QString error = UsageSpreadsheet::write(blocked.dir(), lines);
     QVERIFY2(error.contains(QDir::toNativeSeparators(blocked.path("temp.csv"))), qPrintable(error));
+}
+
+void TestUsageReport::namesThatLookLikeFormulas_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("equals") << "=1+2" << "'=1+2";
+    QTest::newRow("plus") << "+Science" << "'+Science";
+    QTest::newRow("minus") << "-Ann" << "'-Ann";
+    QTest::newRow("at") << "@SUM(1)" << "'@SUM(1)";
+    QTest::newRow("guarded and quoted") << "=HYPERLINK(\"x\", \"y\")" << "\"'=HYPERLINK(\"\"x\"\", \"\"y\"\")\"";
+    QTest::newRow("sign later in the name") << "Ann-Marie = Jo" << "Ann-Marie = Jo";
+    QTest::newRow("empty") << "" << "";
+}
+
+// User and activity names come from the day files, so anyone can make one up;
+// a name that a spreadsheet would run is written as text. Figures are left alone.
+void TestUsageReport::namesThatLookLikeFormulas() {
+    QFETCH(QString, name);
+    QFETCH(QString, written);
+    QCOMPARE(UsageSpreadsheet::field(name), written);
+
+    if (name.isEmpty())
+        return;
+    Fixture fx;
+    fx.write("resource/cal.res", {"9/01/2024", "6/30/2025", "----------", "----------", "----------", "----------",
+                                  "----------"});
+    fx.write("labs/Lab/labdata.res", {"local", "Periods", "60", "1", "2"});
+    fx.write("labs/Lab/" + DayFile::fileName(kMonday), {name, u'?' + name, "-Bo", "?-1"});
+    const QList<UsageReport::Resource> lab{{QStringLiteral("Lab"), 0}};
+    UsageStats::Run run(fx.dir(), kMonday, kMonday);
+    QCOMPARE(UsageReport::gather(run, lab, allItems()).message, QString());
+    const QString users = UsageSpreadsheet::build(run, lab, Item::UserTotals).lines.join(u'\n');
+    QVERIFY2(users.contains(u'\n' + QString(written).remove(u',') + ",1.0,50.0%\n'-Bo,1.0,50.0%"), qPrintable(users));
+    const QString activities = UsageSpreadsheet::build(run, lab, Item::ActivityTotals).lines.join(u'\n');
+    QVERIFY2(activities.contains(u'\n' + written + ",1,"), qPrintable(activities));
+    QVERIFY2(activities.contains("\n'-1,1,"), qPrintable(activities));
 }
 
 QTEST_GUILESS_MAIN(TestUsageReport)

@@ -119,6 +119,8 @@ void TestUsageStats::timetableSummary_data() {
     QTest::newRow("times end before start") << QStringList{"local", "Times", "30", "3:00:00 PM", "8:00:00 AM"} << 30
                                           << QList<int>{} << 0 << 0;
     QTest::newRow("7 periods of 50") << periods(50, 1, 7) << 50 << QList<int>{} << 5 << 7;
+    QTest::newRow("periods of no length") << periods(0, 1, 7) << 0 << QList<int>{} << 0 << 7;
+    QTest::newRow("periods of a negative length") << periods(-5, 1, 3) << 0 << QList<int>{} << 0 << 3;
     QTest::newRow("periods by integer parts") << QStringList{"local", "Periods", "60", "1.5", "3.9"} << 60
                                             << QList<int>{} << 3 << 3;
     QTest::newRow("custom 40 50 45") << QStringList{"local", "Custom", "A", "40", "B", "50", "C", "45"} << 0

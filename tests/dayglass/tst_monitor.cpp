@@ -432,18 +432,36 @@ void TestMonitor::aResourceWithoutFolderShowsAnEmptyDay() {
     QVERIFY(rig.prompter.messages.isEmpty());
 }
 
+// The calendar can select only dates of the school year, so outside it the
+// list shows the nearest school day as well; a refused click on an inactive
+// date returns both to it.
 void TestMonitor::todayOutsideTheSchoolYear() {
     auto fx = school();
     const QDate summer(2025, 7, 14);
+    const QDate lastDay(2025, 6, 30);
     Rig rig(*fx, true, QDateTime(summer, QTime(10, 0)));
     QVERIFY(rig.monitor.start());
-    QCOMPARE(find<QCalendarWidget>(&rig.monitor, "MainCal")->selectedDate(), QDate(2025, 6, 30));
+    auto* cal = find<QCalendarWidget>(&rig.monitor, "MainCal");
+    auto* heading = find<QLabel>(&rig.monitor, "TodayIsLabel");
+    QCOMPARE(cal->selectedDate(), lastDay);
+    QCOMPARE(rig.monitor.displayDay(), lastDay);
+    QVERIFY(fx->exists(dayPath(kLab, lastDay)));
+    QVERIFY(!fx->exists(dayPath(kLab, summer)));
     rig.monitor.chooseResource(0);
-    QCOMPARE(rig.monitor.displayDay(), summer);
-    QCOMPARE(find<QLabel>(&rig.monitor, "TodayIsLabel")->text(), MonitorRules::dayHeading(summer));
-    // Clicking the date the calendar shows chooses it, though nothing was selected anew.
-    QVERIFY(clickDateIn(find<QCalendarWidget>(&rig.monitor, "MainCal"), QDate(2025, 6, 30)));
-    QCOMPARE(rig.monitor.displayDay(), QDate(2025, 6, 30));
+    QCOMPARE(heading->text(), MonitorRules::dayHeading(lastDay));
+
+    cal->setCurrentPage(2025, 3);
+    QVERIFY(clickDateIn(cal, kTuesday));
+    QCOMPARE(cal->selectedDate(), lastDay);
+    QCOMPARE(rig.monitor.displayDay(), lastDay);
+    QCOMPARE(heading->text(), MonitorRules::dayHeading(lastDay));
+
+    cal->setCurrentPage(2025, 3);
+    QVERIFY(clickDateIn(cal, kWednesday));
+    QCOMPARE(cal->selectedDate(), kWednesday);
+    QCOMPARE(rig.monitor.displayDay(), kWednesday);
+    QCOMPARE(heading->text(), MonitorRules::dayHeading(kWednesday));
+    QVERIFY(rig.prompter.messages.isEmpty());
 }
 
 void TestMonitor::everyControlCanBeReachedNamedAndTabbed() {

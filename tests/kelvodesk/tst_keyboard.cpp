@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Fixture.h"
+#include "DropDown.h"
 #include "FocusVisible.h"
 #include "Main.h"
 #include "ModalDriver.h"
@@ -100,6 +101,8 @@ private slots:
     void pendingScanLeavesTheFocus();
     void enterOnQuitQuits();
     void focusIsShownFromTheStart();
+    void typedNamesKeepTheirSpaces_data();
+    void typedNamesKeepTheirSpaces();
 };
 
 void TestKeyboard::cleanup() {
@@ -320,6 +323,59 @@ void TestKeyboard::focusIsShownFromTheStart() {
     pressKey(Qt::Key_Return);  // the password prompt
     QVERIFY(driver.finished());
     QVERIFY(dialogShown);
+}
+
+
+void TestKeyboard::typedNamesKeepTheirSpaces_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("resource on the schedule screen") << "schedule" << "lab t" << "Lab Two";
+    QTest::newRow("name at sign-in") << "sign-in" << "Mary A" << "Mary Ann";
+}
+
+// A name typed into a closed drop-down chooses it, spaces and all; the space
+// opens the list only once nothing has been typed for a second.
+void TestKeyboard::typedNamesKeepTheirSpaces() {
+    QFETCH(QString, screen);
+    QFETCH(QString, typed);
+    QFETCH(QString, chosen);
+    Fixture f;
+    writeSchool(f);
+    f.writeInstalled({"Mary", "Mary Ann", "Zed"});
+    f.write(QStringLiteral("labs/lab names.res"), {"Lab One", "Lab Two", "*Cart"});
+    f.write(QStringLiteral("labs/Lab Two/labdata.res"), {"local", "Periods", "45", "1", "6"});
+
+    std::unique_ptr<Schedule> schedule;
+    std::unique_ptr<TestApp> app;
+    std::unique_ptr<Title> title;
+    QComboBox* box = nullptr;
+    if (screen == u"schedule") {
+        schedule = std::make_unique<Schedule>(f);
+        box = schedule->resources();
+    } else {
+        app = std::make_unique<TestApp>(f, kToday);
+        QCOMPARE(Settings::load(f.dir(), app->ctx.state.settings), QString());
+        title = std::make_unique<Title>(app->ctx, app->navigator);
+        showFull(title.get());
+        box = find<QComboBox>(title.get(), "NameList");
+    }
+    QVERIFY(box->hasFocus());
+
+    typeText(typed);
+    QVERIFY(!box->view()->isVisible());
+    QCOMPARE(box->currentText(), chosen);
+    if (schedule)
+        QCOMPARE(find<QGroupBox>(schedule->main.get(), "Frame2")->title(), chosen);
+
+    QTest::qWait(DropDown::kTypingMs + 100);
+    pressKey(Qt::Key_Space);
+    QTRY_VERIFY(box->view()->isVisible());
+    pressKey(Qt::Key_Escape);
+    QTRY_VERIFY(!box->view()->isVisible());
+    QCOMPARE(box->currentText(), chosen);
+    if (title)
+        QCOMPARE(app->end.count, 0);
 }
 
 QTEST_MAIN(TestKeyboard)

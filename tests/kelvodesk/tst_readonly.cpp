@@ -36,6 +36,7 @@
 #include "SetupUsageForm.h"
 #include "SetupUserForm.h"
 #include "Settings.h"
+#include "Startup.h"
 #include "Title.h"
 #include "frmArchive.h"
 
@@ -332,6 +333,7 @@ private slots:
     void everyWritingScreenRefusesPlainly_data();
     void everyWritingScreenRefusesPlainly();
     void forcedPasswordChangeAtSignIn();
+    void startupSaysOnceWhatItCouldNotCreate();
 };
 
 void TestReadOnly::initTestCase() {
@@ -437,6 +439,31 @@ void TestReadOnly::forcedPasswordChangeAtSignIn() {
     QVERIFY(title.isVisible());
     QVERIFY(find<QComboBox>(&title, QStringLiteral("NameList"))->isEnabled());
     QCOMPARE(app.end.codes, QList<int>{});
+}
+
+// A school whose share turned read-only before start-up made the installation
+// settings and three lists: one message names each file with the reason, and
+// the program goes on to sign-in.
+void TestReadOnly::startupSaysOnceWhatItCouldNotCreate() {
+    Fixture f;
+    writeSchool(f);
+    const QStringList missing{"kvinstall.ini", "resource/usage.lst", "resource/pending.res", "resource/usage.res"};
+    for (const QString& file : missing)
+        QFile::remove(f.path(file));
+    TestApp app(f, kToday);
+    const QStringList before = f.snapshot();
+    ReadOnly readOnly(f.root());
+
+    const StartupOutcome out = runStartup(app.ctx);
+
+    QVERIFY(out.canRun);
+    QCOMPARE(app.end.codes, QList<int>{});
+    QCOMPARE(f.snapshot(), before);
+    QCOMPARE(app.prompter.messages.size(), 1);
+    const QString said = app.prompter.messages[0];
+    for (const QString& file : missing)
+        QVERIFY2(said.contains(QDir::toNativeSeparators(f.path(file))), qPrintable(said));
+    QVERIFY2(said.count(QStringLiteral("Permission denied")) >= missing.size(), qPrintable(said));
 }
 
 int main(int argc, char** argv) {

@@ -120,6 +120,8 @@ private slots:
     void entryTextBox();
     void leaving_data();
     void leaving();
+    void leavingKeepsATypedFirstDay_data();
+    void leavingKeepsATypedFirstDay();
 };
 
 void TestRecurringEditor::opensOnTheFirstDayAndSavesNothing_data() {
@@ -492,6 +494,45 @@ void TestRecurringEditor::leaving() {
     QCOMPARE(e.finished->count(), leaves ? 1 : 0);
     QCOMPARE(e.screen->isVisible(), !leaves);
     QVERIFY(!f.exists(kRecordFile));
+}
+
+void TestRecurringEditor::leavingKeepsATypedFirstDay_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Close") << "Close";
+    QTest::newRow("Esc") << "Esc";
+}
+
+// A complete date typed as the first day is kept however the editor is left.
+void TestRecurringEditor::leavingKeepsATypedFirstDay() {
+    QFETCH(QString, how);
+    Fixture f;
+    Editor e(f, EditorKind::Rotating, handedRecord("rotating", 6));
+    e.firstDay()->setFocus();
+    e.firstDay()->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(e.firstDay(), QStringLiteral("17"));
+    QCOMPARE(e.firstDay()->text(), QStringLiteral("3/17/2025"));
+    QVERIFY(!f.exists(kRecordFile));
+    // Saved by the time the screen says it is finished: whoever opened it may
+    // then close it for good, and a box that reports only when the window
+    // has gone would report to nobody.
+    QDate savedWhenFinished;
+    connect(e.screen.get(), &ScreenBase::finished, this, [&] {
+        RecurringRecord r;
+        if (RecurringRecord::load(f.dir(), kLab, r).isEmpty())
+            savedWhenFinished = r.firstRotationDay();
+    });
+
+    if (how == u"Esc")
+        pressKey(Qt::Key_Escape);
+    else
+        clickAt(find<QPushButton>(e.screen.get(), "Command2"));
+    QCOMPARE(e.finished->count(), 1);
+    QCOMPARE(savedWhenFinished, QDate(2025, 3, 17));
+    RecurringRecord read;
+    QCOMPARE(RecurringRecord::load(f.dir(), kLab, read), QString());
+    QCOMPARE(read.firstRotationDay(), QDate(2025, 3, 17));
+    QCOMPARE(read.cycleLength(), qint16(6));
+    QCOMPARE(e.app.prompter.messages, QStringList());
 }
 
 QTEST_MAIN(TestRecurringEditor)

@@ -50,6 +50,19 @@ QStringList day(const QStringList& holders) {
     return lines;
 }
 
+// Notification on for Lab One, every include choice on.
+void writeMailSettings(const Fixture& f, const QString& rights, const QString& fail) {
+    QStringList mail{"lab manager@example.org", "", "Lab & Cart?", "On", "On", "On", "On", "On", "On", "------",
+                     rights, fail};
+    while (mail.size() < 31)
+        mail << "------";
+    f.write(QStringLiteral("labs/Lab One/emailsettings.res"), mail);
+}
+
+QString mailBody(const QString& address) {
+    return QUrl::fromPercentEncoding(address.mid(address.indexOf("&Body=") + 6).toLatin1());
+}
+
 struct ScheduleScreen {
     explicit ScheduleScreen(Fixture& f, const QString& user = QStringLiteral("Ann"), bool admin = false, bool manager = false)
         : app(f, kToday) {
@@ -99,6 +112,8 @@ private slots:
     void activityDropDownFollowsTheResource();
     void notificationOutcomes_data();
     void notificationOutcomes();
+    void notificationFollowsTheSave_data();
+    void notificationFollowsTheSave();
     void administratorTakesOverRecurringBlocks();
     void aDayThatCannotBeReadLeavesTheScreenAsItWas();
 };
@@ -368,23 +383,25 @@ void TestSchedule::notificationOutcomes_data() {
     QTest::addColumn<QString>("rights");
     QTest::addColumn<QString>("fail");
     QTest::addColumn<bool>("mailFound");
+    QTest::addColumn<bool>("mailed");
     QTest::addColumn<bool>("written");
     QTest::addColumn<bool>("stillUnsaved");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("mail opened, rights") << "Ann" << "Scheduling Rights" << "Fail Cancel" << true << true << false
-                                         << "Schedule saved.";
-    QTest::newRow("request only") << "Ann" << "No Scheduling Rights" << "Fail OK" << true << false << false
+    QTest::newRow("mail opened, rights") << "Ann" << "Scheduling Rights" << "Fail Cancel" << true << true << true
+                                         << false << "Schedule saved.";
+    QTest::newRow("request only") << "Ann" << "No Scheduling Rights" << "Fail OK" << true << true << false << false
                                   << "Your email has been generated to the resource manager requesting this time.";
+    // Without a mail program the save is refused before anything is written or asked.
     QTest::newRow("no mail program, fail cancel")
-        << "Ann" << "Scheduling Rights" << "Fail Cancel" << false << false << true
+        << "Ann" << "Scheduling Rights" << "Fail Cancel" << false << false << false << true
         << "Unable to connect to mail program. This resource manager requires that you send an email before "
            "scheduling this resource. You will not be able to schedule at this time.";
-    QTest::newRow("no mail program, fail ok") << "Ann" << "Scheduling Rights" << "Fail OK" << false << true << false
-                                              << "Schedule saved.";
+    QTest::newRow("no mail program, fail ok") << "Ann" << "Scheduling Rights" << "Fail OK" << false << false << true
+                                              << false << "Schedule saved.";
     // The day holds the name trimmed; the times are still the user's own.
     QTest::newRow("name with blanks around it") << " Ann  " << "Scheduling Rights" << "Fail Cancel" << true << true
-                                                << false << "Schedule saved.";
+                                                << true << false << "Schedule saved.";
 }
 
 void TestSchedule::notificationOutcomes() {
@@ -392,28 +409,38 @@ void TestSchedule::notificationOutcomes() {
     QFETCH(QString, rights);
     QFETCH(QString, fail);
     QFETCH(bool, mailFound);
+    QFETCH(bool, mailed);
     QFETCH(bool, written);
     QFETCH(bool, stillUnsaved);
     QFETCH(QString, message);
 
     Fixture f;
     writeSchool(f);
-    QStringList mail{"lab manager@example.org", "", "Lab & Cart?", "On", "On", "On", "On", "On", "On", "------",
-                     rights, fail};
-    while (mail.size() < 31)
-        mail << "------";
-    f.write(QStringLiteral("labs/Lab One/emailsettings.res"), mail);
+    writeMailSettings(f, rights, fail);
     ScheduleScreen s(f, user);
     s.choose(0);
     const QByteArray before = f.readBytes(kDay);
     s.click(1);
     s.click(2);
     s.click(4);
-    s.app.prompter.answerInput(QStringLiteral("   "));
+    if (mailed)
+        s.app.prompter.answerInput(QStringLiteral("   "));
     if (!mailFound)
         s.app.shell.failAll = true;
     s.main->saveChanges();
 
+    QCOMPARE(s.app.prompter.messages.last(), message);
+    QCOMPARE(f.readBytes(kDay) != before, written);
+    QCOMPARE(s.main->MadeChanges(), stillUnsaved);
+    if (!mailed) {
+        QCOMPARE(s.app.prompter.questions, QStringList());
+        QCOMPARE(s.app.shell.opened.size(), 0);
+        if (written)
+            QCOMPARE(s.app.prompter.messages.first(), QStringLiteral(
+                "Unable to connect to mail program. Although you can continue with this schedule, please contact "
+                "the manager for this resource at a later time to notify them of your times and activity."));
+        return;
+    }
     QCOMPARE(s.app.prompter.questions,
              QStringList{"Please type any help or preparation requested for this scheduled time:"});
     QCOMPARE(s.app.prompter.inputTitles, QStringList{"Email Notification"});
@@ -421,14 +448,59 @@ void TestSchedule::notificationOutcomes() {
     const QString address = s.app.shell.opened[0].first;
     QCOMPARE(s.app.shell.opened[0].second, WindowState::Maximised);
     QVERIFY(address.startsWith(QStringLiteral("mailto:lab%20manager@example.org?CC=&Subject=Lab%20%26%20Cart%3F&Body=")));
-    const QString body = QUrl::fromPercentEncoding(address.mid(address.indexOf("&Body=") + 6).toLatin1());
+    const QString body = mailBody(address);
     QVERIFY2(body.contains(QStringLiteral("Scheduled Times: \r\n     -Period 2\r\n     -Period 5\r\n\r\n")),
              qPrintable(body));
     QVERIFY(body.contains(QStringLiteral("Help or Preparation Requested: None\r\n")));
     QVERIFY(body.contains(QStringLiteral("Person Requesting: ") + user + QStringLiteral("\r\n\r\n")));
-    QCOMPARE(s.app.prompter.messages.last(), message);
-    QCOMPARE(f.readBytes(kDay) != before, written);
-    QCOMPARE(s.main->MadeChanges(), stillUnsaved);
+}
+
+void TestSchedule::notificationFollowsTheSave_data() {
+    QTest::addColumn<QString>("meanwhile");  // what happens to the day file between the ticks and the save
+    QTest::addColumn<QStringList>("times");   // the times the mail names; none: no mail at all
+    QTest::newRow("saved whole") << "" << QStringList{"Period 2", "Period 5"};
+    QTest::newRow("a block lost to another workstation") << "Period 5 taken" << QStringList{"Period 2"};
+    QTest::newRow("every block lost to another workstation") << "all taken" << QStringList{};
+    QTest::newRow("the day file cannot be written") << "unwritable" << QStringList{};
+}
+
+// The notification follows the save and names only what was saved: a save
+// that fails, or whose blocks another workstation took first, sends nothing
+// for them.
+void TestSchedule::notificationFollowsTheSave() {
+    QFETCH(QString, meanwhile);
+    QFETCH(QStringList, times);
+    Fixture f;
+    writeSchool(f);
+    writeMailSettings(f, QStringLiteral("Scheduling Rights"), QStringLiteral("Fail Cancel"));
+    ScheduleScreen s(f);
+    s.choose(0);
+    s.click(1);
+    s.click(2);
+    s.click(4);
+    if (meanwhile == u"Period 5 taken")
+        f.write(kDay, day({"", "", "", "", "Bob", ""}));
+    else if (meanwhile == u"all taken")
+        f.write(kDay, day({"", "Bob", "Bob", "", "Bob", ""}));
+    else if (meanwhile == u"unwritable")
+        QVERIFY(QFile::remove(f.path(kDay)) && QDir().mkpath(f.path(kDay)));
+    if (!times.isEmpty())
+        s.app.prompter.answerInput(QStringLiteral("Projector"));
+    s.main->saveChanges();
+
+    QVERIFY2(s.app.prompter.unexpected.isEmpty(), qPrintable(s.app.prompter.unexpected.join(u'|')));
+    if (times.isEmpty()) {
+        QCOMPARE(s.app.prompter.questions, QStringList());
+        QCOMPARE(s.app.shell.opened.size(), 0);
+        return;
+    }
+    QCOMPARE(s.app.shell.opened.size(), 1);
+    const QString body = mailBody(s.app.shell.opened[0].first);
+    QString listed;
+    for (const QString& t : times)
+        listed += QStringLiteral("     -") + t + QStringLiteral("\r\n");
+    QVERIFY2(body.contains(QStringLiteral("Scheduled Times: \r\n") + listed + QStringLiteral("\r\n")), qPrintable(body));
+    QCOMPARE(s.app.prompter.messages.last(), QStringLiteral("Schedule saved."));
 }
 
 void TestSchedule::administratorTakesOverRecurringBlocks() {

@@ -62,9 +62,11 @@ public:
             return kNotFound;
         return results.value(target, 42);
     }
+    bool hasMailProgram() override { return !failAll && !noMailProgram; }
     QList<QPair<QString, WindowState>> opened;
     QHash<QString, int> results;  // target -> result; 42 (started) by default
     bool failAll = false;         // every target "not found"
+    bool noMailProgram = false;   // asked first, the desktop has no mail program
 };
 
 class RecordingEnd final : public ProgramEnd {
