@@ -1,6 +1,8 @@
 // What a teacher waits for: the running program's own sign-in screen, built
 // offscreen over the large school, a click on Login, and the wait until the
-// schedule screen's pending panel is filled. Measured on local disk and on a
+// schedule screen's pending panel is filled, and until what it shows is
+// checked against the day files (a later opening first shows what the
+// workstation remembers; the round trips count both). Measured on local disk and on a
 // simulated file server (slowshare.py, a FUSE passthrough that waits on every
 // round trip and counts them), for
 //   - the first opening on a workstation: no day index in the user's cache
@@ -103,6 +105,9 @@ public:
 
 struct Opening {
     double ms = 0;
+    // Until the pending time shown is checked against the day files: a later
+    // opening shows what the workstation remembers first.
+    double checkedMs = 0;
     int pendingTotal = -1;
 };
 
@@ -144,6 +149,9 @@ Opening open(const QString& root, const Clock& clock, const QString& user, bool 
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         o.ms = t.nsecsElapsed() / 1e6;
         panel->viewport()->removeEventFilter(&watch);
+        while (!main->PendingChecked() && t.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        o.checkedMs = t.nsecsElapsed() / 1e6;
         o.pendingTotal = main->PendingTotal();
     }
     closeAll();
@@ -208,6 +216,7 @@ int main(int argc, char* argv[]) {
 
     struct Series {
         std::vector<double> ms;
+        std::vector<double> checkedMs;
         Counts counts;  // of the last round, the sign-in screen's own taken off
     };
     Series localFirst, localLater, localMorning, shareFirst, shareLater, shareMorning;
@@ -231,12 +240,14 @@ int main(int argc, char* argv[]) {
         const Opening o = open(mount, clock, user);
         series.counts = minus(s.finish(), signInOnly);
         series.ms.push_back(o.ms);
+        series.checkedMs.push_back(o.checkedMs);
         check(o);
     };
     auto onDisk = [&](Series& series, Kind kind) {
         prepare(kind, real);
         const Opening o = open(real, clock, user);
         series.ms.push_back(o.ms);
+        series.checkedMs.push_back(o.checkedMs);
         check(o);
     };
     // Interleaved, so a busy moment of the machine spreads over every kind.
@@ -256,7 +267,8 @@ int main(int argc, char* argv[]) {
     auto line = [&](const QString& label, const Series& s, bool counted) {
         if (s.ms.empty())
             return;
-        out << label << ": " << median(s.ms) / 1000.0 << " s (median of " << s.ms.size() << ")";
+        out << label << ": " << median(s.ms) / 1000.0 << " s (median of " << s.ms.size() << "), checked after "
+            << median(s.checkedMs) / 1000.0 << " s";
         if (counted)
             out << "; " << describe(s.counts);
         out << "\n";

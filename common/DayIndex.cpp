@@ -268,7 +268,7 @@ QString DayIndex::keyOf(const QString& folder, const QString& name) const {
     return rel + u'/' + name;
 }
 
-QList<DayIndex::Folder> DayIndex::scan(const QStringList& folders, const Chooser& choose) {
+QList<DayIndex::Folder> DayIndex::scan(const QStringList& folders, const Chooser& choose, Trust trust) {
     const qsizetype n = folders.size();
     std::vector<QList<Listed>> listed(n);
     std::vector<QStringList> all(n);
@@ -286,6 +286,13 @@ QList<DayIndex::Folder> DayIndex::scan(const QStringList& folders, const Chooser
         d.name = l.name;
         const auto it = std::as_const(m_entries).constFind(keyOf(folders[f], l.name));
         const bool known = it != m_entries.cend();
+        if (known && trust == Trust::Remembered) {
+            d.kind = Kind::File;
+            d.ok = true;
+            d.entries = it->entries;
+            d.remembered = true;
+            return;
+        }
         if (known && !l.described)
             describe(folders[f], l);
         if (l.described) {
@@ -357,9 +364,16 @@ QList<DayIndex::Folder> DayIndex::scan(const QStringList& folders, const Chooser
         FolderWork work(int(n), kRequestsInFlight);
         for (qsizetype f = 0; f < n; ++f)
             work.add(int(f), [&, f] {
-                listedOk[f] = !folders[f].isEmpty() && list(folders[f], choose, listed[f], all[f]);
-                if (listedOk[f])
-                    backAtSecondLook(f);
+                if (trust == Trust::Remembered) {
+                    // Not even listed: the files remembered, as they were.
+                    for (const QString& name : std::as_const(rememberedNames[f]))
+                        if (choose(name))
+                            listed[f].append({name, Kind::Gone, {}});
+                } else {
+                    listedOk[f] = !folders[f].isEmpty() && list(folders[f], choose, listed[f], all[f]);
+                    if (listedOk[f])
+                        backAtSecondLook(f);
+                }
                 const qsizetype chosen = listed[f].size();
                 days[f].resize(chosen);
                 read[f].assign(chosen, 0);

@@ -76,7 +76,11 @@ public:
     // read otherwise. A folder that cannot be listed has no days. The file
     // attributes and the reads are asked for several at a time, as a network
     // client keeps several requests in flight.
-    QList<Folder> scan(const QStringList& folders, const Chooser& choose);
+    // `Trust::Remembered` serves the files this workstation remembers as they
+    // were, without listing a folder or asking a file: a first answer at no
+    // cost on the share, to be followed by a checked scan.
+    enum class Trust { Checked, Remembered };
+    QList<Folder> scan(const QStringList& folders, const Chooser& choose, Trust trust = Trust::Checked);
 
     // Writes what was learnt since loading, merged with what another program
     // wrote meanwhile. A failure only costs speed and is not reported.

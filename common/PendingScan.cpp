@@ -1,6 +1,7 @@
 #include "PendingScan.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -47,7 +48,7 @@ void sortByDate(QList<QPair<QDate, T>>& days) {
 }
 
 PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, const QString& wanted, const QDate& from,
-                          const QDate& through) {
+                          const QDate& through, DayIndex::Trust trust) {
     QStringList folders;
     for (const QString& name : bareNames)
         folders << dir.labFolder(name);
@@ -55,7 +56,7 @@ PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, cons
     const QList<DayIndex::Folder> scanned = index.scan(folders, [&](const QString& file) {
         const QDate d = DayFile::dateOf(file);
         return d.isValid() && d >= from && d <= through;
-    });
+    }, trust);
     index.save();
 
     PendingResult result;
@@ -84,11 +85,18 @@ PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, cons
 
 }  // namespace
 
+bool pendingRemembered(const DataDir& dir, const QString& user) {
+    const QString wanted = user.trimmed();
+    return !dir.dayIndexFile().isEmpty() && !wanted.isEmpty() && rememberedAsHolder(wanted) &&
+           QFileInfo::exists(dir.dayIndexFile());
+}
+
 PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, const QString& user, const QDate& from,
-                          const QDate& through) {
+                          const QDate& through, PendingTrust trust) {
     const QString wanted = user.trimmed();
     if (!dir.dayIndexFile().isEmpty() && !wanted.isEmpty() && rememberedAsHolder(wanted))
-        return scanIndexed(dir, bareNames, wanted, from, through);
+        return scanIndexed(dir, bareNames, wanted, from, through,
+                           trust == PendingTrust::Remembered ? DayIndex::Trust::Remembered : DayIndex::Trust::Checked);
     PendingResult result;
     for (const QString& name : bareNames) {
         FolderTally tally;

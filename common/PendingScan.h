@@ -25,8 +25,18 @@ struct PendingResult {
     QStringList errors;             // day files that could not be read, named
 };
 
+// `Checked` asks each day file whether it changed since this workstation
+// read it; `Remembered` takes what the workstation's index remembers as it
+// is, without a request to the share: an answer to show at once, which a
+// checked scan then confirms or corrects.
+enum class PendingTrust { Checked, Remembered };
+
 [[nodiscard]] PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, const QString& user, const QDate& from,
-                                        const QDate& through);
+                                        const QDate& through, PendingTrust trust = PendingTrust::Checked);
+
+// Whether this workstation remembers enough of the day files for a scan
+// that trusts its index to be quick and close to the truth.
+[[nodiscard]] bool pendingRemembered(const DataDir& dir, const QString& user);
 
 // The lines of the user information panel: for each resource with pending
 // time its name (after a "-------------" line when the panel has lines

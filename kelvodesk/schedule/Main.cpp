@@ -10,9 +10,11 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <chrono>
 
 #include "AccessibleNames.h"
 #include "AdminLabel.h"
@@ -163,6 +165,13 @@ void Main::buildScreen() {
     connect(m_list1, &QListWidget::currentRowChanged, this, &Main::blockClicked);
     connect(m_save, &QPushButton::clicked, this, &Main::saveChanges);
     connect(m_refresh, &QPushButton::clicked, this, &Main::refreshPending);
+    m_pendingCheck = new QTimer(this);
+    m_pendingCheck->setInterval(20);
+    connect(m_pendingCheck, &QTimer::timeout, this, [this] {
+        if (m_checkedPending.valid() &&
+            m_checkedPending.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            takeCheckedPending();
+    });
     connect(m_changeLabel, &QPushButton::clicked, this, &Main::changeLabel);
     connect(m_exit, &QPushButton::clicked, this, &Main::exitScreen);
     // Esc leaves at once, without the unsaved-changes question; closing
@@ -259,19 +268,69 @@ void Main::afterShown() {
 }
 
 void Main::refreshPending() {
+    settlePending();
     m_infoList->clear();
     if (QString err = Policies::readList(m_ctx.dir.pendingExclusions(), m_pendingExclusions); !err.isEmpty())
         m_ctx.prompter.message(err);
     const QStringList bare = names(m_resources);
-    const PendingResult result =
-        scanPending(m_ctx.dir, bare, m_ctx.state.CurrentUser, m_ctx.clock.today(), m_ctx.state.LastDayOfSchool);
-    m_pendingCount = result.counts;
-    m_pendingTotal = result.total;
-    m_infoList->addItems(pendingPanelLines(bare, result));
-    if (!result.errors.isEmpty())
-        m_ctx.prompter.message(result.errors.join(u'\n'));
+    const QString user = m_ctx.state.CurrentUser;
+    const QDate from = m_ctx.clock.today();
+    const QDate through = m_ctx.state.LastDayOfSchool;
+    // On a file server, asking every day file in range whether it changed
+    // takes seconds: the index's answer is shown at once, and the check
+    // follows without holding the screen.
+    if (pendingRemembered(m_ctx.dir, user)) {
+        showPending(scanPending(m_ctx.dir, bare, user, from, through, PendingTrust::Remembered), false);
+        m_checkedPending = std::async(std::launch::async, [dir = m_ctx.dir, bare, user, from, through] {
+            return scanPending(dir, bare, user, from, through);
+        });
+        m_pendingCheck->start();
+    } else {
+        showPending(scanPending(m_ctx.dir, bare, user, from, through), true);
+    }
     if (!m_ctx.state.IsManager)
         setWaitingText(kChoose);
+}
+
+void Main::showPending(const PendingResult& result, bool sayErrors) {
+    m_pendingBasis = result;
+    m_pendingCount = result.counts;
+    m_pendingTotal = result.total;
+    m_infoList->clear();
+    m_infoList->addItems(pendingPanelLines(names(m_resources), result));
+    if (sayErrors && !result.errors.isEmpty())
+        m_ctx.prompter.message(result.errors.join(u'\n'));
+}
+
+void Main::takeCheckedPending() {
+    if (!m_checkedPending.valid())
+        return;
+    m_pendingCheck->stop();
+    const PendingResult checked = m_checkedPending.get();
+    // What was ticked or saved since the first answer stays counted.
+    QList<int> counts = checked.counts;
+    for (int i = 0; i < counts.size(); ++i)
+        counts[i] += m_pendingCount.value(i) - m_pendingBasis.counts.value(i);
+    const int total = checked.total + m_pendingTotal - m_pendingBasis.total;
+    const QStringList lines = pendingPanelLines(names(m_resources), checked);
+    if (lines != pendingPanelLines(names(m_resources), m_pendingBasis)) {
+        m_infoList->clear();
+        m_infoList->addItems(lines);
+    }
+    m_pendingBasis = checked;
+    m_pendingCount = counts;
+    m_pendingTotal = total;
+    if (!checked.errors.isEmpty())
+        m_ctx.prompter.message(checked.errors.join(u'\n'));
+}
+
+// Limits are judged on checked counts only: a tick made before the check is
+// done waits for it.
+void Main::settlePending() {
+    if (!m_checkedPending.valid())
+        return;
+    m_checkedPending.wait();
+    takeCheckedPending();
 }
 
 void Main::endProgram(const QString& message) {
@@ -430,6 +489,7 @@ void Main::blockTicked(QListWidgetItem* item) {
     if (row < 0 || row >= m_blocks.size())
         return;
     const bool wants = item->checkState() == Qt::Checked;
+    settlePending();
     PendingCounts counts{m_pendingCount.value(m_chosen), m_pendingTotal};
     const TickOutcome outcome = applyTick(m_blocks[row], wants, reserveContext(), counts, m_ctx.prompter);
     if (m_chosen < m_pendingCount.size())

@@ -8,10 +8,12 @@
 
 #include "ScreenBase.h"
 
+#include <future>
 #include <optional>
 
 #include "DayAssembly.h"
 #include "EmailSettings.h"
+#include "PendingScan.h"
 #include "ReserveRules.h"
 #include "ResourceList.h"
 
@@ -23,6 +25,7 @@ class QLabel;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QTimer;
 
 namespace kelvo {
 
@@ -45,6 +48,9 @@ public:
     const QList<DayBlock>& blocks() const { return m_blocks; }
     const QList<int>& PendingCount() const { return m_pendingCount; }
     int PendingTotal() const { return m_pendingTotal; }
+    // False while the pending time shown is the index's, not yet checked
+    // against the day files.
+    bool PendingChecked() const { return !m_checkedPending.valid(); }
     QDate DisplayDay() const { return m_displayDay; }
 
     void chooseResource(int index);
@@ -73,6 +79,11 @@ private:
     void blockClicked(int row);
     void tickByKey();
     void setMadeChanges(bool on);
+    void showPending(const PendingResult& result, bool sayErrors);
+    // Takes the checked pending time in once its scan is done; settlePending()
+    // waits for it.
+    void takeCheckedPending();
+    void settlePending();
     bool confirmDiscard(const QString& question);
     ReserveContext reserveContext() const;
     QString person() const;
@@ -100,9 +111,14 @@ private:
     bool m_programTicks = false;
     bool m_ended = false;
 
-    // Pending time of the signed-in user.
+    // Pending time of the signed-in user: at a later opening first as this
+    // workstation's index remembers it, then as the day files say, checked in
+    // the background. Ticks made meanwhile keep their part of the counts.
     QList<int> m_pendingCount;
     int m_pendingTotal = 0;
+    PendingResult m_pendingBasis;  // the scan the counts were last set from
+    std::future<PendingResult> m_checkedPending;
+    QTimer* m_pendingCheck = nullptr;
 
     // Controls, named as the screen's parts.
     QGroupBox* m_chooser;

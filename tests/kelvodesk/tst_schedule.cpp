@@ -2,11 +2,13 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QUrl>
@@ -64,9 +66,11 @@ QString mailBody(const QString& address) {
 }
 
 struct ScheduleScreen {
-    explicit ScheduleScreen(Fixture& f, const QString& user = QStringLiteral("Ann"), bool admin = false, bool manager = false)
+    explicit ScheduleScreen(Fixture& f, const QString& user = QStringLiteral("Ann"), bool admin = false, bool manager = false,
+                            const QString& dayIndex = QString())
         : app(f, kToday) {
         QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
+        app.ctx.dir.setDayIndexFile(dayIndex);
         app.ctx.state.CurrentUser = user;
         app.ctx.state.AdminScheduling = admin;
         app.ctx.state.IsManager = manager;
@@ -103,6 +107,7 @@ private slots:
     void openingForUserManagerAndAdministrator();
     void showsTheDayWithRecurringEntries();
     void reserveAndSave();
+    void laterOpeningShowsTheIndexThenTheDayFiles();
     void twoScreensSavingOneDayLoseNothing_data();
     void twoScreensSavingOneDayLoseNothing();
     void saveWaitsForAnotherWorkstation_data();
@@ -224,6 +229,40 @@ void TestSchedule::reserveAndSave() {
                                 "--AVAILABLE--"}));
     QVERIFY(!s.saveVisible());
     QVERIFY(!s.main->MadeChanges());
+}
+
+// A later opening shows the pending time this workstation remembers at once
+// and checks the day files after; a limit is judged on the checked count.
+void TestSchedule::laterOpeningShowsTheIndexThenTheDayFiles() {
+    Fixture f;
+    writeSchool(f);
+    f.write(kDay, day({"Ann", "Ann"}));
+    // Only files left alone a while are remembered.
+    QFile old(f.path(kDay));
+    QVERIFY(old.open(QIODevice::ReadWrite));
+    QVERIFY(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    old.close();
+    QTest::qSleep(1100);
+    QTemporaryDir cache;
+    const QString index = cache.filePath(QStringLiteral("day.idx"));
+    {
+        ScheduleScreen first(f, QStringLiteral("Ann"), false, false, index);
+        QCOMPARE(first.main->PendingTotal(), 2);
+        QVERIFY(first.main->PendingChecked());  // nothing remembered yet: read at once
+    }
+
+    // Another workstation took a block over since.
+    f.write(kDay, day({"Mary Ann", "Ann"}));
+    ScheduleScreen later(f, QStringLiteral("Ann"), false, false, index);
+    later.app.ctx.state.settings.PendingLimitMode = 2;  // two blocks in all
+    later.app.ctx.state.settings.PendingLimit = 2;
+    later.choose(0);
+    later.click(2);  // a free block: allowed on the checked count of one
+    QCOMPARE(later.app.prompter.messages, QStringList());
+    QCOMPARE(later.ticks(), (QList<bool>{true, true, true, false, false, false}));
+    QVERIFY(later.main->PendingChecked());
+    QCOMPARE(later.main->PendingTotal(), 2);
+    QCOMPARE(later.main->PendingCount(), (QList<int>{2, 0}));
 }
 
 void TestSchedule::twoScreensSavingOneDayLoseNothing_data() {
