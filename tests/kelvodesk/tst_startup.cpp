@@ -183,7 +183,7 @@ void TestStartup::damagedFilesAreNamedAndKept() {
     const QByteArray before = lines.isEmpty() ? QByteArray() : f.readBytes(file);
     TestApp app(f);
 
-    runStartup(app.ctx);
+    (void)runStartup(app.ctx);  // what it says is the test; its outcome is not
 
     QVERIFY2(!app.prompter.messages.isEmpty(), "no message");
     QVERIFY2(app.prompter.messages.join(u'\n').contains(QDir::toNativeSeparators(f.path(file))),
