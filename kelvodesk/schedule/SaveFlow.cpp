@@ -166,9 +166,11 @@ SaveOutcomeForScreen saveDay(AppContext& ctx, const SaveRequest& r) {
             ctx.prompter.message(recurringMessage(b.recurringLabel));
         blocks.append(s);
     }
-    const std::unique_ptr<WaitNotice> notice = ctx.prompter.waitNotice(QStringLiteral("Waiting for another workstation…"));
+    std::unique_ptr<WaitNotice> notice = ctx.prompter.waitNotice(QStringLiteral("Waiting for another workstation…"));
     const SaveOutcome saved =
         DaySave::save(path, blocks, [&](qint64 waitedMs) { return notice->keepWaiting(waitedMs); });
+    // The wait is over: its notice goes before anything is said.
+    notice.reset();
     // Cancelled by the person: the changes stay on the screen, unsaved.
     if (saved.cancelled)
         return out;

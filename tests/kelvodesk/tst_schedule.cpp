@@ -338,6 +338,8 @@ void TestSchedule::saveWaitsForAnotherWorkstation() {
 
     QCOMPARE(s.app.prompter.waitNotices,
              noticeShown ? QStringList{QStringLiteral("Waiting for another workstation…")} : QStringList());
+    // The notice is gone before the outcome is said.
+    QCOMPARE(s.app.prompter.messagesOverWaitNotice, QStringList());
     if (saved) {
         QCOMPARE(s.app.prompter.messages, QStringList{"Schedule saved."});
         QCOMPARE(f.read(kDay).value(2), QStringLiteral("Ann"));

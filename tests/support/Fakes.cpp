@@ -4,6 +4,8 @@ namespace kelvo::test {
 
 void TestPrompter::message(const QString& text) {
     messages.append(text);
+    if (waitNoticeShowing)
+        messagesOverWaitNotice.append(text);
 }
 
 namespace {
@@ -11,10 +13,15 @@ namespace {
 class TestWaitNotice final : public WaitNotice {
 public:
     TestWaitNotice(TestPrompter& owner, QString text) : m_owner(owner), m_text(std::move(text)) {}
+    ~TestWaitNotice() override {
+        if (m_shown)
+            m_owner.waitNoticeShowing = false;
+    }
     bool keepWaiting(qint64 waitedMs) override {
         if (!m_shown && waitedMs >= kShowAfterMs) {
             m_shown = true;
             m_owner.waitNotices.append(m_text);
+            m_owner.waitNoticeShowing = true;
         }
         return m_owner.cancelWaitAfterMs < 0 || waitedMs < m_owner.cancelWaitAfterMs;
     }

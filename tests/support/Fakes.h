@@ -43,6 +43,8 @@ public:
     QStringList unexpected;
     int beeps = 0;
     QStringList waitNotices;   // the text of every wait notice that showed
+    bool waitNoticeShowing = false;
+    QStringList messagesOverWaitNotice;  // message box texts shown while a wait notice still showed
     qint64 cancelWaitAfterMs = -1;  // the person presses Cancel once a wait has lasted this long
 
 private:
