@@ -2,8 +2,6 @@
 
 #include <QDir>
 
-#include "DayFile.h"
-
 namespace kelvo {
 
 DataDir::DataDir(const QString& root) : m_root(QDir::cleanPath(root)) {}
@@ -30,7 +28,11 @@ QString DataDir::inLab(const QString& bareName, const QString& file) const {
 }
 
 QString DataDir::dayFile(const QString& bareName, const QDate& date) const {
-    return inLab(bareName, DayFile::fileName(date));
+    return inLab(bareName, dayFileName(date));
+}
+
+QString DataDir::dayFileName(const QDate& date) {
+    return date.toString(QStringLiteral("yy-MM-dd")) + QStringLiteral(".sch");
 }
 
 }  // namespace kelvo

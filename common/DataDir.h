@@ -49,6 +49,8 @@ public:
     QString archiveFolder(const QString& bareName) const { return inLab(bareName, QStringLiteral("archived")); }
     // labs/<bare name>/<yy-mm-dd>.sch
     QString dayFile(const QString& bareName, const QDate& date) const;
+    // "yy-mm-dd.sch", the name of a day file within its resource's folder.
+    static QString dayFileName(const QDate& date);
 
     static bool isSafeFolderName(const QString& bareName);
 

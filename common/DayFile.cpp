@@ -14,7 +14,7 @@
 namespace kelvo::DayFile {
 
 QString fileName(const QDate& date) {
-    return date.toString(QStringLiteral("yy-MM-dd")) + QStringLiteral(".sch");
+    return DataDir::dayFileName(date);
 }
 
 QDate dateOf(const QString& name) {
