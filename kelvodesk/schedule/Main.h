@@ -10,10 +10,10 @@
 
 #include <optional>
 
-#include "DayAssembly.h"
-#include "EmailSettings.h"
+#include "days/DayAssembly.h"
+#include "resources/EmailSettings.h"
 #include "ReserveRules.h"
-#include "ResourceList.h"
+#include "resources/ResourceList.h"
 
 class QCalendarWidget;
 class QComboBox;
