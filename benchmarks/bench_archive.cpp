@@ -17,9 +17,9 @@
 #include <cstdio>
 #include <vector>
 
-#include "DataDir.h"
-#include "DayArchive.h"
-#include "DaySave.h"
+#include "core/DataDir.h"
+#include "days/DayArchive.h"
+#include "days/DaySave.h"
 #include "school_generator.h"
 #include "timing.h"
 

@@ -17,15 +17,15 @@
 #include <cstdio>
 #include <vector>
 
-#include "DataDir.h"
-#include "DayFile.h"
+#include "core/DataDir.h"
+#include "days/DayFile.h"
 #include "Monitor.h"
 #include "MonitorRules.h"
 #include "NotificationIcon.h"
-#include "Platform.h"
+#include "core/Platform.h"
 #include "QtPrompter.h"
-#include "RecurringRecord.h"
-#include "TextFile.h"
+#include "recurring/RecurringRecord.h"
+#include "core/TextFile.h"
 #include "timing.h"
 
 using namespace kelvo;

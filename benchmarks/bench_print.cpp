@@ -11,9 +11,9 @@
 
 #include <vector>
 
-#include "DataDir.h"
-#include "DayAssembly.h"
-#include "ScheduleDocument.h"
+#include "core/DataDir.h"
+#include "days/DayAssembly.h"
+#include "reports/ScheduleDocument.h"
 #include "school_generator.h"
 #include "timing.h"
 

@@ -19,14 +19,14 @@
 #include <functional>
 #include <vector>
 
-#include "Calendar.h"
-#include "DataDir.h"
-#include "DayAssembly.h"
-#include "DayFile.h"
-#include "DaySave.h"
-#include "PendingScan.h"
-#include "ResourceList.h"
-#include "TextFile.h"
+#include "school/Calendar.h"
+#include "core/DataDir.h"
+#include "days/DayAssembly.h"
+#include "days/DayFile.h"
+#include "days/DaySave.h"
+#include "days/PendingScan.h"
+#include "resources/ResourceList.h"
+#include "core/TextFile.h"
 #include "school_generator.h"
 #include "timing.h"
 

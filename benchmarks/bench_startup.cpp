@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "Fixture.h"
-#include "PasswordRecord.h"
+#include "users/PasswordRecord.h"
 #include "Startup.h"
-#include "TextFile.h"
+#include "core/TextFile.h"
 #include "Title.h"
 #include "timing.h"
 

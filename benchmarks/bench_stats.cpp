@@ -17,12 +17,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "DataDir.h"
-#include "DayFile.h"
-#include "TextFile.h"
-#include "UsageReport.h"
-#include "UsageSpreadsheet.h"
-#include "UsageStats.h"
+#include "core/DataDir.h"
+#include "days/DayFile.h"
+#include "core/TextFile.h"
+#include "reports/UsageReport.h"
+#include "reports/UsageSpreadsheet.h"
+#include "reports/UsageStats.h"
 #include "school_generator.h"
 #include "timing.h"
 

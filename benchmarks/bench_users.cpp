@@ -19,13 +19,13 @@
 #include <functional>
 #include <vector>
 
-#include "DataDir.h"
-#include "PasswordRecord.h"
-#include "Roster.h"
-#include "TextFile.h"
-#include "InstallationSettings.h"
-#include "UserRewrite.h"
-#include "UserSetup.h"
+#include "core/DataDir.h"
+#include "users/PasswordRecord.h"
+#include "users/Roster.h"
+#include "core/TextFile.h"
+#include "users/InstallationSettings.h"
+#include "users/UserRewrite.h"
+#include "users/UserSetup.h"
 #include "school_generator.h"
 #include "timing.h"
 

@@ -35,13 +35,13 @@
 #include <memory>
 #include <vector>
 
-#include "DataDir.h"
-#include "DayIndex.h"
+#include "core/DataDir.h"
+#include "days/DayIndex.h"
 #include "Desk.h"
 #include "Fakes.h"
 #include "FocusVisible.h"
 #include "Main.h"
-#include "PendingScan.h"
+#include "days/PendingScan.h"
 #include "school_generator.h"
 #include "share_mount.h"
 #include "timing.h"

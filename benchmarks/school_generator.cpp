@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <random>
 
-#include "Calendar.h"
-#include "DataDir.h"
-#include "DayFile.h"
-#include "RecurringRecord.h"
-#include "TextFile.h"
-#include "Timetable.h"
+#include "school/Calendar.h"
+#include "core/DataDir.h"
+#include "days/DayFile.h"
+#include "recurring/RecurringRecord.h"
+#include "core/TextFile.h"
+#include "resources/Timetable.h"
 
 namespace kelvo::bench {
 

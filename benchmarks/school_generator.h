@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "UsageReport.h"
+#include "reports/UsageReport.h"
 
 namespace kelvo::bench {
 

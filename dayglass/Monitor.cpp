@@ -14,9 +14,9 @@
 #include <QVBoxLayout>
 
 #include "AccessibleNames.h"
-#include "DayFile.h"
+#include "days/DayFile.h"
 #include "NotificationIcon.h"
-#include "Platform.h"
+#include "core/Platform.h"
 #include "ScreenFill.h"
 #include "ScreenKeys.h"
 

@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include "DataDir.h"
+#include "core/DataDir.h"
 #include "MonitorRules.h"
 
 class QAction;

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "Calendar.h"
-#include "DataDir.h"
-#include "DayFile.h"
-#include "ResourceList.h"
+#include "school/Calendar.h"
+#include "core/DataDir.h"
+#include "days/DayFile.h"
+#include "resources/ResourceList.h"
 
 namespace kelvo::MonitorRules {
 

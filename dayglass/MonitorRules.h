@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QTime>
 
-#include "DayAssembly.h"
+#include "days/DayAssembly.h"
 
 namespace kelvo {
 

@@ -5,7 +5,7 @@
 #include "FocusVisible.h"
 #include "Monitor.h"
 #include "NotificationIcon.h"
-#include "Platform.h"
+#include "core/Platform.h"
 #include "QtPrompter.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 
-#include "Platform.h"
+#include "core/Platform.h"
 #include "ScreenFill.h"
 
 namespace kelvo {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ComposedDocument.h"
+#include "documents/ComposedDocument.h"
 
 class QTextCharFormat;
 class QTextDocument;

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include "ComposedDocument.h"
+#include "documents/ComposedDocument.h"
 
 class QPrinter;
 class QWidget;

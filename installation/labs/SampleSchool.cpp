@@ -4,10 +4,10 @@
 #include <QFileInfo>
 #include <QStringList>
 
-#include "DataDir.h"
-#include "RecurringRecord.h"
-#include "TextFile.h"
-#include "Timetable.h"
+#include "core/DataDir.h"
+#include "recurring/RecurringRecord.h"
+#include "core/TextFile.h"
+#include "resources/Timetable.h"
 
 namespace kelvo {
 

@@ -4,8 +4,8 @@
 #include <QDate>
 #include <QTextStream>
 
-#include "DataDir.h"
-#include "Platform.h"
+#include "core/DataDir.h"
+#include "core/Platform.h"
 #include "SampleSchool.h"
 
 int main(int argc, char* argv[]) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "DataDir.h"
-#include "InstallationSettings.h"
-#include "Platform.h"
+#include "core/DataDir.h"
+#include "users/InstallationSettings.h"
+#include "core/Platform.h"
 #include "ProgramState.h"
 
 namespace kelvo {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "DayIndex.h"
+#include "days/DayIndex.h"
 #include "Main.h"
 #include "Manage.h"
 #include "PrintSchedulesForm.h"

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-#include "Settings.h"
+#include "school/Settings.h"
 
 namespace kelvo {
 

@@ -2,7 +2,7 @@
 
 #include <QList>
 
-#include "RecurringEditing.h"
+#include "recurring/RecurringEditing.h"
 #include "ScreenBase.h"
 
 class QDateEdit;

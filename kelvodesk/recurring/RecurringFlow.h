@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "BlockWizard.h"
-#include "RecurringEditing.h"
+#include "recurring/BlockWizard.h"
+#include "recurring/RecurringEditing.h"
 
 class QWidget;
 

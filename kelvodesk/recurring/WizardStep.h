@@ -1,6 +1,6 @@
 #pragma once
 
-#include "BlockWizard.h"
+#include "recurring/BlockWizard.h"
 #include "ScreenBase.h"
 
 class QLabel;

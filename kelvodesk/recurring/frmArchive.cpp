@@ -12,9 +12,9 @@
 
 #include "AppContext.h"
 #include "Controls.h"
-#include "DayArchive.h"
+#include "days/DayArchive.h"
 #include "DropDown.h"
-#include "ResourceList.h"
+#include "resources/ResourceList.h"
 #include "ScreenFill.h"
 
 namespace kelvo {

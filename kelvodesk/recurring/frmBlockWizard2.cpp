@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 
 #include "Controls.h"
-#include "Platform.h"
+#include "core/Platform.h"
 
 namespace kelvo {
 

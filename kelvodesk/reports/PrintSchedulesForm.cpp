@@ -17,9 +17,9 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "DocumentPrinter.h"
-#include "ResourceList.h"
-#include "RtfWriter.h"
-#include "ScheduleDocument.h"
+#include "resources/ResourceList.h"
+#include "documents/RtfWriter.h"
+#include "reports/ScheduleDocument.h"
 #include "ScreenFill.h"
 
 namespace kelvo {

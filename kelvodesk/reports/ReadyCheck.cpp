@@ -15,8 +15,8 @@
 #include "ComposedView.h"
 #include "Controls.h"
 #include "DropDown.h"
-#include "ReadinessReport.h"
-#include "ResourceList.h"
+#include "reports/ReadinessReport.h"
+#include "resources/ResourceList.h"
 #include "ScreenKeys.h"
 
 namespace kelvo {

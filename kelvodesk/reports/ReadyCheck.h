@@ -2,7 +2,7 @@
 
 #include <QPixmap>
 
-#include "ComposedDocument.h"
+#include "documents/ComposedDocument.h"
 #include "DocumentPrinter.h"
 #include "ScreenBase.h"
 

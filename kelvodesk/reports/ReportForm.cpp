@@ -18,10 +18,10 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
-#include "ResourceList.h"
+#include "resources/ResourceList.h"
 #include "ScreenKeys.h"
-#include "UsageDocument.h"
-#include "UsageSpreadsheet.h"
+#include "reports/UsageDocument.h"
+#include "reports/UsageSpreadsheet.h"
 
 namespace kelvo {
 

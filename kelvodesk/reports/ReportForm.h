@@ -3,7 +3,7 @@
 #include <QList>
 
 #include "ScreenBase.h"
-#include "UsageReport.h"
+#include "reports/UsageReport.h"
 
 class QCheckBox;
 class QDateEdit;

@@ -8,7 +8,7 @@
 
 #include "AppContext.h"
 #include "Controls.h"
-#include "Roster.h"
+#include "users/Roster.h"
 #include "ScreenFill.h"
 
 namespace kelvo {

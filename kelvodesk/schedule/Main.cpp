@@ -19,10 +19,10 @@
 #include "AccessibleNames.h"
 #include "AdminLabel.h"
 #include "AppContext.h"
-#include "Calendar.h"
+#include "school/Calendar.h"
 #include "DropDown.h"
-#include "PendingScan.h"
-#include "Policies.h"
+#include "days/PendingScan.h"
+#include "school/Policies.h"
 #include "SaveFlow.h"
 #include "ScreenKeys.h"
 

@@ -11,11 +11,11 @@
 #include <future>
 #include <optional>
 
-#include "DayAssembly.h"
-#include "EmailSettings.h"
-#include "PendingScan.h"
+#include "days/DayAssembly.h"
+#include "days/PendingScan.h"
+#include "resources/EmailSettings.h"
 #include "ReserveRules.h"
-#include "ResourceList.h"
+#include "resources/ResourceList.h"
 
 class QCalendarWidget;
 class QComboBox;

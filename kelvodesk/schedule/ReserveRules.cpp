@@ -1,7 +1,7 @@
 #include "ReserveRules.h"
 
-#include "DayAssembly.h"
-#include "Platform.h"
+#include "days/DayAssembly.h"
+#include "core/Platform.h"
 
 namespace kelvo {
 

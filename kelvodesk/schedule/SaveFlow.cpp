@@ -3,7 +3,7 @@
 #include <QLocale>
 
 #include "AppContext.h"
-#include "DaySave.h"
+#include "days/DaySave.h"
 
 namespace kelvo {
 

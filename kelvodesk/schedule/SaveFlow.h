@@ -5,8 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "DayAssembly.h"
-#include "EmailSettings.h"
+#include "days/DayAssembly.h"
+#include "resources/EmailSettings.h"
 
 namespace kelvo {
 

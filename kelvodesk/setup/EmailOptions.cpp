@@ -15,7 +15,7 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "ScreenFill.h"
-#include "TextFile.h"
+#include "core/TextFile.h"
 
 namespace kelvo {
 

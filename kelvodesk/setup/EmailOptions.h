@@ -2,7 +2,7 @@
 
 #include <QDialog>
 
-#include "EmailSettings.h"
+#include "resources/EmailSettings.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -11,8 +11,8 @@
 
 #include "AppContext.h"
 #include "Controls.h"
-#include "Roster.h"
-#include "Settings.h"
+#include "users/Roster.h"
+#include "school/Settings.h"
 #include "SetupPendingForm.h"
 
 namespace kelvo {

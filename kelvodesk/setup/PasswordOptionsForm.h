@@ -1,7 +1,7 @@
 #pragma once
 
 #include "CloseButtonDialog.h"
-#include "Settings.h"
+#include "school/Settings.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -10,8 +10,8 @@
 
 #include "AppContext.h"
 #include "Controls.h"
-#include "Settings.h"
-#include "TextFile.h"
+#include "school/Settings.h"
+#include "core/TextFile.h"
 
 namespace kelvo {
 

@@ -14,7 +14,7 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
-#include "Calendar.h"
+#include "school/Calendar.h"
 
 namespace kelvo {
 

@@ -10,8 +10,8 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "EmailOptions.h"
-#include "ResourceList.h"
-#include "ResourceSetup.h"
+#include "resources/ResourceList.h"
+#include "resources/ResourceSetup.h"
 
 namespace kelvo {
 

@@ -16,9 +16,9 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
-#include "Policies.h"
-#include "ResourceList.h"
-#include "Settings.h"
+#include "school/Policies.h"
+#include "resources/ResourceList.h"
+#include "school/Settings.h"
 
 namespace kelvo {
 

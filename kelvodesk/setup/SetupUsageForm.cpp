@@ -13,8 +13,8 @@
 
 #include "AppContext.h"
 #include "Controls.h"
-#include "Policies.h"
-#include "Settings.h"
+#include "school/Policies.h"
+#include "school/Settings.h"
 
 namespace kelvo {
 

@@ -3,7 +3,7 @@
 #include "CloseButtonDialog.h"
 #include <QStringList>
 
-#include "Settings.h"
+#include "school/Settings.h"
 #include "SetupPendingForm.h"
 
 class QCheckBox;

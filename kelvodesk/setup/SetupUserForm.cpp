@@ -20,9 +20,9 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "PasswordOptionsForm.h"
-#include "Roster.h"
-#include "Settings.h"
-#include "UserRewrite.h"
+#include "users/Roster.h"
+#include "school/Settings.h"
+#include "users/UserRewrite.h"
 
 namespace kelvo {
 

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include "ScreenBase.h"
 
-#include "UserSetup.h"
+#include "users/UserSetup.h"
 
 class QCheckBox;
 class QLabel;

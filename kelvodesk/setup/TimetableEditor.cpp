@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "ResourceList.h"
-#include "Settings.h"
+#include "resources/ResourceList.h"
+#include "school/Settings.h"
 
 namespace kelvo {
 

@@ -6,8 +6,8 @@
 
 #include <optional>
 
-#include "DataDir.h"
-#include "Timetable.h"
+#include "core/DataDir.h"
+#include "resources/Timetable.h"
 
 namespace kelvo {
 

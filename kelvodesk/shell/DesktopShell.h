@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "Platform.h"
+#include "core/Platform.h"
 
 namespace kelvo {
 

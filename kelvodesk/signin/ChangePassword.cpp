@@ -13,8 +13,8 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
-#include "PasswordRecord.h"
-#include "Settings.h"
+#include "users/PasswordRecord.h"
+#include "school/Settings.h"
 
 namespace kelvo {
 

@@ -5,11 +5,11 @@
 #include <QFileInfo>
 
 #include "AppContext.h"
-#include "Calendar.h"
-#include "LegacyConversion.h"
-#include "Roster.h"
-#include "Settings.h"
-#include "TextFile.h"
+#include "school/Calendar.h"
+#include "recurring/LegacyConversion.h"
+#include "users/Roster.h"
+#include "school/Settings.h"
+#include "core/TextFile.h"
 
 namespace kelvo {
 

@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "DataDir.h"
-#include "DayFile.h"
-#include "DaySave.h"
-#include "RecurringRecord.h"
-#include "ResourceList.h"
-#include "Roster.h"
-#include "Settings.h"
+#include "core/DataDir.h"
+#include "days/DayFile.h"
+#include "days/DaySave.h"
+#include "recurring/RecurringRecord.h"
+#include "resources/ResourceList.h"
+#include "users/Roster.h"
+#include "school/Settings.h"
 
 namespace kelvo::test {
 

@@ -9,9 +9,9 @@
 #include <QTextStream>
 #include <QThread>
 
-#include "DataDir.h"
-#include "DayFile.h"
-#include "DayIndex.h"
+#include "core/DataDir.h"
+#include "days/DayFile.h"
+#include "days/DayIndex.h"
 
 using namespace kelvo;
 

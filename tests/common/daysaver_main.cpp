@@ -17,8 +17,8 @@
 
 #include <algorithm>
 
-#include "DayFile.h"
-#include "DaySave.h"
+#include "days/DayFile.h"
+#include "days/DaySave.h"
 
 using namespace kelvo;
 

@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "DataDir.h"
+#include "core/DataDir.h"
 #include "SaveVersions.h"
 
 using namespace kelvo;

@@ -1,10 +1,10 @@
 #include <QDir>
 #include <QTest>
 
-#include "BlockWizard.h"
-#include "DataDir.h"
+#include "recurring/BlockWizard.h"
+#include "core/DataDir.h"
 #include "Fixture.h"
-#include "RecurringRecord.h"
+#include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
 using kelvo::test::Fixture;

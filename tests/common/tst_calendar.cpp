@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "Calendar.h"
+#include "school/Calendar.h"
 #include "Fixture.h"
 
 using namespace kelvo;

@@ -3,8 +3,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ComposedDocument.h"
-#include "RtfWriter.h"
+#include "documents/ComposedDocument.h"
+#include "documents/RtfWriter.h"
 
 using namespace kelvo;
 

@@ -16,13 +16,13 @@
 #include <memory>
 #include <vector>
 
-#include "DataDir.h"
-#include "DayArchive.h"
-#include "DayFile.h"
-#include "DaySave.h"
+#include "core/DataDir.h"
+#include "days/DayArchive.h"
+#include "days/DayFile.h"
+#include "days/DaySave.h"
 #include "Fixture.h"
-#include "TextFile.h"
-#include "UserRewrite.h"
+#include "core/TextFile.h"
+#include "users/UserRewrite.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

@@ -4,9 +4,9 @@
 #include <QElapsedTimer>
 #include <QTest>
 
-#include "DataDir.h"
-#include "DayArchive.h"
-#include "DaySave.h"
+#include "core/DataDir.h"
+#include "days/DayArchive.h"
+#include "days/DaySave.h"
 #include "Fixture.h"
 
 using namespace kelvo;

@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "DayAssembly.h"
-#include "DayFile.h"
+#include "days/DayAssembly.h"
+#include "days/DayFile.h"
 #include "DayLines.h"
 #include "Fixture.h"
-#include "RecurringRecord.h"
+#include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

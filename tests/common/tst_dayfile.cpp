@@ -3,7 +3,7 @@
 
 #include <memory>
 
-#include "DayFile.h"
+#include "days/DayFile.h"
 #include "DayLines.h"
 #include "Fixture.h"
 

@@ -7,14 +7,14 @@
 #include <cstdio>
 #include <memory>
 
-#include "DayFile.h"
-#include "DaySave.h"
-#include "DayIndex.h"
+#include "days/DayFile.h"
+#include "days/DaySave.h"
+#include "days/DayIndex.h"
 #include "Fixture.h"
-#include "PendingScan.h"
-#include "UsageReport.h"
-#include "UsageStats.h"
-#include "UserRewrite.h"
+#include "days/PendingScan.h"
+#include "reports/UsageReport.h"
+#include "reports/UsageStats.h"
+#include "users/UserRewrite.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

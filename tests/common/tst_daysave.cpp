@@ -14,11 +14,11 @@
 #include <mutex>
 #include <thread>
 
-#include "DayFile.h"
+#include "days/DayFile.h"
 #include "DayLines.h"
-#include "DaySave.h"
+#include "days/DaySave.h"
 #include "Fixture.h"
-#include "ShareFile.h"
+#include "core/ShareFile.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

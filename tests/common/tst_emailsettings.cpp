@@ -4,8 +4,8 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-#include "DataDir.h"
-#include "EmailSettings.h"
+#include "core/DataDir.h"
+#include "resources/EmailSettings.h"
 #include "Fixture.h"
 
 using namespace kelvo;

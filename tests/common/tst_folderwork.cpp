@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "FolderWork.h"
+#include "core/FolderWork.h"
 
 using namespace kelvo;
 

@@ -18,9 +18,9 @@
 
 #include <algorithm>
 
-#include "DaySave.h"
+#include "days/DaySave.h"
 #include "Fixture.h"
-#include "Roster.h"
+#include "users/Roster.h"
 #include "SaveVersions.h"
 
 using namespace kelvo;

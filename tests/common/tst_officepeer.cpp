@@ -1,11 +1,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "ComposedDocument.h"
+#include "documents/ComposedDocument.h"
 #include "LibreOffice.h"
-#include "RtfWriter.h"
-#include "TextFile.h"
-#include "UsageSpreadsheet.h"
+#include "documents/RtfWriter.h"
+#include "core/TextFile.h"
+#include "reports/UsageSpreadsheet.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

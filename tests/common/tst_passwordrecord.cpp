@@ -1,7 +1,7 @@
 #include <QRegularExpression>
 #include <QTest>
 
-#include "PasswordRecord.h"
+#include "users/PasswordRecord.h"
 
 using namespace kelvo;
 

@@ -5,7 +5,7 @@
 
 #include "DayLines.h"
 #include "Fixture.h"
-#include "PendingScan.h"
+#include "days/PendingScan.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

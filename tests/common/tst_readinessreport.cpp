@@ -1,9 +1,9 @@
 #include <QTest>
 
 #include "Fixture.h"
-#include "ReadinessReport.h"
-#include "RecurringRecord.h"
-#include "TextFile.h"
+#include "reports/ReadinessReport.h"
+#include "recurring/RecurringRecord.h"
+#include "core/TextFile.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

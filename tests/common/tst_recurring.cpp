@@ -6,11 +6,11 @@
 #include <cmath>
 #include <memory>
 
-#include "Calendar.h"
-#include "DataDir.h"
+#include "school/Calendar.h"
+#include "core/DataDir.h"
 #include "Fixture.h"
-#include "LegacyConversion.h"
-#include "RecurringRecord.h"
+#include "recurring/LegacyConversion.h"
+#include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
 

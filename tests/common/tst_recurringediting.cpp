@@ -1,10 +1,10 @@
 #include <QDir>
 #include <QTest>
 
-#include "DataDir.h"
+#include "core/DataDir.h"
 #include "Fixture.h"
-#include "RecurringEditing.h"
-#include "RecurringRecord.h"
+#include "recurring/RecurringEditing.h"
+#include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
 using kelvo::test::Fixture;

@@ -4,7 +4,7 @@
 
 #include "Fixture.h"
 #include "LabFiles.h"
-#include "ResourceSetup.h"
+#include "resources/ResourceSetup.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

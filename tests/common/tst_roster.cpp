@@ -2,11 +2,11 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "DataDir.h"
+#include "core/DataDir.h"
 #include "Fixture.h"
-#include "InstallationSettings.h"
-#include "PasswordRecord.h"
-#include "Roster.h"
+#include "users/InstallationSettings.h"
+#include "users/PasswordRecord.h"
+#include "users/Roster.h"
 
 using namespace kelvo;
 

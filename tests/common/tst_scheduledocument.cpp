@@ -3,8 +3,8 @@
 #include <QTest>
 
 #include "Fixture.h"
-#include "RecurringRecord.h"
-#include "ScheduleDocument.h"
+#include "recurring/RecurringRecord.h"
+#include "reports/ScheduleDocument.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

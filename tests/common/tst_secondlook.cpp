@@ -8,12 +8,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "DayAssembly.h"
-#include "DayFile.h"
+#include "days/DayAssembly.h"
+#include "days/DayFile.h"
 #include "Fixture.h"
-#include "PendingScan.h"
-#include "TextFile.h"
-#include "UsageStats.h"
+#include "days/PendingScan.h"
+#include "core/TextFile.h"
+#include "reports/UsageStats.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

@@ -2,9 +2,9 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "DataDir.h"
+#include "core/DataDir.h"
 #include "Fixture.h"
-#include "Settings.h"
+#include "school/Settings.h"
 
 using namespace kelvo;
 

@@ -3,7 +3,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TextFile.h"
+#include "core/TextFile.h"
 
 using namespace kelvo;
 

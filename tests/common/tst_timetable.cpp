@@ -2,8 +2,8 @@
 #include <QTest>
 
 #include "Fixture.h"
-#include "ResourceList.h"
-#include "Timetable.h"
+#include "resources/ResourceList.h"
+#include "resources/Timetable.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

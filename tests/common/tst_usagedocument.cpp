@@ -1,14 +1,14 @@
 #include <QDir>
 #include <QTest>
 
-#include "DayFile.h"
+#include "days/DayFile.h"
 #include "Fixture.h"
 #include "LibreOffice.h"
-#include "RecurringRecord.h"
-#include "UsageDocument.h"
-#include "UsageReport.h"
-#include "UsageSpreadsheet.h"
-#include "UsageStats.h"
+#include "recurring/RecurringRecord.h"
+#include "reports/UsageDocument.h"
+#include "reports/UsageReport.h"
+#include "reports/UsageSpreadsheet.h"
+#include "reports/UsageStats.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

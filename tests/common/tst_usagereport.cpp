@@ -1,13 +1,13 @@
 #include <QDir>
 #include <QTest>
 
-#include "DayFile.h"
+#include "days/DayFile.h"
 #include "Fixture.h"
-#include "RecurringRecord.h"
-#include "ReportFormat.h"
-#include "UsageReport.h"
-#include "UsageSpreadsheet.h"
-#include "UsageStats.h"
+#include "recurring/RecurringRecord.h"
+#include "reports/ReportFormat.h"
+#include "reports/UsageReport.h"
+#include "reports/UsageSpreadsheet.h"
+#include "reports/UsageStats.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

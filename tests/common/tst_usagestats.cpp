@@ -3,11 +3,11 @@
 
 #include <memory>
 
-#include "DayFile.h"
+#include "days/DayFile.h"
 #include "Fixture.h"
-#include "RecurringRecord.h"
-#include "UsageReport.h"
-#include "UsageStats.h"
+#include "recurring/RecurringRecord.h"
+#include "reports/UsageReport.h"
+#include "reports/UsageStats.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

@@ -2,10 +2,10 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "DaySave.h"
+#include "days/DaySave.h"
 #include "Fixture.h"
 #include "UserDayFiles.h"
-#include "UserRewrite.h"
+#include "users/UserRewrite.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

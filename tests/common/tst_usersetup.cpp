@@ -2,11 +2,11 @@
 #include <QFile>
 #include <QTest>
 
-#include "DataDir.h"
+#include "core/DataDir.h"
 #include "Fixture.h"
-#include "InstallationSettings.h"
-#include "PasswordRecord.h"
-#include "UserSetup.h"
+#include "users/InstallationSettings.h"
+#include "users/PasswordRecord.h"
+#include "users/UserSetup.h"
 
 using namespace kelvo;
 

@@ -1,11 +1,11 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "DataDir.h"
+#include "core/DataDir.h"
 #include "DayLines.h"
 #include "Fixture.h"
 #include "MonitorRules.h"
-#include "RecurringRecord.h"
+#include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

@@ -4,7 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "TextFile.h"
+#include "core/TextFile.h"
 
 using namespace kelvo;
 

@@ -5,9 +5,9 @@
 #include <QSet>
 #include <QTest>
 
-#include "DataDir.h"
+#include "core/DataDir.h"
 #include "Fixture.h"
-#include "RecurringRecord.h"
+#include "recurring/RecurringRecord.h"
 #include "SampleSchool.h"
 
 using namespace kelvo;

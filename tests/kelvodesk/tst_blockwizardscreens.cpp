@@ -20,7 +20,7 @@
 #include "Navigator.h"
 #include "RealInput.h"
 #include "RecurringFlow.h"
-#include "RecurringRecord.h"
+#include "recurring/RecurringRecord.h"
 #include "ScreenBase.h"
 #include "ScreenDriver.h"
 #include "SetupBlockedTimesForm.h"

@@ -18,7 +18,7 @@
 #include <memory>
 
 #include "EmailOptions.h"
-#include "EmailSettings.h"
+#include "resources/EmailSettings.h"
 #include "Fixture.h"
 #include "ScreenDriver.h"
 #include "ModalDriver.h"

@@ -21,7 +21,7 @@
 #include "PasswordOptionsForm.h"
 #include "RealInput.h"
 #include "ScheduleRig.h"
-#include "RecurringRecord.h"
+#include "recurring/RecurringRecord.h"
 #include "ReportForm.h"
 #include "SchoolInfoForm.h"
 #include "ScreenDriver.h"
@@ -32,7 +32,7 @@
 #include "SetupTimesForm.h"
 #include "SetupUsageForm.h"
 #include "SetupUserForm.h"
-#include "Settings.h"
+#include "school/Settings.h"
 #include "Title.h"
 
 using namespace kelvo;

@@ -15,11 +15,11 @@
 #include "FocusVisible.h"
 #include "Main.h"
 #include "ModalDriver.h"
-#include "PasswordRecord.h"
+#include "users/PasswordRecord.h"
 #include "RealInput.h"
 #include "ScheduleRig.h"
 #include "ScreenDriver.h"
-#include "Settings.h"
+#include "school/Settings.h"
 #include "Title.h"
 
 using namespace kelvo;

@@ -8,7 +8,7 @@
 #include "ScreenDriver.h"
 #include "Manage.h"
 #include "ModalDriver.h"
-#include "PasswordRecord.h"
+#include "users/PasswordRecord.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

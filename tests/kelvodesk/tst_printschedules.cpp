@@ -11,7 +11,7 @@
 #include "PrintSchedulesForm.h"
 #include "RealInput.h"
 #include "ScreenDriver.h"
-#include "Settings.h"
+#include "school/Settings.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

@@ -16,10 +16,10 @@
 #include "PdfPrinter.h"
 #include "ReadyCheck.h"
 #include "RealInput.h"
-#include "RecurringRecord.h"
+#include "recurring/RecurringRecord.h"
 #include "ScreenDriver.h"
-#include "Settings.h"
-#include "Timetable.h"
+#include "school/Settings.h"
+#include "resources/Timetable.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

@@ -18,7 +18,7 @@
 
 #include "Fixture.h"
 #include "RealInput.h"
-#include "RecurringRecord.h"
+#include "recurring/RecurringRecord.h"
 #include "ScreenDriver.h"
 #include "SetupBlockedTimesForm.h"
 

@@ -15,8 +15,8 @@
 #include "RealInput.h"
 #include "ReportForm.h"
 #include "ScreenDriver.h"
-#include "UsageSpreadsheet.h"
-#include "UsageStats.h"
+#include "reports/UsageSpreadsheet.h"
+#include "reports/UsageStats.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "AdminLabel.h"
-#include "DayAssembly.h"
+#include "days/DayAssembly.h"
 #include "Fixture.h"
 #include "ModalDriver.h"
 #include "ReserveRules.h"

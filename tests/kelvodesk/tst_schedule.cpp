@@ -17,13 +17,13 @@
 #include <memory>
 #include <thread>
 
-#include "DayAssembly.h"
-#include "DaySave.h"
+#include "days/DayAssembly.h"
+#include "days/DaySave.h"
 #include "Fixture.h"
 #include "ScreenDriver.h"
 #include "Main.h"
-#include "RecurringRecord.h"
-#include "Settings.h"
+#include "recurring/RecurringRecord.h"
+#include "school/Settings.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

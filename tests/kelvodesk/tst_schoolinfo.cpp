@@ -19,9 +19,9 @@
 #include "Fixture.h"
 #include "ScreenDriver.h"
 #include "PasswordOptionsForm.h"
-#include "PasswordRecord.h"
+#include "users/PasswordRecord.h"
 #include "SchoolInfoForm.h"
-#include "Settings.h"
+#include "school/Settings.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

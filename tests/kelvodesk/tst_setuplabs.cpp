@@ -13,7 +13,7 @@
 #include "ScreenDriver.h"
 #include "LabFiles.h"
 #include "SetupLabsForm.h"
-#include "Timetable.h"
+#include "resources/Timetable.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

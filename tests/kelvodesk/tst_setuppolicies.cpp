@@ -19,7 +19,7 @@
 #include "Fixture.h"
 #include "ScreenDriver.h"
 #include "PasswordOptionsForm.h"
-#include "Settings.h"
+#include "school/Settings.h"
 #include "SetupPendingForm.h"
 #include "SetupUsageForm.h"
 

@@ -18,9 +18,9 @@
 #include "Fixture.h"
 #include "ScreenDriver.h"
 #include "ModalDriver.h"
-#include "PasswordRecord.h"
-#include "Roster.h"
-#include "Settings.h"
+#include "users/PasswordRecord.h"
+#include "users/Roster.h"
+#include "school/Settings.h"
 #include "SetupUserForm.h"
 #include "UserDayFiles.h"
 

@@ -12,8 +12,8 @@
 #include "Fixture.h"
 #include "ScreenDriver.h"
 #include "ModalDriver.h"
-#include "PasswordRecord.h"
-#include "Settings.h"
+#include "users/PasswordRecord.h"
+#include "school/Settings.h"
 #include "Title.h"
 
 using namespace kelvo;

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "DayFile.h"
+#include "days/DayFile.h"
 #include "Fixture.h"
 
 // Day files in a compact form, for the tests of reading, assembling, scanning

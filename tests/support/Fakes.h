@@ -6,7 +6,7 @@
 #include <QStringList>
 
 #include "Navigator.h"
-#include "Platform.h"
+#include "core/Platform.h"
 
 namespace kelvo::test {
 

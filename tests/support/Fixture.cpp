@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "TextFile.h"
+#include "core/TextFile.h"
 
 namespace kelvo::test {
 

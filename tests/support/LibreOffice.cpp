@@ -10,7 +10,7 @@
 #include <QUrl>
 #include <QXmlStreamReader>
 
-#include "TextFile.h"
+#include "core/TextFile.h"
 
 namespace kelvo::test {
 

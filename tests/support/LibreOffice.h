@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <QTest>
 
-#include "ComposedDocument.h"
+#include "documents/ComposedDocument.h"
 
 // The real-peer checks: what the programs write is opened by a real word
 // processor and spreadsheet (LibreOffice, headless) and read back.

@@ -9,7 +9,7 @@
 #include "Fixture.h"
 #include "Main.h"
 #include "ScreenDriver.h"
-#include "Settings.h"
+#include "school/Settings.h"
 
 namespace kelvo::test {
 

@@ -1,0 +1,38 @@
+#include "core/DataDir.h"
+
+#include <QDir>
+
+namespace kelvo {
+
+DataDir::DataDir(const QString& root) : m_root(QDir::cleanPath(root)) {}
+
+QString DataDir::path(const QString& relative) const {
+    return m_root + u'/' + relative;
+}
+
+bool DataDir::isSafeFolderName(const QString& bareName) {
+    if (bareName.isEmpty() || bareName == u"." || bareName == u"..")
+        return false;
+    // A colon would name a drive on Windows; adding and renaming refuse it anyway.
+    return !bareName.contains(u'/') && !bareName.contains(u'\\') && !bareName.contains(u':') &&
+           !bareName.contains(QChar(0));
+}
+
+QString DataDir::labFolder(const QString& bareName) const {
+    return isSafeFolderName(bareName) ? labsFolder() + u'/' + bareName : QString();
+}
+
+QString DataDir::inLab(const QString& bareName, const QString& file) const {
+    const QString folder = labFolder(bareName);
+    return folder.isEmpty() ? QString() : folder + u'/' + file;
+}
+
+QString DataDir::dayFile(const QString& bareName, const QDate& date) const {
+    return inLab(bareName, dayFileName(date));
+}
+
+QString DataDir::dayFileName(const QDate& date) {
+    return date.toString(QStringLiteral("yy-MM-dd")) + QStringLiteral(".sch");
+}
+
+}  // namespace kelvo

@@ -1,0 +1,87 @@
+#include "days/DaySave.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "core/ShareFile.h"
+#include "core/TextFile.h"
+
+namespace kelvo {
+
+namespace DaySave {
+
+QString lockPathOf(const QString& dayFilePath) {
+    return QFileInfo(dayFilePath).path() + QStringLiteral("/day files.lock");
+}
+
+namespace {
+
+// A save whose lock was taken over while it was slow starts again this often.
+constexpr int kSaveAttempts = 3;
+
+// The blocks this save changed, laid over the day as the file holds it now.
+void merge(const QList<SaveBlock>& blocks, const QList<DayEntry>& now, SaveOutcome& out) {
+    out.written.clear();
+    out.conflicts.clear();
+    out.written.reserve(blocks.size());
+    for (int i = 0; i < blocks.size(); ++i) {
+        const SaveBlock& b = blocks[i];
+        const DayEntry current = i < now.size() ? now[i] : DayEntry();
+        if (b.recurring) {
+            // Recurring entries are never stored in day files.
+            out.written.append(DayEntry());
+        } else if (b.onScreen == b.shown) {
+            out.written.append(current);
+        } else if (current == b.shown || current == b.onScreen) {
+            out.written.append(b.onScreen);
+        } else {
+            out.written.append(current);
+            out.conflicts.append(i);
+        }
+    }
+}
+
+}  // namespace
+
+SaveOutcome save(const QString& path, const QList<SaveBlock>& blocks, const KeepWaiting& keepWaiting) {
+    SaveOutcome out;
+    DayFileLock lock(path);
+    for (int attempt = 1;; ++attempt) {
+        const bool locked = lock.acquire(keepWaiting);
+        out.lockWaitMs += lock.waitedMs();
+        if (!locked) {
+            out.error = lock.error();
+            out.cancelled = lock.cancelled();
+            return out;
+        }
+        QList<DayEntry> now;
+        if (QString err = DayFile::read(path, now); !err.isEmpty()) {
+            out.error = err;
+            return out;
+        }
+        merge(blocks, now, out);
+        const ShareFile::ReplaceOutcome replaced =
+            ShareFile::replace(path, linesToBytes(DayFile::compose(out.written)), [&] { return lock.stillMine(); });
+        if (replaced.result == ShareFile::Replaced::Done)
+            return out;
+        out.written.clear();
+        out.conflicts.clear();
+        if (replaced.result == ShareFile::Replaced::Failed) {
+            out.error = replaced.error;
+            return out;
+        }
+        // Taken over while this save was slow: what the file holds now may
+        // have changed, so the save starts again from the read.
+        lock.release();
+        if (attempt == kSaveAttempts) {
+            out.error = QStringLiteral("Unable to save %1: another workstation took over its lock while the save "
+                                       "was under way.")
+                            .arg(QDir::toNativeSeparators(path));
+            return out;
+        }
+    }
+}
+
+}  // namespace DaySave
+
+}  // namespace kelvo

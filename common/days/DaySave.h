@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include "days/DayFile.h"
+#include "core/ShareLock.h"
+
+namespace kelvo {
+
+// Saving one day on a shared folder. Several workstations may save the same
+// day at once, so a save writes only the blocks its screen changed, and only
+// where nobody else changed them since the day was shown; every other block
+// is written as the file holds it now. The file is locked for the moment of
+// the read and the write.
+struct SaveBlock {
+    DayEntry shown;     // what the day file held for the block when the day was shown
+    DayEntry onScreen;  // what the screen holds now
+    bool recurring = false;  // a recurring entry holds the block on this date: written free
+};
+
+struct SaveOutcome {
+    QString error;              // names the file; empty when the day was written
+    bool cancelled = false;     // the person stopped waiting for another workstation: nothing was written
+    QList<DayEntry> written;    // the day as the file now holds it
+    QList<int> conflicts;       // blocks whose change was not saved: another workstation changed them
+    qint64 lockWaitMs = 0;      // how long the save waited for another workstation's save
+};
+
+namespace DaySave {
+
+// Waits its turn for as long as the saves ahead of it take, unless
+// keepWaiting says stop. The file is replaced only while the lock is still
+// this save's own, and is read back before the lock is given up.
+[[nodiscard]] SaveOutcome save(const QString& dayFilePath, const QList<SaveBlock>& blocks,
+                               const KeepWaiting& keepWaiting = {});
+
+// The lock file that guards the day files of one resource folder while one
+// of them is rewritten, moved or deleted: one lock per folder, so that moving
+// a whole year of day files takes it once, not once per file.
+QString lockPathOf(const QString& dayFilePath);
+
+}  // namespace DaySave
+
+// The short exclusive lock on the day files of one resource folder. The lock
+// is our own small file rather than a general-purpose lock, because it is
+// taken for every save and every archived file on a network folder, where
+// each extra round trip is felt.
+class DayFileLock : public ShareLock {
+public:
+    explicit DayFileLock(const QString& dayFilePath) : ShareLock(DaySave::lockPathOf(dayFilePath), dayFilePath) {}
+};
+
+}  // namespace kelvo
