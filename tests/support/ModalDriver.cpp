@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -20,7 +21,18 @@ ModalDriver& ModalDriver::then(Step step) {
 
 void ModalDriver::poll() {
     QWidget* w = QApplication::activeModalWidget();
-    if (!w || w == m_last.data() || m_steps.isEmpty())
+    if (!w)
+        return;
+    // A step that failed leaves its dialog open, and the test would wait on
+    // it until it is killed: the dialog is closed, so the failure is told.
+    if (QTest::currentTestFailed()) {
+        if (auto* dialog = qobject_cast<QDialog*>(w))
+            dialog->reject();
+        else
+            w->close();
+        return;
+    }
+    if (w == m_last.data() || m_steps.isEmpty())
         return;
     m_last = w;
     ++m_handled;
