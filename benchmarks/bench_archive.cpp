@@ -40,7 +40,7 @@ int main(int argc, char* argv[]) {
     const School school = generateAndDescribe(tmp.path(), out, options);
     const DataDir dir(school.root);
     const QDate today = school.lastDay.addDays(1);
-    const QDate after = today;                          // archive: everything is older
+    const QDate after = today;                         // archive: everything is older
     const QDate before = school.firstDay.addDays(-1);  // restore: everything is newer
 
     // The moves as plain renames would do them, and the archive folders ready.

@@ -17,15 +17,15 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/DataDir.h"
-#include "days/DayFile.h"
 #include "Monitor.h"
 #include "MonitorRules.h"
 #include "NotificationIcon.h"
-#include "core/Platform.h"
 #include "QtPrompter.h"
-#include "recurring/RecurringRecord.h"
+#include "core/DataDir.h"
+#include "core/Platform.h"
 #include "core/TextFile.h"
+#include "days/DayFile.h"
+#include "recurring/RecurringRecord.h"
 #include "timing.h"
 
 using namespace kelvo;
@@ -59,9 +59,9 @@ void writeSchool(const DataDir& dir, const QDate& day) {
     bench::mustSucceed(writeLines(dir.resourceList(), {lab, QStringLiteral("Computer Lab 2")}));
     QDir().mkpath(dir.labFolder(QStringLiteral("Computer Lab 2")));
     QDir().mkpath(dir.resourceFolder());
-    bench::mustSucceed(writeLines(dir.calendarFile(), {"9/1/2024", "6/30/2025", "----------", "----------",
-                                                       "----------", "----------", "----------", "11/28/2024",
-                                                       "12/23/2024", "1/20/2025", "2/17/2025"}));
+    bench::mustSucceed(
+        writeLines(dir.calendarFile(), {"9/1/2024", "6/30/2025", "----------", "----------", "----------", "----------",
+                                        "----------", "11/28/2024", "12/23/2024", "1/20/2025", "2/17/2025"}));
     bench::mustSucceed(writeLines(dir.timetableFile(lab), {"local", "Times", "10", "7:00:00 AM", "3:30:00 PM"}));
     QList<DayEntry> entries;
     for (int i = 0; i < 51; ++i)
@@ -102,9 +102,8 @@ int main(int argc, char* argv[]) {
     std::vector<double> layOutMs, refreshMs, paintMs;
     const QStringList all{QStringLiteral("Computer Lab 1"), QStringLiteral("Computer Lab 2")};
     for (int r = 0; r < rounds; ++r) {
-        layOutMs.push_back(bench::timeMs([&] {
-            bench::g_sink += MonitorRules::layOut(dir, all.first(), clock.today(), all).lines.size();
-        }));
+        layOutMs.push_back(bench::timeMs(
+            [&] { bench::g_sink += MonitorRules::layOut(dir, all.first(), clock.today(), all).lines.size(); }));
         refreshMs.push_back(bench::timeMs([&] { monitor.tick(); }));
         paintMs.push_back(bench::timeMs([&] { QApplication::processEvents(); }));
     }
@@ -123,12 +122,10 @@ int main(int argc, char* argv[]) {
     QTextStream out(stdout);
     out << "platform " << QGuiApplication::platformName() << ", " << rounds << " rounds, 51 blocks\n";
     out << "read and lay out the day (median): " << bench::median(layOutMs) << " ms\n";
-    out << "minute refresh: files read, day laid out, list filled (median): " << bench::median(refreshMs)
-        << " ms\n";
+    out << "minute refresh: files read, day laid out, list filled (median): " << bench::median(refreshMs) << " ms\n";
     out << "then painting the window (median): " << bench::median(paintMs) << " ms\n";
     out << "minute refresh with one block changed since the last (median): " << bench::median(changedMs)
         << " ms, then painting: " << bench::median(changedPaintMs) << " ms\n";
-    out << "resident memory: " << bareKb / 1024.0 << " MB at start, " << shownKb / 1024.0
-        << " MB with the day shown\n";
+    out << "resident memory: " << bareKb / 1024.0 << " MB at start, " << shownKb / 1024.0 << " MB with the day shown\n";
     return 0;
 }

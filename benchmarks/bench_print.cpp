@@ -75,8 +75,8 @@ int main(int argc, char* argv[]) {
         d.push_back(timeMs(assemble));
     }
     const double mp = median(p), md = median(d);
-    out << "medians over " << rounds << " rounds, " << day.toString(Qt::ISODate) << ", "
-        << school.bareNames.size() << " resources, " << blocks << " blocks, " << paragraphs << " paragraphs:\n";
+    out << "medians over " << rounds << " rounds, " << day.toString(Qt::ISODate) << ", " << school.bareNames.size()
+        << " resources, " << blocks << " blocks, " << paragraphs << " paragraphs:\n";
     out << "  (p) printed document composed: " << mp << " ms\n";
     out << "  (d) the days assembled only:   " << md << " ms\n";
     out << "ratio (p)/(d) = " << mp / md << "\n";

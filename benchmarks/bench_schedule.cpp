@@ -19,20 +19,19 @@
 #include <functional>
 #include <vector>
 
-#include "school/Calendar.h"
 #include "core/DataDir.h"
+#include "core/TextFile.h"
 #include "days/DayAssembly.h"
 #include "days/DayFile.h"
 #include "days/DaySave.h"
 #include "days/PendingScan.h"
 #include "resources/ResourceList.h"
-#include "core/TextFile.h"
+#include "school/Calendar.h"
 #include "school_generator.h"
 #include "timing.h"
 
 using namespace kelvo;
 using namespace kelvo::bench;
-
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -141,8 +140,7 @@ int main(int argc, char* argv[]) {
 
     const double ma = median(a), mb = median(b), mc = median(c), md = median(d), me = median(e), mf = median(f);
     out << "today " << today.toString(Qt::ISODate) << " through " << last.toString(Qt::ISODate) << ": "
-        << inRange.size() << " day files in range; user \"" << user << "\" has " << pendingTotal
-        << " pending blocks\n";
+        << inRange.size() << " day files in range; user \"" << user << "\" has " << pendingTotal << " pending blocks\n";
     out << "medians over " << rounds << " rounds (d, e: " << d.size() << " runs):\n";
     out << "  (a) reading the same day files:      " << ma << " ms\n";
     out << "  (b) pending scan, 60 resources:      " << mb << " ms\n";

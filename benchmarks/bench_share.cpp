@@ -34,21 +34,21 @@
 #include <thread>
 #include <vector>
 
-#include "school/Calendar.h"
 #include "core/DataDir.h"
 #include "days/DayAssembly.h"
 #include "days/DayFile.h"
 #include "days/DaySave.h"
 #include "days/PendingScan.h"
-#include "school/Policies.h"
-#include "resources/ResourceList.h"
-#include "users/Roster.h"
 #include "reports/UsageReport.h"
 #include "reports/UsageStats.h"
-#include "users/UserRewrite.h"
+#include "resources/ResourceList.h"
+#include "school/Calendar.h"
+#include "school/Policies.h"
 #include "school_generator.h"
 #include "share_mount.h"
 #include "timing.h"
+#include "users/Roster.h"
+#include "users/UserRewrite.h"
 
 using namespace kelvo;
 using namespace kelvo::bench;
@@ -68,8 +68,8 @@ int main(int argc, char* argv[]) {
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     const double delay = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 0.5;
     const QString actions = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("12345678");
-    const QString tool = qEnvironmentVariableIsSet("SLOWSHARE") ? qEnvironmentVariable("SLOWSHARE")
-                                                                 : QStringLiteral(KELVO_SLOWSHARE);
+    const QString tool =
+        qEnvironmentVariableIsSet("SLOWSHARE") ? qEnvironmentVariable("SLOWSHARE") : QStringLiteral(KELVO_SLOWSHARE);
     auto wanted = [&](char action) { return actions.contains(QLatin1Char(action)); };
 
     if (const QString why = whyNoShare(tool); !why.isEmpty()) {
@@ -138,8 +138,8 @@ int main(int argc, char* argv[]) {
     const QString other = user + QStringLiteral(" Jr.");
     bool forth = true;
     auto rename = [&](const DataDir& dir) {
-        const UserRewrite::Result r = forth ? UserRewrite::renameUser(dir, user, other)
-                                            : UserRewrite::renameUser(dir, other, user);
+        const UserRewrite::Result r =
+            forth ? UserRewrite::renameUser(dir, user, other) : UserRewrite::renameUser(dir, other, user);
         forth = !forth;
         mustSucceed(r.failures);
         return r.changed;
@@ -169,8 +169,7 @@ int main(int argc, char* argv[]) {
             m.ms.push_back(timeMs(work));
             m.counts = share.finish();
         }
-        out << label << ": " << median(m.ms) / 1000.0 << " s (median of " << n << "); " << describe(m.counts)
-            << "\n";
+        out << label << ": " << median(m.ms) / 1000.0 << " s (median of " << n << "); " << describe(m.counts) << "\n";
         out.flush();
         return m;
     };
@@ -197,19 +196,22 @@ int main(int argc, char* argv[]) {
     // Another workstation saves a day between openings.
     QList<SaveBlock> blocks;
     const QString savedPath = DataDir(real).dayFile(savedResource, today);
-    measure(QStringLiteral("(4) later opening after one day was saved"), rounds,
-            [&] {
-                blocks = saveOne(DataDir(real));
-                mustSucceed(DaySave::save(savedPath, blocks).error);
-            },
-            [&] { openScreen(indexed); });
+    measure(
+        QStringLiteral("(4) later opening after one day was saved"), rounds,
+        [&] {
+            blocks = saveOne(DataDir(real));
+            mustSucceed(DaySave::save(savedPath, blocks).error);
+        },
+        [&] { openScreen(indexed); });
     checkPending();
-    measure(QStringLiteral("(5) saving one block"), rounds, [&] { blocks = saveOne(DataDir(real)); },
-            [&] { mustSucceed(DaySave::save(plain.dayFile(savedResource, today), blocks).error); });
+    measure(
+        QStringLiteral("(5) saving one block"), rounds, [&] { blocks = saveOne(DataDir(real)); },
+        [&] { mustSucceed(DaySave::save(plain.dayFile(savedResource, today), blocks).error); });
 
     int changed = 0;
     measure(QStringLiteral("(6a) the first search of user administration"), 1, forgetIndex, [&] {
-        mustSucceed(UserRewrite::renameUser(indexed, QStringLiteral("Nobody Holds This"), QStringLiteral("X")).failures);
+        mustSucceed(
+            UserRewrite::renameUser(indexed, QStringLiteral("Nobody Holds This"), QStringLiteral("X")).failures);
     });
     measure(QStringLiteral("(6b) renaming a user after a first scan"), rounds, {}, [&] { changed = rename(indexed); });
     out << "    each rename changed " << changed << " day files\n";
@@ -227,8 +229,8 @@ int main(int argc, char* argv[]) {
             if (d >= today)
                 inRange.push_back(QFile::encodeName(plain.dayFile(name, d)));
     for (const int inFlight : {8, 16, 32, 64, 128})
-        measure(QStringLiteral("(8) the floor: %1 attributes, %2 in flight").arg(inRange.size()).arg(inFlight),
-                rounds, {}, [&] {
+        measure(QStringLiteral("(8) the floor: %1 attributes, %2 in flight").arg(inRange.size()).arg(inFlight), rounds,
+                {}, [&] {
                     std::atomic<size_t> next{0};
                     std::vector<std::thread> pool;
                     for (int t = 0; t < inFlight; ++t)

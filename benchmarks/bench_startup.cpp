@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "Fixture.h"
-#include "users/PasswordRecord.h"
 #include "Startup.h"
-#include "core/TextFile.h"
 #include "Title.h"
+#include "core/TextFile.h"
 #include "timing.h"
+#include "users/PasswordRecord.h"
 
 using namespace kelvo;
 using namespace kelvo::bench;
@@ -34,7 +34,9 @@ int main(int argc, char* argv[]) {
     Fixture f;
     QStringList roster;
     for (int i = 0; i < 300; ++i)
-        roster << QStringLiteral("%1Teacher%2, Given").arg(i % 25 == 0 ? QStringLiteral("*") : QString()).arg(i, 3, 10, QLatin1Char('0'));
+        roster << QStringLiteral("%1Teacher%2, Given")
+                      .arg(i % 25 == 0 ? QStringLiteral("*") : QString())
+                      .arg(i, 3, 10, QLatin1Char('0'));
     f.writeInstalled(roster, {}, QStringLiteral("pass"));
     {
         TestApp warm(f);  // creates kvinstall.ini and the list files once

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "core/DataDir.h"
-#include "days/DayFile.h"
 #include "core/TextFile.h"
+#include "days/DayFile.h"
 #include "reports/UsageReport.h"
 #include "reports/UsageSpreadsheet.h"
 #include "reports/UsageStats.h"
@@ -109,8 +109,8 @@ int main(int argc, char* argv[]) {
         s.push_back(timeMs(separate));
     }
     const double mr = median(r), ma = median(a), ms = median(s);
-    out << "medians over " << rounds << " rounds, " << school.bareNames.size() << " resources, " << start.toString(Qt::ISODate)
-        << " to " << end.toString(Qt::ISODate) << ":\n";
+    out << "medians over " << rounds << " rounds, " << school.bareNames.size() << " resources, "
+        << start.toString(Qt::ISODate) << " to " << end.toString(Qt::ISODate) << ":\n";
     out << "  (r) list and read every day file once:        " << mr << " ms\n";
     out << "  (a) statistics run, all six items, all lines: " << ma << " ms\n";
     out << "  (s) three separate gatherings per resource:   " << ms << " ms\n";

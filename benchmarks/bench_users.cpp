@@ -20,14 +20,14 @@
 #include <vector>
 
 #include "core/DataDir.h"
-#include "users/PasswordRecord.h"
-#include "users/Roster.h"
 #include "core/TextFile.h"
-#include "users/InstallationSettings.h"
-#include "users/UserRewrite.h"
-#include "users/UserSetup.h"
 #include "school_generator.h"
 #include "timing.h"
+#include "users/InstallationSettings.h"
+#include "users/PasswordRecord.h"
+#include "users/Roster.h"
+#include "users/UserRewrite.h"
+#include "users/UserSetup.h"
 
 using namespace kelvo;
 using namespace kelvo::bench;
@@ -78,8 +78,8 @@ int main(int argc, char* argv[]) {
     bool forth = true;
     int failures = 0, changed = 0;
     auto rename = [&] {
-        const UserRewrite::Result r = forth ? UserRewrite::renameUser(dir, name, other)
-                                            : UserRewrite::renameUser(dir, other, name);
+        const UserRewrite::Result r =
+            forth ? UserRewrite::renameUser(dir, name, other) : UserRewrite::renameUser(dir, other, name);
         forth = !forth;
         failures += r.failures.size();
         changed = r.changed;

@@ -35,12 +35,12 @@
 #include <memory>
 #include <vector>
 
-#include "core/DataDir.h"
-#include "days/DayIndex.h"
 #include "Desk.h"
 #include "Fakes.h"
 #include "FocusVisible.h"
 #include "Main.h"
+#include "core/DataDir.h"
+#include "days/DayIndex.h"
 #include "days/PendingScan.h"
 #include "school_generator.h"
 #include "share_mount.h"
@@ -179,8 +179,8 @@ int main(int argc, char* argv[]) {
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
     const double delay = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 0.5;
     const QString where = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("ls");
-    const QString tool = qEnvironmentVariableIsSet("SLOWSHARE") ? qEnvironmentVariable("SLOWSHARE")
-                                                                 : QStringLiteral(KELVO_SLOWSHARE);
+    const QString tool =
+        qEnvironmentVariableIsSet("SLOWSHARE") ? qEnvironmentVariable("SLOWSHARE") : QStringLiteral(KELVO_SLOWSHARE);
     const QString whyNot = whyNoShare(tool);
     const bool local = where.contains(u'l');
     const bool share = where.contains(u's') && whyNot.isEmpty();
@@ -194,7 +194,8 @@ int main(int argc, char* argv[]) {
     const School school = generateAndDescribe(real, out);
     // The pictures an installation places, which both screens show.
     for (const QString& picture : {QStringLiteral("kv-title.jpg"), QStringLiteral("scheduleback.jpg")})
-        QFile::copy(QStringLiteral(KELVO_PICTURES "/") + picture, DataDir(real).path(QStringLiteral("resource/") + picture));
+        QFile::copy(QStringLiteral(KELVO_PICTURES "/") + picture,
+                    DataDir(real).path(QStringLiteral("resource/") + picture));
     const QDate today = school.schoolDays[school.schoolDays.size() / 3];
     const kelvo::test::FixedClock clock(QDateTime(today, QTime(8, 0)));
     const QString user = school.busiestUser;
@@ -282,8 +283,8 @@ int main(int argc, char* argv[]) {
     line(QStringLiteral("Login to the pending panel, the day's first opening, local disk"), localMorning, false);
     line(QStringLiteral("Login to the pending panel, the day's first opening, share"), shareMorning, true);
     if (!localFirst.ms.empty() && !shareFirst.ms.empty())
-        out << "share / local: first opening " << median(shareFirst.ms) / median(localFirst.ms)
-            << "x, later opening " << median(shareLater.ms) / median(localLater.ms) << "x, the day's first opening "
+        out << "share / local: first opening " << median(shareFirst.ms) / median(localFirst.ms) << "x, later opening "
+            << median(shareLater.ms) / median(localLater.ms) << "x, the day's first opening "
             << median(shareMorning.ms) / median(localMorning.ms) << "x\n";
     return 0;
 }

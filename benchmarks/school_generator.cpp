@@ -9,29 +9,39 @@
 #include <algorithm>
 #include <random>
 
-#include "school/Calendar.h"
 #include "core/DataDir.h"
+#include "core/TextFile.h"
 #include "days/DayFile.h"
 #include "recurring/RecurringRecord.h"
-#include "core/TextFile.h"
 #include "resources/Timetable.h"
+#include "school/Calendar.h"
 
 namespace kelvo::bench {
 
 namespace {
 
-const QStringList kSurnames{"Abbott",  "Baker",   "Carver",  "Dalton",  "Ellis",   "Fischer", "Garcia", "Hughes",
-                            "Ingram",  "Jensen",  "Kowalski", "Lopez",  "Morgan",  "Nakamura", "Olsen", "Patel",
-                            "Quinn",   "Ramirez", "Schultz", "Turner",  "Underwood", "Vance",  "Walsh",  "Xu",
-                            "Young",   "Zimmer",  "Brennan", "Castillo", "Delgado", "Foster"};
+const QStringList kSurnames{"Abbott", "Baker",   "Carver",   "Dalton",   "Ellis",     "Fischer",  "Garcia", "Hughes",
+                            "Ingram", "Jensen",  "Kowalski", "Lopez",    "Morgan",    "Nakamura", "Olsen",  "Patel",
+                            "Quinn",  "Ramirez", "Schultz",  "Turner",   "Underwood", "Vance",    "Walsh",  "Xu",
+                            "Young",  "Zimmer",  "Brennan",  "Castillo", "Delgado",   "Foster"};
 const QStringList kGiven{"Ann", "Ben", "Clara", "David", "Elena", "Frank", "Grace", "Henry", "Iris", "Jonah"};
-const QStringList kActivities{"", "", "", "Research project", "Typing practice", "State testing", "Science lab",
-                              "Book report", "Math games", "Video editing", "Coding club", "Map skills"};
-const QStringList kCustomLabels{"Homeroom",        "1st Period 7:55 - 8:45", "2nd Period 8:50 - 9:40",
-                                "3rd Period 9:45 - 10:35", "Advisory", "Lunch A", "Lunch B",
-                                "5th Period 12:10 - 1:00", "6th Period 1:05 - 1:55", "7th Period 2:00 - 2:50"};
-const QStringList kRecurringLabels{"Math 7", "Keyboarding", "STAFF TRAINING", "Reserved", "Tech Club",
-                                   "ELL support", "Library skills"};
+const QStringList kActivities{"",
+                              "",
+                              "",
+                              "Research project",
+                              "Typing practice",
+                              "State testing",
+                              "Science lab",
+                              "Book report",
+                              "Math games",
+                              "Video editing",
+                              "Coding club",
+                              "Map skills"};
+const QStringList kCustomLabels{
+    "Homeroom", "1st Period 7:55 - 8:45",  "2nd Period 8:50 - 9:40", "3rd Period 9:45 - 10:35", "Advisory", "Lunch A",
+    "Lunch B",  "5th Period 12:10 - 1:00", "6th Period 1:05 - 1:55", "7th Period 2:00 - 2:50"};
+const QStringList kRecurringLabels{"Math 7",    "Keyboarding", "STAFF TRAINING", "Reserved",
+                                   "Tech Club", "ELL support", "Library skills"};
 
 // Plain writes: the generator makes thousands of files and needs none of the
 // atomic replacement the program itself uses.
@@ -48,24 +58,24 @@ void writeFile(const QString& path, const QStringList& lines) {
 
 QStringList timetableLines(int kind) {
     switch (kind) {
-    case 0:  // 30-minute blocks over the school day: 16 blocks
-        return {"local", "Times", "30", "7:30:00 AM", "3:30:00 PM"};
-    case 1:  // periods 1 to 8
-        return {"global", "Periods", "50", "1", "8"};
-    default: {
-        QStringList lines{"local", "Custom"};
-        for (const QString& label : kCustomLabels)
-            lines << label << "50";
-        return lines;
-    }
+        case 0:  // 30-minute blocks over the school day: 16 blocks
+            return {"local", "Times", "30", "7:30:00 AM", "3:30:00 PM"};
+        case 1:  // periods 1 to 8
+            return {"global", "Periods", "50", "1", "8"};
+        default: {
+            QStringList lines{"local", "Custom"};
+            for (const QString& label : kCustomLabels)
+                lines << label << "50";
+            return lines;
+        }
     }
 }
 
 bool isHoliday(const QDate& d) {
     const int m = d.month(), day = d.day();
     return (m == 9 && day == 2) || (m == 11 && day >= 27 && day <= 29) || (m == 12 && day >= 23) ||
-           (m == 1 && day <= 3) || (m == 1 && day == 20) || (m == 2 && day == 17) || (m == 3 && day >= 17 && day <= 21) ||
-           (m == 5 && day == 26);
+           (m == 1 && day <= 3) || (m == 1 && day == 20) || (m == 2 && day == 17) ||
+           (m == 3 && day >= 17 && day <= 21) || (m == 5 && day == 26);
 }
 
 }  // namespace
@@ -84,16 +94,16 @@ School generateSchool(const QString& root, const SchoolOptions& o) {
     QDir().mkpath(dir.labsFolder());
 
     // Settings as an installed school has them.
-    writeFile(dir.settingsFile(), {"reserved one", "reserved two", "", "", "nill", "nolimit", "0",
-                                   "Welcome to Lakeside Middle School", "-----", "reserved ten", "Closed that day",
-                                   "no use", "reserved thirteen", "Lakeside Middle School"});
+    writeFile(dir.settingsFile(),
+              {"reserved one", "reserved two", "", "", "nill", "nolimit", "0", "Welcome to Lakeside Middle School",
+               "-----", "reserved ten", "Closed that day", "no use", "reserved thirteen", "Lakeside Middle School"});
 
     // The roster: every tenth user a manager; the store left to initial passwords.
     QStringList roster, store;
     for (int i = 0; i < o.users; ++i) {
-        const QString name = QStringLiteral("%1 %2").arg(kGiven[i % kGiven.size()],
-                                                         kSurnames[(i / kGiven.size()) % kSurnames.size()]) +
-                             (i >= kGiven.size() * kSurnames.size() ? QString::number(i) : QString());
+        const QString name =
+            QStringLiteral("%1 %2").arg(kGiven[i % kGiven.size()], kSurnames[(i / kGiven.size()) % kSurnames.size()]) +
+            (i >= kGiven.size() * kSurnames.size() ? QString::number(i) : QString());
         s.users << name;
         roster << (i % 10 == 0 ? u'*' + name : name);
         store << QString();
@@ -183,8 +193,8 @@ School generateAndDescribe(const QString& root, QTextStream& out, const SchoolOp
     t.start();
     School school = generateSchool(root, options);
     out << "school: " << school.bareNames.size() << " resources, " << school.users.size() << " users, "
-        << school.dayFiles << " day files, " << school.reservations << " reservations (generated in "
-        << t.elapsed() << " ms)\n";
+        << school.dayFiles << " day files, " << school.reservations << " reservations (generated in " << t.elapsed()
+        << " ms)\n";
     return school;
 }
 

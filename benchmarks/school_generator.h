@@ -31,8 +31,8 @@ struct School {
     QStringList users;            // roster names without flags, in roster order
     QDate firstDay;
     QDate lastDay;
-    QList<QDate> schoolDays;   // weekdays that are not holidays: those have day files
-    QList<QDate> inactive;     // weekends and holidays, as written to the calendar
+    QList<QDate> schoolDays;       // weekdays that are not holidays: those have day files
+    QList<QDate> inactive;         // weekends and holidays, as written to the calendar
     QList<int> weeklyResources;    // indices of resources with a weekly recurring schedule
     QList<int> rotatingResources;  // indices of resources with a rotating recurring schedule
     int dayFiles = 0;

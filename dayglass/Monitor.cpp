@@ -14,11 +14,11 @@
 #include <QVBoxLayout>
 
 #include "AccessibleNames.h"
-#include "days/DayFile.h"
 #include "NotificationIcon.h"
-#include "core/Platform.h"
 #include "ScreenFill.h"
 #include "ScreenKeys.h"
+#include "core/Platform.h"
+#include "days/DayFile.h"
 
 namespace kelvo {
 
@@ -229,26 +229,21 @@ void Monitor::layOutDay(bool keepPlace) {
     m_todayIsLabel->setText(MonitorRules::dayHeading(m_displayDay));
     m_list1->setAccessibleName(QStringLiteral("Schedule for ") + m_todayIsLabel->text());
     m_curSchFile = DayFile::fileName(m_displayDay);
-    const MonitorRules::ShownDay day =
-        MonitorRules::layOut(m_ctx.dir, m_chosen, m_displayDay, m_start.resources);
+    const MonitorRules::ShownDay day = MonitorRules::layOut(m_ctx.dir, m_chosen, m_displayDay, m_start.resources);
     switch (day.kind) {
-    case MonitorRules::ShownDay::Kind::Shown:
-        showLines(day.lines);
-        // A line the keyboard or a screen reader stands on is not taken away each minute.
-        if (m_list1->count() > 0 && (!keepPlace || m_list1->currentRow() < 0))
-            m_list1->setCurrentRow(0);
-        break;
-    case MonitorRules::ShownDay::Kind::NoFolder:
-        showLines({});
-        break;
-    case MonitorRules::ShownDay::Kind::Unreadable:
-        // Said in the list rather than in a box: a wall screen has nobody to
-        // answer a box each minute, and the next tick tries again.
-        showLines({day.error});
-        break;
-    case MonitorRules::ShownDay::Kind::NotSetUp:
-        fail(MonitorRules::kTimeTypeError);
-        break;
+        case MonitorRules::ShownDay::Kind::Shown:
+            showLines(day.lines);
+            // A line the keyboard or a screen reader stands on is not taken away each minute.
+            if (m_list1->count() > 0 && (!keepPlace || m_list1->currentRow() < 0))
+                m_list1->setCurrentRow(0);
+            break;
+        case MonitorRules::ShownDay::Kind::NoFolder: showLines({}); break;
+        case MonitorRules::ShownDay::Kind::Unreadable:
+            // Said in the list rather than in a box: a wall screen has nobody to
+            // answer a box each minute, and the next tick tries again.
+            showLines({day.error});
+            break;
+        case MonitorRules::ShownDay::Kind::NotSetUp: fail(MonitorRules::kTimeTypeError); break;
     }
 }
 

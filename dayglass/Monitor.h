@@ -5,8 +5,8 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include "core/DataDir.h"
 #include "MonitorRules.h"
+#include "core/DataDir.h"
 
 class QAction;
 class QCalendarWidget;

@@ -5,10 +5,10 @@
 
 #include <algorithm>
 
-#include "school/Calendar.h"
 #include "core/DataDir.h"
 #include "days/DayFile.h"
 #include "resources/ResourceList.h"
+#include "school/Calendar.h"
 
 namespace kelvo::MonitorRules {
 

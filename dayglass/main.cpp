@@ -5,8 +5,8 @@
 #include "FocusVisible.h"
 #include "Monitor.h"
 #include "NotificationIcon.h"
-#include "core/Platform.h"
 #include "QtPrompter.h"
+#include "core/Platform.h"
 
 namespace {
 

@@ -9,25 +9,25 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "school/Calendar.h"
 #include "core/DataDir.h"
+#include "core/TextFile.h"
 #include "days/DayAssembly.h"
 #include "days/DayFile.h"
-#include "resources/EmailSettings.h"
-#include "users/InstallationSettings.h"
-#include "recurring/LegacyConversion.h"
-#include "users/PasswordRecord.h"
-#include "school/Policies.h"
-#include "reports/ReadinessReport.h"
-#include "recurring/RecurringRecord.h"
-#include "resources/ResourceList.h"
-#include "users/Roster.h"
 #include "documents/RtfWriter.h"
+#include "recurring/LegacyConversion.h"
+#include "recurring/RecurringRecord.h"
+#include "reports/ReadinessReport.h"
 #include "reports/ScheduleDocument.h"
-#include "school/Settings.h"
-#include "core/TextFile.h"
-#include "resources/Timetable.h"
 #include "reports/UsageStats.h"
+#include "resources/EmailSettings.h"
+#include "resources/ResourceList.h"
+#include "resources/Timetable.h"
+#include "school/Calendar.h"
+#include "school/Policies.h"
+#include "school/Settings.h"
+#include "users/InstallationSettings.h"
+#include "users/PasswordRecord.h"
+#include "users/Roster.h"
 
 namespace kelvo::fuzz {
 
@@ -269,7 +269,10 @@ QString readDayFile(const QByteArray& input) {
         const DayEntry now = back.value(i);
         if (i >= entries.size() || i >= back.size() || !(was == now))
             return QStringLiteral("block %1 of %2 reads back as block %3 of %4: \"%5\" \"%6\" became \"%7\" \"%8\"")
-                .arg(i + 1).arg(entries.size()).arg(i + 1).arg(back.size())
+                .arg(i + 1)
+                .arg(entries.size())
+                .arg(i + 1)
+                .arg(back.size())
                 .arg(was.holder, was.activity, now.holder, now.activity);
     }
 

@@ -3,8 +3,8 @@
 #include <QCloseEvent>
 #include <QPushButton>
 
-#include "core/Platform.h"
 #include "ScreenFill.h"
+#include "core/Platform.h"
 
 namespace kelvo {
 

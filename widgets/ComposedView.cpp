@@ -13,15 +13,9 @@ namespace {
 QTextBlockFormat blockFormat(Alignment a) {
     QTextBlockFormat f;
     switch (a) {
-    case Alignment::Left:
-        f.setAlignment(Qt::AlignLeft);
-        break;
-    case Alignment::Centre:
-        f.setAlignment(Qt::AlignHCenter);
-        break;
-    case Alignment::Right:
-        f.setAlignment(Qt::AlignRight);
-        break;
+        case Alignment::Left: f.setAlignment(Qt::AlignLeft); break;
+        case Alignment::Centre: f.setAlignment(Qt::AlignHCenter); break;
+        case Alignment::Right: f.setAlignment(Qt::AlignRight); break;
     }
     return f;
 }

@@ -51,8 +51,8 @@ void QtPrompter::message(const QString& text) {
 }
 
 bool QtPrompter::yesNo(const QString& title, const QString& text) {
-    return QMessageBox::question(owner(), title, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes) == QMessageBox::Yes;
+    return QMessageBox::question(owner(), title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes) ==
+           QMessageBox::Yes;
 }
 
 bool QtPrompter::okCancel(const QString& text) {

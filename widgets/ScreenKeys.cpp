@@ -25,19 +25,18 @@ bool ScreenKeys::eventFilter(QObject* watched, QEvent* event) {
     if (mods != Qt::NoModifier)
         return false;
     switch (key->key()) {
-    case Qt::Key_Escape:
-        if (!m_onEscape)
-            return false;
-        m_onEscape();
-        return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (!m_onEnter)
-            return false;
-        m_onEnter();
-        return true;
-    default:
-        return false;
+        case Qt::Key_Escape:
+            if (!m_onEscape)
+                return false;
+            m_onEscape();
+            return true;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            if (!m_onEnter)
+                return false;
+            m_onEnter();
+            return true;
+        default: return false;
     }
 }
 

@@ -6,8 +6,7 @@
 namespace kelvo {
 
 FolderWork::FolderWork(int folders, int threads)
-    : m_folders(std::max(1, folders)),
-      m_threads(std::max(1, threads)),
+    : m_folders(std::max(1, folders)), m_threads(std::max(1, threads)),
       m_perFolder((m_threads + int(m_folders.size()) - 1) / int(m_folders.size())) {}
 
 FolderWork::~FolderWork() {
@@ -62,8 +61,7 @@ bool FolderWork::take(Task& task, int& folder) {
             for (int k = 0; k < n; ++k) {
                 const int f = (m_next + k) % n;
                 const Folder& c = m_folders[f];
-                if (!c.waiting.empty() && c.running < m_perFolder &&
-                    (best < 0 || c.running < m_folders[best].running))
+                if (!c.waiting.empty() && c.running < m_perFolder && (best < 0 || c.running < m_folders[best].running))
                     best = f;
             }
         }

@@ -12,11 +12,11 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
-#include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstdio>
 #endif
 
 namespace kelvo::ShareFile {
@@ -224,8 +224,8 @@ ReplaceOutcome replace(const QString& path, const QByteArray& bytes, const std::
             return out;
         }
         if (attempt == kWriteAttempts) {
-            out.error = saveError(path, why.isEmpty() ? QStringLiteral("the file server did not keep what was written.")
-                                                      : why);
+            out.error =
+                saveError(path, why.isEmpty() ? QStringLiteral("the file server did not keep what was written.") : why);
             return out;
         }
     }
@@ -273,9 +273,9 @@ bool presentOnServer(const QString& path) {
 #ifdef Q_OS_WIN
     // Opened for its attributes only, sharing everything: the open reaches
     // the server, and never stands in the way of its owner removing it.
-    HANDLE h = CreateFileW(wide(native(path)), FILE_READ_ATTRIBUTES,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE h =
+        CreateFileW(wide(native(path)), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
         CloseHandle(h);
         return true;

@@ -14,9 +14,9 @@ namespace kelvo::ShareFile {
 // the rename, and read back afterwards.
 
 enum class Replaced {
-    Done,       // the file holds the bytes, read back
-    NotAllowed, // mayReplace() said no just before the rename: the file is as it was
-    Failed,     // error names the file
+    Done,        // the file holds the bytes, read back
+    NotAllowed,  // mayReplace() said no just before the rename: the file is as it was
+    Failed,      // error names the file
 };
 
 struct ReplaceOutcome {
@@ -50,7 +50,6 @@ enum class Moved { Yes, TargetExists, No };
 
 // Moves a file, never replacing one that is already there.
 [[nodiscard]] Moved moveNoReplace(const QString& from, const QString& to);
-
 
 // A file server may refuse a request for a moment: a file being removed or
 // replaced while another workstation has it open, a handle the client has not

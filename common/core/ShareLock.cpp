@@ -585,8 +585,8 @@ bool ShareLock::acquire(const KeepWaiting& keepWaiting) {
         // Only the first of the queue needs to be quick; the others look now
         // and then whether their turn has come, sparing the share.
         QThread::usleep(turn ? pauseUs(m_waitedMs, tryUs)
-                             : static_cast<unsigned long>(QRandomGenerator::global()->bounded(
-                                   kLookEveryMs * 500, kLookEveryMs * 1000 + 1)));
+                             : static_cast<unsigned long>(
+                                   QRandomGenerator::global()->bounded(kLookEveryMs * 500, kLookEveryMs * 1000 + 1)));
     }
 }
 

@@ -1,17 +1,16 @@
 #include "days/DayArchive.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QSet>
 #include <QThread>
 
-
 #include "core/DataDir.h"
+#include "core/ShareFile.h"
 #include "days/DayFile.h"
 #include "days/DaySave.h"
-#include "core/ShareFile.h"
 
 namespace kelvo::DayArchive {
 
@@ -115,20 +114,14 @@ bool takes(Walk& w, Action action, const QString& name, const QDate& cutOff, con
 
 void count(Walk& w, const QString& name, Moved moved, const QString& whyTargetExists) {
     switch (moved) {
-    case Moved::Yes:
-        ++w.out.done;
-        break;
-    case Moved::TargetExists:
-        w.skip(name, whyTargetExists);
-        break;
-    case Moved::No:
-        w.skip(name, kNotMoved);
-        break;
+        case Moved::Yes: ++w.out.done; break;
+        case Moved::TargetExists: w.skip(name, whyTargetExists); break;
+        case Moved::No: w.skip(name, kNotMoved); break;
     }
 }
 
-void archive(Walk& w, const QString& folder, const QString& archiveFolder, const QStringList& names, const QDate& cutOff,
-             const QDate& today) {
+void archive(Walk& w, const QString& folder, const QString& archiveFolder, const QStringList& names,
+             const QDate& cutOff, const QDate& today) {
     for (const QString& name : names) {
         // An archived copy of the same day is never overwritten.
         if (takes(w, Action::Archive, name, cutOff, today))
@@ -219,8 +212,9 @@ QString runOne(const DataDir& dir, const QString& bareName, Action action, const
                Outcome& out, int lockTimeoutMs) {
     const QString folder = dir.labFolder(bareName);
     if (folder.isEmpty())
-        return QStringLiteral("The resource name \"%1\" cannot be used as a folder name, so its files were left as "
-                              "they are.")
+        return QStringLiteral(
+                   "The resource name \"%1\" cannot be used as a folder name, so its files were left as "
+                   "they are.")
             .arg(bareName);
     if (!QFileInfo(folder).isDir())
         return QStringLiteral("The folder of %1 was not found (%2), so nothing was done for it.")
@@ -228,22 +222,20 @@ QString runOne(const DataDir& dir, const QString& bareName, Action action, const
     const QString archiveFolder = dir.archiveFolder(bareName);
     Walk walk{bareName, out, RunLock(folder, lockTimeoutMs)};
     switch (action) {
-    case Action::Archive:
-        if (!QFileInfo(archiveFolder).isDir() && !QDir().mkdir(archiveFolder))
-            return QStringLiteral("Unable to create the folder %1, so the files of %2 were left as they are.")
-                .arg(native(archiveFolder), bareName);
-        archive(walk, folder, archiveFolder, dayFilesIn(folder), cutOff, today);
-        return {};
-    case Action::Delete:
-        deleteOld(walk, folder, dayFilesIn(folder), cutOff, today);
-        return {};
-    case Action::Restore: {
-        const QStringList archived = QFileInfo(archiveFolder).isDir() ? dayFilesIn(archiveFolder) : QStringList();
-        if (archived.isEmpty())
-            return notFoundMessage(bareName);
-        restore(walk, folder, archiveFolder, archived, cutOff, today);
-        return {};
-    }
+        case Action::Archive:
+            if (!QFileInfo(archiveFolder).isDir() && !QDir().mkdir(archiveFolder))
+                return QStringLiteral("Unable to create the folder %1, so the files of %2 were left as they are.")
+                    .arg(native(archiveFolder), bareName);
+            archive(walk, folder, archiveFolder, dayFilesIn(folder), cutOff, today);
+            return {};
+        case Action::Delete: deleteOld(walk, folder, dayFilesIn(folder), cutOff, today); return {};
+        case Action::Restore: {
+            const QStringList archived = QFileInfo(archiveFolder).isDir() ? dayFilesIn(archiveFolder) : QStringList();
+            if (archived.isEmpty())
+                return notFoundMessage(bareName);
+            restore(walk, folder, archiveFolder, archived, cutOff, today);
+            return {};
+        }
     }
     return {};
 }

@@ -57,8 +57,7 @@ constexpr int kNamedSkips = 5;
 // half second for a waiting save. When it cannot be had, the folder's files
 // that the action takes are left where they are and reported.
 [[nodiscard]] QString runOne(const DataDir& dir, const QString& bareName, Action action, const QDate& cutOff,
-                             const QDate& today, Outcome& out,
-                             int lockTimeoutMs = kWaitAsLongAsItTakes);
+                             const QDate& today, Outcome& out, int lockTimeoutMs = kWaitAsLongAsItTakes);
 
 // "Action complete", followed, when files were left where they were, by how
 // many and why, naming the first few.

@@ -1,7 +1,7 @@
 #include "days/DayAssembly.h"
 
-#include "school/Calendar.h"
 #include "core/DataDir.h"
+#include "school/Calendar.h"
 
 namespace kelvo {
 

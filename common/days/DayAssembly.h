@@ -18,7 +18,7 @@ class DataDir;
 struct DayBlock {
     QString label;
     double minutes = 0;
-    QString holder;          // empty when free
+    QString holder;  // empty when free
     QString activity;
     QString recurringLabel;  // set when a recurring entry holds the block on this date
     DayEntry fromFile;

@@ -20,7 +20,9 @@ struct DayEntry {
     QString activity;  // without its "?"
 
     bool isFree() const { return holder.isEmpty(); }
-    bool operator==(const DayEntry& o) const { return holder == o.holder && activity.trimmed() == o.activity.trimmed(); }
+    bool operator==(const DayEntry& o) const {
+        return holder == o.holder && activity.trimmed() == o.activity.trimmed();
+    }
 };
 
 namespace DayFile {

@@ -2,8 +2,8 @@
 
 #include <QByteArray>
 #include <QHash>
-#include <QSet>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -109,8 +109,8 @@ private:
     QString m_root;
     QString m_file;
     Entries m_entries;
-    Entries m_learnt;                            // read this time
-    QHash<QString, QSet<QString>> m_listed;      // folder key -> every name its listing gave
+    Entries m_learnt;                        // read this time
+    QHash<QString, QSet<QString>> m_listed;  // folder key -> every name its listing gave
     qint64 m_settleNs = 3000LL * 1000000;
 };
 

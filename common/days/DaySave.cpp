@@ -74,8 +74,9 @@ SaveOutcome save(const QString& path, const QList<SaveBlock>& blocks, const Keep
         // have changed, so the save starts again from the read.
         lock.release();
         if (attempt == kSaveAttempts) {
-            out.error = QStringLiteral("Unable to save %1: another workstation took over its lock while the save "
-                                       "was under way.")
+            out.error = QStringLiteral(
+                            "Unable to save %1: another workstation took over its lock while the save "
+                            "was under way.")
                             .arg(QDir::toNativeSeparators(path));
             return out;
         }

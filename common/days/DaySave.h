@@ -4,8 +4,8 @@
 #include <QList>
 #include <QString>
 
-#include "days/DayFile.h"
 #include "core/ShareLock.h"
+#include "days/DayFile.h"
 
 namespace kelvo {
 
@@ -15,17 +15,17 @@ namespace kelvo {
 // is written as the file holds it now. The file is locked for the moment of
 // the read and the write.
 struct SaveBlock {
-    DayEntry shown;     // what the day file held for the block when the day was shown
-    DayEntry onScreen;  // what the screen holds now
+    DayEntry shown;          // what the day file held for the block when the day was shown
+    DayEntry onScreen;       // what the screen holds now
     bool recurring = false;  // a recurring entry holds the block on this date: written free
 };
 
 struct SaveOutcome {
-    QString error;              // names the file; empty when the day was written
-    bool cancelled = false;     // the person stopped waiting for another workstation: nothing was written
-    QList<DayEntry> written;    // the day as the file now holds it
-    QList<int> conflicts;       // blocks whose change was not saved: another workstation changed them
-    qint64 lockWaitMs = 0;      // how long the save waited for another workstation's save
+    QString error;            // names the file; empty when the day was written
+    bool cancelled = false;   // the person stopped waiting for another workstation: nothing was written
+    QList<DayEntry> written;  // the day as the file now holds it
+    QList<int> conflicts;     // blocks whose change was not saved: another workstation changed them
+    qint64 lockWaitMs = 0;    // how long the save waited for another workstation's save
 };
 
 namespace DaySave {

@@ -7,9 +7,9 @@
 #include <algorithm>
 
 #include "core/DataDir.h"
+#include "core/TextFile.h"
 #include "days/DayFile.h"
 #include "days/DayIndex.h"
-#include "core/TextFile.h"
 
 namespace kelvo {
 
@@ -53,10 +53,13 @@ PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, cons
     for (const QString& name : bareNames)
         folders << dir.labFolder(name);
     DayIndex index(dir.root(), dir.dayIndexFile());
-    const QList<DayIndex::Folder> scanned = index.scan(folders, [&](const QString& file) {
-        const QDate d = DayFile::dateOf(file);
-        return d.isValid() && d >= from && d <= through;
-    }, trust);
+    const QList<DayIndex::Folder> scanned = index.scan(
+        folders,
+        [&](const QString& file) {
+            const QDate d = DayFile::dateOf(file);
+            return d.isValid() && d >= from && d <= through;
+        },
+        trust);
     index.save();
 
     PendingResult result;
@@ -103,8 +106,7 @@ PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, cons
         const QString folder = dir.labFolder(name);
         if (!folder.isEmpty() && !wanted.isEmpty()) {
             QList<QPair<QDate, QString>> inRange;
-            const QStringList files =
-                QDir(folder).entryList({QStringLiteral("*.sch")}, QDir::Files | QDir::Hidden);
+            const QStringList files = QDir(folder).entryList({QStringLiteral("*.sch")}, QDir::Files | QDir::Hidden);
             for (const QString& file : files) {
                 const QDate d = DayFile::dateOf(file);
                 if (d.isValid() && d >= from && d <= through)

@@ -31,8 +31,9 @@ struct PendingResult {
 // checked scan then confirms or corrects.
 enum class PendingTrust { Checked, Remembered };
 
-[[nodiscard]] PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, const QString& user, const QDate& from,
-                                        const QDate& through, PendingTrust trust = PendingTrust::Checked);
+[[nodiscard]] PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, const QString& user,
+                                        const QDate& from, const QDate& through,
+                                        PendingTrust trust = PendingTrust::Checked);
 
 // Whether this workstation remembers enough of the day files for a scan
 // that trusts its index to be quick and close to the truth.

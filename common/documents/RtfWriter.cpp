@@ -23,12 +23,9 @@ QByteArray fontClass(const QString& family) {
 
 QByteArray alignmentWord(Alignment a) {
     switch (a) {
-    case Alignment::Centre:
-        return "\\qc";
-    case Alignment::Right:
-        return "\\qr";
-    case Alignment::Left:
-        break;
+        case Alignment::Centre: return "\\qc";
+        case Alignment::Right: return "\\qr";
+        case Alignment::Left: break;
     }
     return "\\ql";
 }
@@ -55,8 +52,7 @@ public:
             // A semicolon ends a font's entry, so none may stand inside its name.
             QString name = m_fonts[i];
             name.remove(u';');
-            out += "{\\f" + QByteArray::number(i) + fontClass(m_fonts[i]) + "\\fcharset0 " + rtfEscaped(name) +
-                   ";}";
+            out += "{\\f" + QByteArray::number(i) + fontClass(m_fonts[i]) + "\\fcharset0 " + rtfEscaped(name) + ";}";
         }
         return out + "}";
     }
@@ -84,8 +80,8 @@ private:
 // Every run restates its whole style after \plain, so no run depends on the
 // one before it and a reader that drops a run keeps the rest right.
 QByteArray styleWords(const CharStyle& s, const Tables& t) {
-    QByteArray out = "\\plain\\f" + QByteArray::number(t.font(s.family)) + "\\fs" +
-                     QByteArray::number(qMax(1, s.points) * 2);
+    QByteArray out =
+        "\\plain\\f" + QByteArray::number(t.font(s.family)) + "\\fs" + QByteArray::number(qMax(1, s.points) * 2);
     if (s.bold)
         out += "\\b";
     if (s.italic)

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "school/Calendar.h"
-#include "resources/ResourceList.h"
 #include "core/Rounding.h"
+#include "resources/ResourceList.h"
+#include "school/Calendar.h"
 
 namespace kelvo {
 
@@ -15,8 +15,9 @@ namespace BlockWizardText {
 
 QString deleteQuestion(const QString& bareName) {
     return QStringLiteral("You are about to delete all recurring schedule information for ") + bareName +
-           QStringLiteral(". This will not affect other scheduled times. All recurring schedule info for this "
-                          "resource will be lost. Are you sure you wish to continue?");
+           QStringLiteral(
+               ". This will not affect other scheduled times. All recurring schedule info for this "
+               "resource will be lost. Are you sure you wish to continue?");
 }
 
 }  // namespace BlockWizardText
@@ -116,21 +117,18 @@ WizardOutcome BlockWizard::openStep2() {
         m_status = kRotating;
     } else {
         m_state = ScheduleState::Damaged;
-        m_status = QStringLiteral("The recurring schedule file of %1 has an unknown cycle kind \"%2\".")
-                       .arg(m_name, kind);
+        m_status =
+            QStringLiteral("The recurring schedule file of %1 has an unknown cycle kind \"%2\".").arg(m_name, kind);
     }
     return {WizardScreen::Step2, {}};
 }
 
 QList<Step2Action> BlockWizard::actions() const {
     switch (m_state) {
-    case ScheduleState::None:
-        return {Step2Action::SetupWeekly, Step2Action::SetupRotating};
-    case ScheduleState::Weekly:
-    case ScheduleState::Rotating:
-        return {Step2Action::Edit, Step2Action::Delete};
-    case ScheduleState::Damaged:
-        return {Step2Action::Delete};
+        case ScheduleState::None: return {Step2Action::SetupWeekly, Step2Action::SetupRotating};
+        case ScheduleState::Weekly:
+        case ScheduleState::Rotating: return {Step2Action::Edit, Step2Action::Delete};
+        case ScheduleState::Damaged: return {Step2Action::Delete};
     }
     return {};
 }
@@ -139,14 +137,11 @@ WizardOutcome BlockWizard::step2(Step2Action action) {
     if (!actions().contains(action))
         return {WizardScreen::Step2, {}};
     switch (action) {
-    case Step2Action::SetupWeekly:
-        return {WizardScreen::WeeklyEditor, {}};
-    case Step2Action::SetupRotating:
-        return {WizardScreen::Step3, {}};
-    case Step2Action::Edit:
-        return {m_state == ScheduleState::Weekly ? WizardScreen::WeeklyEditor : WizardScreen::RotatingEditor, {}};
-    case Step2Action::Delete:
-        break;
+        case Step2Action::SetupWeekly: return {WizardScreen::WeeklyEditor, {}};
+        case Step2Action::SetupRotating: return {WizardScreen::Step3, {}};
+        case Step2Action::Edit:
+            return {m_state == ScheduleState::Weekly ? WizardScreen::WeeklyEditor : WizardScreen::RotatingEditor, {}};
+        case Step2Action::Delete: break;
     }
     // A file another workstation removed meanwhile is gone as asked.
     const QString path = m_dir.recurringFile(m_name);

@@ -44,8 +44,8 @@ inline const QString kNoCalendar =
 inline const QString kNoSchoolYear = QStringLiteral(
     "The school calendar has no valid first and last day of the school year. Set the school year in the "
     "calendar before recurring schedules can be set.");
-inline const QString kInactiveDate = QStringLiteral(
-    "You have chosen a date that is inactive in the resource sheduler. Please choose an active date.");
+inline const QString kInactiveDate =
+    QStringLiteral("You have chosen a date that is inactive in the resource sheduler. Please choose an active date.");
 inline const QString kOutsideYear = QStringLiteral("Choose a date within the school year.");
 
 QString deleteQuestion(const QString& bareName);

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 
 #include "core/DataDir.h"
-#include "resources/ResourceList.h"
 #include "core/TextFile.h"
+#include "resources/ResourceList.h"
 
 namespace kelvo {
 

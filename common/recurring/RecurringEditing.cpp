@@ -7,10 +7,9 @@ namespace kelvo {
 namespace RecurringEditing {
 
 QString dayCaption(EditorKind kind, int dayType) {
-    static const QStringList weekdays = {QStringLiteral("Monday"),   QStringLiteral("Tuesday"),
-                                         QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
-                                         QStringLiteral("Friday"),   QStringLiteral("Saturday"),
-                                         QStringLiteral("Sunday")};
+    static const QStringList weekdays = {
+        QStringLiteral("Monday"), QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"), QStringLiteral("Thursday"),
+        QStringLiteral("Friday"), QStringLiteral("Saturday"), QStringLiteral("Sunday")};
     if (dayType < 0 || dayType >= weekdays.size())
         return {};
     if (kind == EditorKind::Weekly)
@@ -208,7 +207,8 @@ EditOutcome RecurringEditor::save(const RecurringRecord& before) {
             out.message = error + QStringLiteral("\nThe schedule shown is what the file holds.");
         } else {
             m_record = before;
-            out.message = error + u'\n' + readError + QStringLiteral("\nThe schedule shown is as it was before this change.");
+            out.message =
+                error + u'\n' + readError + QStringLiteral("\nThe schedule shown is as it was before this change.");
         }
     }
     out.changed = m_record.toBytes() != before.toBytes();

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "school/Calendar.h"
 #include "core/DataDir.h"
 #include "core/TextFile.h"
+#include "school/Calendar.h"
 
 namespace kelvo {
 
@@ -51,9 +51,7 @@ QString shown(const QString& path) {
 }  // namespace
 
 RecurringRecord::RecurringRecord()
-    : m_kind(kNoKind),
-      m_reserved1(kTextWidth, '\0'),
-      m_reserved2(kTextWidth, '\0'),
+    : m_kind(kNoKind), m_reserved1(kTextWidth, '\0'), m_reserved2(kTextWidth, '\0'),
       m_tables(kDayTables * kTableSize, '\0') {}
 
 QString RecurringRecord::kindTrimmed() const {

@@ -1,12 +1,12 @@
 #include "reports/ReadinessReport.h"
 
-#include "school/Calendar.h"
 #include "core/DataDir.h"
-#include "school/Policies.h"
-#include "recurring/RecurringEditing.h"
-#include "users/Roster.h"
-#include "school/Settings.h"
 #include "core/TextFile.h"
+#include "recurring/RecurringEditing.h"
+#include "school/Calendar.h"
+#include "school/Policies.h"
+#include "school/Settings.h"
+#include "users/Roster.h"
 
 namespace kelvo::ReadinessReport {
 
@@ -67,8 +67,7 @@ void recurringListing(ComposedDocument& doc, const Facts& f) {
 
 }  // namespace
 
-QString gather(const DataDir& dir, const QString& bareName, const QDate& firstDay, const QDate& lastDay,
-               Facts& out) {
+QString gather(const DataDir& dir, const QString& bareName, const QDate& firstDay, const QDate& lastDay, Facts& out) {
     out = Facts();
     out.resource = bareName;
     out.firstDay = firstDay;
@@ -81,7 +80,8 @@ QString gather(const DataDir& dir, const QString& bareName, const QDate& firstDa
     const SettingsValues values = Settings::derive(settings.lines, dir);
     out.schoolName = values.SchoolName;
     out.limitModeLine = Settings::line(settings.lines, SettingsLine::PendingLimitMode);
-    out.limit = Settings::roundToInt16(Settings::numericValue(Settings::line(settings.lines, SettingsLine::PendingLimit)));
+    out.limit =
+        Settings::roundToInt16(Settings::numericValue(Settings::line(settings.lines, SettingsLine::PendingLimit)));
     out.activityLine = Settings::line(settings.lines, SettingsLine::ActivityReporting);
 
     QStringList roster;
@@ -140,12 +140,9 @@ QString activityText(const Facts& f) {
         if (line.trimmed().compare(f.resource, Qt::CaseInsensitive) == 0)
             return QStringLiteral("Disabled");
     switch (Settings::activityModeOf(f.activityLine)) {
-    case Settings::ActivityMode::Required:
-        return QStringLiteral("Required Activity Reporting");
-    case Settings::ActivityMode::Voluntary:
-        return QStringLiteral("Activity Reporting Enabled (Voluntary)");
-    case Settings::ActivityMode::Off:
-        break;
+        case Settings::ActivityMode::Required: return QStringLiteral("Required Activity Reporting");
+        case Settings::ActivityMode::Voluntary: return QStringLiteral("Activity Reporting Enabled (Voluntary)");
+        case Settings::ActivityMode::Off: break;
     }
     return QStringLiteral("Disabled");
 }

@@ -24,8 +24,8 @@ struct Facts {
     QDate firstDay;  // invalid when no date is held
     QDate lastDay;
     int enrolledUsers = 0;
-    QString timeTypeLine;     // line 2 of the timetable as stored
-    QList<TimeBlock> blocks;  // empty when the timetable is not set up
+    QString timeTypeLine;       // line 2 of the timetable as stored
+    QList<TimeBlock> blocks;    // empty when the timetable is not set up
     RecurringRecord recurring;  // of kind "none" when the resource has no newblocked.res
     QString limitModeLine;      // settings line 6 as stored
     qint16 limit = 0;           // settings line 7 as the program reads it
@@ -39,8 +39,8 @@ struct Facts {
 // holds. A missing timetable reads as one not set up, a missing roster as no
 // users and a missing list as empty. Returns an error text naming the file
 // that could not be read, or empty.
-[[nodiscard]] QString gather(const DataDir& dir, const QString& bareName, const QDate& firstDay,
-                             const QDate& lastDay, Facts& out);
+[[nodiscard]] QString gather(const DataDir& dir, const QString& bareName, const QDate& firstDay, const QDate& lastDay,
+                             Facts& out);
 
 // The listed line of one recurring entry: the block's label followed by full
 // stops to 45 characters, its last 20 characters replaced by the entry's field.

@@ -2,10 +2,10 @@
 
 #include <QLocale>
 
-#include "school/Calendar.h"
 #include "core/DataDir.h"
 #include "days/DayFile.h"
 #include "reports/UsageStats.h"
+#include "school/Calendar.h"
 
 namespace kelvo::ScheduleDocument {
 

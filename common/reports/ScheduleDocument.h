@@ -4,8 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include "documents/ComposedDocument.h"
 #include "days/DayAssembly.h"
+#include "documents/ComposedDocument.h"
 
 namespace kelvo {
 

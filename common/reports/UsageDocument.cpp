@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "core/DataDir.h"
-#include "reports/ReportFormat.h"
 #include "documents/RtfWriter.h"
+#include "reports/ReportFormat.h"
 
 namespace kelvo::UsageDocument {
 
@@ -31,13 +31,9 @@ public:
     void userTotals();
 
 private:
-    void heading(const QString& text) {
-        m_doc.font(kTimes, 12).bold().underline().text(text);
-    }
+    void heading(const QString& text) { m_doc.font(kTimes, 12).bold().underline().text(text); }
     // Italics are for these notes only: the text after them is upright again.
-    void note(const QString& text) {
-        m_doc.italic().text(text).italic(false);
-    }
+    void note(const QString& text) { m_doc.italic().text(text).italic(false); }
 
     const UsageStats::Run& m_run;
     const QList<Resource>& m_ticked;
@@ -170,13 +166,13 @@ void Writer::userTotals() {
         label = label.size() < 25 ? label.leftJustified(25, u' ') : label.left(24) + u':';
         // With no time at all there is nothing to share out: every user has 0 %.
         const double share = all == 0 ? 0.0 : 100.0 * hours[u] / all;
-        const QString shown = share == 0 ? QStringLiteral(" (0%)")
-                                         : QStringLiteral(" (") + ReportFormat::oneDecimal(share) + QStringLiteral("%)");
+        const QString shown = share == 0
+                                  ? QStringLiteral(" (0%)")
+                                  : QStringLiteral(" (") + ReportFormat::oneDecimal(share) + QStringLiteral("%)");
         lines << label + ReportFormat::oneDecimal(hours[u]) + QStringLiteral(" hours") + shown;
     }
-    std::stable_sort(lines.begin(), lines.end(), [](const QString& a, const QString& b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     heading(QStringLiteral("Teacher Usage Totals:"));
     m_doc.newLine();
     for (const QString& line : lines)

@@ -26,8 +26,8 @@ struct Heading {
 
 // The document for the ticked resources, in their order, from a run that
 // gathered what the items need.
-ComposedDocument build(const UsageStats::Run& run, const QList<UsageReport::Resource>& ticked,
-                       UsageReport::Items items, const Heading& heading);
+ComposedDocument build(const UsageStats::Run& run, const QList<UsageReport::Resource>& ticked, UsageReport::Items items,
+                       const Heading& heading);
 
 // A resource's name as the comparison lines it up: shorter names get a colon
 // and blanks up to 19 characters, longer ones are cut to 17 and a colon, one

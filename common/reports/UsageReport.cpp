@@ -12,12 +12,12 @@ QList<Item> allItems() {
 
 QString caption(Item item) {
     switch (item) {
-    case Item::UsageComparison: return QStringLiteral("Usage Comparison of Selected Resources");
-    case Item::TotalHours: return QStringLiteral("Total Hours Used Per Resource");
-    case Item::UserTotals: return QStringLiteral("User Time Totals");
-    case Item::UsageVsCapacity: return QStringLiteral("Resource Usage Time vs Capacity");
-    case Item::ActivityByResource: return QStringLiteral("Activity Usage by Resource");
-    case Item::ActivityTotals: return QStringLiteral("Activity Usage Totals");
+        case Item::UsageComparison: return QStringLiteral("Usage Comparison of Selected Resources");
+        case Item::TotalHours: return QStringLiteral("Total Hours Used Per Resource");
+        case Item::UserTotals: return QStringLiteral("User Time Totals");
+        case Item::UsageVsCapacity: return QStringLiteral("Resource Usage Time vs Capacity");
+        case Item::ActivityByResource: return QStringLiteral("Activity Usage by Resource");
+        case Item::ActivityTotals: return QStringLiteral("Activity Usage Totals");
     }
     return {};
 }

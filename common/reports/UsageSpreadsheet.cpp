@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "core/DataDir.h"
-#include "reports/ReportFormat.h"
 #include "core/Rounding.h"
 #include "core/TextFile.h"
+#include "reports/ReportFormat.h"
 
 namespace kelvo::UsageSpreadsheet {
 
@@ -128,12 +128,12 @@ QString field(const QString& name) {
 
 Sheet build(const UsageStats::Run& run, const QList<Resource>& ticked, Item item) {
     switch (item) {
-    case Item::TotalHours: return {totalHours(run, ticked), {}};
-    case Item::UsageVsCapacity: return {usageVsCapacity(run, ticked), {}};
-    case Item::UsageComparison: return {usageComparison(run, ticked), {}};
-    case Item::UserTotals: return userTotals(run, ticked);
-    case Item::ActivityTotals: return activityTotals(run, ticked);
-    case Item::ActivityByResource: return activityByResource(run, ticked);
+        case Item::TotalHours: return {totalHours(run, ticked), {}};
+        case Item::UsageVsCapacity: return {usageVsCapacity(run, ticked), {}};
+        case Item::UsageComparison: return {usageComparison(run, ticked), {}};
+        case Item::UserTotals: return userTotals(run, ticked);
+        case Item::ActivityTotals: return activityTotals(run, ticked);
+        case Item::ActivityByResource: return activityByResource(run, ticked);
     }
     return {};
 }

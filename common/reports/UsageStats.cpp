@@ -7,11 +7,11 @@
 #include <cmath>
 #include <limits>
 
-#include "school/Calendar.h"
 #include "days/DayArchive.h"
 #include "days/DayFile.h"
 #include "days/DayIndex.h"
 #include "recurring/RecurringRecord.h"
+#include "school/Calendar.h"
 #include "school/Settings.h"
 
 namespace kelvo::UsageStats {
@@ -28,7 +28,8 @@ int integerPart(const QString& text) {
 }
 
 qint32 toInt32(qint64 v) {
-    return static_cast<qint32>(std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
+    return static_cast<qint32>(
+        std::clamp<qint64>(v, std::numeric_limits<qint32>::min(), std::numeric_limits<qint32>::max()));
 }
 
 // Minutes to the nearest whole hour, an exact half going to the even hour.
@@ -131,40 +132,40 @@ Outcome summarize(const Timetable& t, TimetableSummary& out) {
         return Outcome::timeTypeNotSet();
     out.type = t.type;
     switch (t.type) {
-    case TimeType::Times: {
-        out.blockLength = integerPart(t.length);
-        if (out.blockLength < 1)
-            return Outcome::timeTypeNotSet();
-        const int day = std::max(0, *ClockText::parseMinutes(t.end) - *ClockText::parseMinutes(t.start));
-        out.dayCapacity = day / 60;
-        // One block per start time before the day end; the last may be cut short.
-        out.blockCount = (day + out.blockLength - 1) / out.blockLength;
-        break;
-    }
-    case TimeType::Periods: {
-        // Periods of no length still lay out a day, as the schedule screen,
-        // printing and the monitor show it: it offers and counts no time.
-        out.blockLength = std::max(0, integerPart(t.length));
-        const int n = std::max(0, integerPart(t.end) - integerPart(t.start) + 1);
-        out.dayCapacity = qint64(out.blockLength) * n / 60;
-        out.blockCount = n;
-        break;
-    }
-    case TimeType::Custom: {
-        qint64 total = 0;
-        for (const CustomBlock& b : t.custom) {
-            // An empty length line is no block: the lengths after it move up a position.
-            if (b.length.isEmpty())
-                continue;
-            const int minutes = std::max(0, integerPart(b.length));
-            out.customLengths.append(minutes);
-            total += minutes;
+        case TimeType::Times: {
+            out.blockLength = integerPart(t.length);
+            if (out.blockLength < 1)
+                return Outcome::timeTypeNotSet();
+            const int day = std::max(0, *ClockText::parseMinutes(t.end) - *ClockText::parseMinutes(t.start));
+            out.dayCapacity = day / 60;
+            // One block per start time before the day end; the last may be cut short.
+            out.blockCount = (day + out.blockLength - 1) / out.blockLength;
+            break;
         }
-        out.dayCapacity = total / 60;
-        out.blockCount = int(out.customLengths.size());
-        break;
-    }
-    case TimeType::NotSet: return Outcome::timeTypeNotSet();
+        case TimeType::Periods: {
+            // Periods of no length still lay out a day, as the schedule screen,
+            // printing and the monitor show it: it offers and counts no time.
+            out.blockLength = std::max(0, integerPart(t.length));
+            const int n = std::max(0, integerPart(t.end) - integerPart(t.start) + 1);
+            out.dayCapacity = qint64(out.blockLength) * n / 60;
+            out.blockCount = n;
+            break;
+        }
+        case TimeType::Custom: {
+            qint64 total = 0;
+            for (const CustomBlock& b : t.custom) {
+                // An empty length line is no block: the lengths after it move up a position.
+                if (b.length.isEmpty())
+                    continue;
+                const int minutes = std::max(0, integerPart(b.length));
+                out.customLengths.append(minutes);
+                total += minutes;
+            }
+            out.dayCapacity = total / 60;
+            out.blockCount = int(out.customLengths.size());
+            break;
+        }
+        case TimeType::NotSet: return Outcome::timeTypeNotSet();
     }
     return {};
 }

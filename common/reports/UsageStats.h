@@ -11,12 +11,11 @@
 #include <memory>
 
 #include "core/DataDir.h"
-#include "days/DayIndex.h"
 #include "core/TextFile.h"
+#include "days/DayIndex.h"
 #include "resources/Timetable.h"
 
 namespace kelvo {
-
 
 // The usage statistics behind the reports: how much time each resource had
 // scheduled over a range of dates, what it offered, and how the scheduled time
@@ -146,7 +145,7 @@ private:
     QList<qint32> m_resourceHours;
     QList<qint32> m_capacity;
     QStringList m_activityNames{kBlockScheduledTime};
-    QHash<QString, int> m_activityIndex;  // folded name -> index, index 0 never looked up
+    QHash<QString, int> m_activityIndex;   // folded name -> index, index 0 never looked up
     QList<QList<qint32>> m_activityHours;  // [position][activity]
     QStringList m_userNames;
     QHash<QString, int> m_userIndex;

@@ -5,8 +5,8 @@
 #include <QList>
 
 #include "core/DataDir.h"
-#include "resources/ResourceList.h"
 #include "core/TextFile.h"
+#include "resources/ResourceList.h"
 #include "resources/Timetable.h"
 
 namespace kelvo::ResourceSetup {
@@ -39,8 +39,9 @@ QString folderInTheWay(const QString& folder) {
 }
 
 QString namesNoFolder(const QString& entry) {
-    return QStringLiteral("The entry %1 does not name a resource folder inside the labs folder, so it cannot be "
-                          "changed here. Nothing was changed.")
+    return QStringLiteral(
+               "The entry %1 does not name a resource folder inside the labs folder, so it cannot be "
+               "changed here. Nothing was changed.")
         .arg(entry);
 }
 
@@ -56,8 +57,7 @@ struct ListRewrite {
     QStringList after;
 };
 
-QString planExclusions(const DataDir& dir, const QString& oldName, const QString& newName,
-                       QList<ListRewrite>& plan) {
+QString planExclusions(const DataDir& dir, const QString& oldName, const QString& newName, QList<ListRewrite>& plan) {
     for (const QString& path : {dir.pendingExclusions(), dir.usageExclusions()}) {
         const ReadResult r = readLines(path);
         if (r.missing)
@@ -97,8 +97,9 @@ QString writeExclusions(const QList<ListRewrite>& plan) {
 QString moveBack(const QString& moved, const QString& original) {
     if (QDir().rename(moved, original))
         return {};
-    return QStringLiteral("\nThe folder %1 was already moved to %2 and could not be moved back. Please rename it "
-                          "back to %1.")
+    return QStringLiteral(
+               "\nThe folder %1 was already moved to %2 and could not be moved back. Please rename it "
+               "back to %1.")
         .arg(shown(original), shown(moved));
 }
 
@@ -165,8 +166,9 @@ Outcome add(const DataDir& dir, QStringList& entries, const QString& typed) {
         error = ResourceList::write(dir, next);
     if (!error.isEmpty()) {
         if (!QDir(folder).removeRecursively())
-            error += QStringLiteral("\nThe folder %1 was already made and could not be removed again. Please delete "
-                                    "it.")
+            error += QStringLiteral(
+                         "\nThe folder %1 was already made and could not be removed again. Please delete "
+                         "it.")
                          .arg(shown(folder));
         return {error};
     }
@@ -202,8 +204,8 @@ Outcome rename(const DataDir& dir, QStringList& entries, int index, const QStrin
     if (!error.isEmpty())
         return {error};
     if (!sameFolder && !QDir().rename(from, to))
-        return {QStringLiteral("Unable to rename the folder %1 to %2. Nothing was changed.")
-                    .arg(shown(from), shown(to))};
+        return {
+            QStringLiteral("Unable to rename the folder %1 to %2. Nothing was changed.").arg(shown(from), shown(to))};
     const auto undoFolder = [&]() -> QString { return sameFolder ? QString() : moveBack(to, from); };
     error = writeExclusions(plan);
     if (!error.isEmpty())
@@ -252,8 +254,9 @@ Outcome remove(const DataDir& dir, QStringList& entries, int index) {
         return out;
     }
     if (!QDir(aside).removeRecursively())
-        out.error = QStringLiteral("The resource %1 was removed, but its folder could not be deleted completely. "
-                                   "Please delete the folder %2.")
+        out.error = QStringLiteral(
+                        "The resource %1 was removed, but its folder could not be deleted completely. "
+                        "Please delete the folder %2.")
                         .arg(name, shown(aside));
     return out;
 }

@@ -8,8 +8,8 @@
 #include <cmath>
 
 #include "core/DataDir.h"
-#include "school/Settings.h"
 #include "core/TextFile.h"
+#include "school/Settings.h"
 
 namespace kelvo {
 
@@ -32,8 +32,7 @@ QString unsafeName(const QString& bareName) {
 }
 
 bool listed(const QList<TimetableFile::FileLines>& files, const QString& path) {
-    return std::any_of(files.cbegin(), files.cend(),
-                       [&](const TimetableFile::FileLines& f) { return f.path == path; });
+    return std::any_of(files.cbegin(), files.cend(), [&](const TimetableFile::FileLines& f) { return f.path == path; });
 }
 
 }  // namespace
@@ -42,10 +41,10 @@ namespace TimetableFile {
 
 QString typeText(TimeType type) {
     switch (type) {
-    case TimeType::Times: return QStringLiteral("Times");
-    case TimeType::Periods: return QStringLiteral("Periods");
-    case TimeType::Custom: return QStringLiteral("Custom");
-    case TimeType::NotSet: break;
+        case TimeType::Times: return QStringLiteral("Times");
+        case TimeType::Periods: return QStringLiteral("Periods");
+        case TimeType::Custom: return QStringLiteral("Custom");
+        case TimeType::NotSet: break;
     }
     return kFillerLine;
 }
@@ -205,8 +204,7 @@ QString writeAll(const QList<FileLines>& files) {
 namespace ClockText {
 
 std::optional<int> parseMinutes(const QString& text) {
-    static const QRegularExpression re(
-        QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?\\s*$"));
+    static const QRegularExpression re(QStringLiteral("^\\s*(\\d{1,2}):(\\d{2})(?::(\\d{2}))?\\s*([AaPp][Mm])?\\s*$"));
     const auto m = re.match(text);
     if (!m.hasMatch())
         return std::nullopt;
@@ -262,36 +260,36 @@ QList<TimeBlock> periodBlocks(double first, double last, double length) {
 std::optional<QList<TimeBlock>> timeBlocks(const Timetable& t) {
     using TimetableFile::isUnset;
     switch (t.type) {
-    case TimeType::Times: {
-        const double length = Settings::numericValue(t.length);
-        const auto start = ClockText::parseMinutes(t.start);
-        const auto end = ClockText::parseMinutes(t.end);
-        if (isUnset(t.length) || !start || !end || length < 1 || !std::isfinite(length))
-            return std::nullopt;
-        // A block longer than a day gives the one block a day can hold; capping
-        // it first keeps a damaged length from overflowing the whole minutes.
-        constexpr double kDayMinutes = 24 * 60;
-        return timeRangeBlocks(*start, *end, static_cast<int>(std::nearbyint(std::min(length, kDayMinutes))));
-    }
-    case TimeType::Periods: {
-        if (isUnset(t.start) || isUnset(t.end))
-            return std::nullopt;
-        const double first = Settings::numericValue(t.start);
-        const double last = Settings::numericValue(t.end);
-        if (!std::isfinite(first) || !std::isfinite(last) || last - first >= kMaxBlocks)
-            return std::nullopt;
-        return periodBlocks(first, last, Settings::numericValue(t.length));
-    }
-    case TimeType::Custom: {
-        QList<TimeBlock> blocks;
-        for (const CustomBlock& b : t.custom) {
-            if (blocks.size() >= kMaxBlocks)
-                break;
-            blocks.append({b.label, Settings::numericValue(b.length)});
+        case TimeType::Times: {
+            const double length = Settings::numericValue(t.length);
+            const auto start = ClockText::parseMinutes(t.start);
+            const auto end = ClockText::parseMinutes(t.end);
+            if (isUnset(t.length) || !start || !end || length < 1 || !std::isfinite(length))
+                return std::nullopt;
+            // A block longer than a day gives the one block a day can hold; capping
+            // it first keeps a damaged length from overflowing the whole minutes.
+            constexpr double kDayMinutes = 24 * 60;
+            return timeRangeBlocks(*start, *end, static_cast<int>(std::nearbyint(std::min(length, kDayMinutes))));
         }
-        return blocks;
-    }
-    case TimeType::NotSet: break;
+        case TimeType::Periods: {
+            if (isUnset(t.start) || isUnset(t.end))
+                return std::nullopt;
+            const double first = Settings::numericValue(t.start);
+            const double last = Settings::numericValue(t.end);
+            if (!std::isfinite(first) || !std::isfinite(last) || last - first >= kMaxBlocks)
+                return std::nullopt;
+            return periodBlocks(first, last, Settings::numericValue(t.length));
+        }
+        case TimeType::Custom: {
+            QList<TimeBlock> blocks;
+            for (const CustomBlock& b : t.custom) {
+                if (blocks.size() >= kMaxBlocks)
+                    break;
+                blocks.append({b.label, Settings::numericValue(b.length)});
+            }
+            return blocks;
+        }
+        case TimeType::NotSet: break;
     }
     return std::nullopt;
 }

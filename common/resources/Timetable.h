@@ -20,7 +20,6 @@ class DataDir;
 // "----------" stands where no value is stored; a value beginning "--" is not set.
 enum class TimeType { NotSet, Times, Periods, Custom };
 
-
 struct CustomBlock {
     QString label;
     QString length;  // minutes, as typed

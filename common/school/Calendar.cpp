@@ -123,8 +123,9 @@ QString loadOrCreateSchoolYear(const DataDir& dir, const QDate& today, SchoolYea
     // A damaged calendar is said to be damaged and left as it is: replacing it
     // by a fresh one would lose every inactive date the school entered.
     if (!year.first.isValid() || !year.last.isValid())
-        return QStringLiteral("The school calendar %1 is damaged: its first two lines must be the first and last "
-                              "day of the school year (month/day/year). Set them again on the calendar screen.")
+        return QStringLiteral(
+                   "The school calendar %1 is damaged: its first two lines must be the first and last "
+                   "day of the school year (month/day/year). Set them again on the calendar screen.")
             .arg(QDir::toNativeSeparators(dir.calendarFile()));
     return {};
 }

@@ -15,7 +15,6 @@ class DataDir;
 // has been stored yet.
 namespace Calendar {
 
-
 // "M/D/YYYY" with one- or two-digit month and day; an invalid date otherwise.
 QDate parseDate(const QString& text);
 
@@ -46,7 +45,8 @@ struct CalendarData {
 [[nodiscard]] QString read(const DataDir& dir, CalendarData& out, bool* missing = nullptr);
 
 // Line 1 the first day, line 2 the last day, five filler lines, then the dates.
-[[nodiscard]] QString write(const DataDir& dir, const QDate& first, const QDate& last, const QStringList& inactiveTexts);
+[[nodiscard]] QString write(const DataDir& dir, const QDate& first, const QDate& last,
+                            const QStringList& inactiveTexts);
 
 // The day type of a date in a resource's cycle: 0 (Monday) to 6 (Sunday) for
 // "week"; 0 to length - 1 for "rotating", counted from the first rotation day

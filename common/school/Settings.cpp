@@ -26,36 +26,27 @@ const QString kActivityRequired = QStringLiteral("req use");
 
 QString token(PasswordMode mode) {
     switch (mode) {
-    case PasswordMode::Required:
-        return kPassRequired;
-    case PasswordMode::Global:
-        return kPassGlobal;
-    case PasswordMode::None:
-        break;
+        case PasswordMode::Required: return kPassRequired;
+        case PasswordMode::Global: return kPassGlobal;
+        case PasswordMode::None: break;
     }
     return kPassNone;
 }
 
 QString token(LimitMode mode) {
     switch (mode) {
-    case LimitMode::PerResource:
-        return kLimitPerResource;
-    case LimitMode::Total:
-        return kLimitTotal;
-    case LimitMode::None:
-        break;
+        case LimitMode::PerResource: return kLimitPerResource;
+        case LimitMode::Total: return kLimitTotal;
+        case LimitMode::None: break;
     }
     return kLimitNone;
 }
 
 QString token(ActivityMode mode) {
     switch (mode) {
-    case ActivityMode::Voluntary:
-        return kActivityVoluntary;
-    case ActivityMode::Required:
-        return kActivityRequired;
-    case ActivityMode::Off:
-        break;
+        case ActivityMode::Voluntary: return kActivityVoluntary;
+        case ActivityMode::Required: return kActivityRequired;
+        case ActivityMode::Off: break;
     }
     return kActivityOff;
 }

@@ -4,10 +4,10 @@
 #include <QFile>
 
 #include "core/DataDir.h"
-#include "users/InstallationSettings.h"
-#include "users/PasswordRecord.h"
 #include "core/ShareLock.h"
 #include "core/TextFile.h"
+#include "users/InstallationSettings.h"
+#include "users/PasswordRecord.h"
 
 namespace kelvo::Roster {
 
@@ -222,8 +222,9 @@ QString saveUsers(const DataDir& dir, const QStringList& rosterLines, const QStr
         // When the old store cannot be put back, the journal stays: the next
         // program to read the users finishes the save once it can write.
         if (const QString undo = writeLines(dir.passwordStore(), oldStore.lines); !undo.isEmpty())
-            err += QStringLiteral("\nThe password store was already written and could not be put back as it was: "
-                                  "%1\nUntil the users are saved again, a user may have another user's password.")
+            err += QStringLiteral(
+                       "\nThe password store was already written and could not be put back as it was: "
+                       "%1\nUntil the users are saved again, a user may have another user's password.")
                        .arg(undo);
         else
             QFile::remove(journalPath(dir));

@@ -50,8 +50,8 @@ QString recordFor(const QStringList& storeLines, int line, const InstallationSet
 
 // Verifies a typed password for roster line n against the store as it is on disk.
 // A store that cannot be read verifies nothing; the error says why.
-[[nodiscard]] bool verifyPassword(const DataDir& dir, const InstallationSettings& install, int line, const QString& typed,
-                                  QString* error = nullptr);
+[[nodiscard]] bool verifyPassword(const DataDir& dir, const InstallationSettings& install, int line,
+                                  const QString& typed, QString* error = nullptr);
 
 [[nodiscard]] QString setPassword(const DataDir& dir, const InstallationSettings& install, int line,
                                   const QString& password);

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "core/DataDir.h"
-#include "days/DayFile.h"
-#include "days/DayIndex.h"
 #include "core/FolderWork.h"
 #include "core/ShareFile.h"
 #include "core/TextFile.h"
+#include "days/DayFile.h"
+#include "days/DayIndex.h"
 
 namespace kelvo::UserRewrite {
 
@@ -45,9 +45,8 @@ Scan scan(const QString& path, const QString& name, const QByteArray& encoded, Q
         const QFileInfo info(path);
         if (!info.exists())
             return Scan::Absent;  // archived or deleted since the folder was listed
-        error = info.isDir()
-                    ? QStringLiteral("Unable to read %1: a folder stands where the file should be.").arg(shown)
-                    : QStringLiteral("Unable to read %1: %2").arg(shown, f.errorString());
+        error = info.isDir() ? QStringLiteral("Unable to read %1: a folder stands where the file should be.").arg(shown)
+                             : QStringLiteral("Unable to read %1: %2").arg(shown, f.errorString());
         return Scan::Failed;
     }
     const QByteArray bytes = f.readAll();
@@ -216,8 +215,8 @@ Result rewrite(const DataDir& dir, const QString& name, const Change& change, co
         const QDir folder(labs.filePath(folders[fi]));
         // Folders are listed too: one standing where a day file should be is
         // reported, since no save of that day can succeed either.
-        const QStringList files = folder.entryList({QStringLiteral("*.sch")},
-                                                   QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+        const QStringList files =
+            folder.entryList({QStringLiteral("*.sch")}, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
         ++result.folders;
         for (int i = 0; i < files.size(); ++i) {
             if (progress)

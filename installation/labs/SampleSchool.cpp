@@ -5,8 +5,8 @@
 #include <QStringList>
 
 #include "core/DataDir.h"
-#include "recurring/RecurringRecord.h"
 #include "core/TextFile.h"
+#include "recurring/RecurringRecord.h"
 #include "resources/Timetable.h"
 
 namespace kelvo {
@@ -111,9 +111,9 @@ QString writeSampleSchool(const DataDir& dir, const QDate& today) {
         entries.append(r.entry);
     }
     // The rotation starts on the Monday of the current week.
-    const QList<SampleRecurring> recurring{{QStringLiteral("Computer Lab 1"), weeklySample()},
-                                           {QStringLiteral("Computer Lab 2"),
-                                            rotatingSample(today.addDays(1 - today.dayOfWeek()))}};
+    const QList<SampleRecurring> recurring{
+        {QStringLiteral("Computer Lab 1"), weeklySample()},
+        {QStringLiteral("Computer Lab 2"), rotatingSample(today.addDays(1 - today.dayOfWeek()))}};
     for (const SampleRecurring& r : recurring) {
         if (QFileInfo::exists(dir.recurringFile(r.bareName)))
             continue;

@@ -4,13 +4,14 @@
 #include <QDate>
 #include <QTextStream>
 
+#include "SampleSchool.h"
 #include "core/DataDir.h"
 #include "core/Platform.h"
-#include "SampleSchool.h"
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const QString error = kelvo::writeSampleSchool(kelvo::DataDir(QCoreApplication::applicationDirPath()), kelvo::SystemClock().today());
+    const QString error =
+        kelvo::writeSampleSchool(kelvo::DataDir(QCoreApplication::applicationDirPath()), kelvo::SystemClock().today());
     if (!error.isEmpty()) {
         QTextStream(stderr) << error << Qt::endl;
         return 1;

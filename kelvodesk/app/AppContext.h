@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/DataDir.h"
-#include "users/InstallationSettings.h"
-#include "core/Platform.h"
 #include "ProgramState.h"
+#include "core/DataDir.h"
+#include "core/Platform.h"
+#include "users/InstallationSettings.h"
 
 namespace kelvo {
 

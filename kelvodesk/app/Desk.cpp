@@ -5,7 +5,6 @@
 
 #include <algorithm>
 
-#include "days/DayIndex.h"
 #include "Main.h"
 #include "Manage.h"
 #include "PrintSchedulesForm.h"
@@ -20,6 +19,7 @@
 #include "SetupTimesForm.h"
 #include "SetupUserForm.h"
 #include "Title.h"
+#include "days/DayIndex.h"
 #include "frmArchive.h"
 
 namespace kelvo {
@@ -51,20 +51,19 @@ void Desk::showSignIn() {
 
 bool Desk::isAvailable(Screen screen) const {
     switch (screen) {
-    case Screen::SignIn:
-    case Screen::Schedule:
-    case Screen::Management:
-    case Screen::SchoolInfo:
-    case Screen::Calendar:
-    case Screen::SetupUsers:
-    case Screen::SetupResources:
-    case Screen::EditTimetables:
-    case Screen::RecurringTimes:
-    case Screen::Archive:
-    case Screen::ReadinessCheck:
-    case Screen::PrintSchedules:
-    case Screen::UsageReports:
-        return true;
+        case Screen::SignIn:
+        case Screen::Schedule:
+        case Screen::Management:
+        case Screen::SchoolInfo:
+        case Screen::Calendar:
+        case Screen::SetupUsers:
+        case Screen::SetupResources:
+        case Screen::EditTimetables:
+        case Screen::RecurringTimes:
+        case Screen::Archive:
+        case Screen::ReadinessCheck:
+        case Screen::PrintSchedules:
+        case Screen::UsageReports: return true;
     }
     return false;
 }
@@ -80,97 +79,90 @@ void Desk::replace(QWidget* from, QWidget* screen) {
 template <typename Form>
 void Desk::showSetupScreen(Form* form, QWidget* from) {
     // The management screen comes back, created anew, when the screen closes.
-    connect(form, &Form::finished, this, [this] { open(Screen::Management, nullptr); }, Qt::QueuedConnection);
+    connect(
+        form, &Form::finished, this, [this] { open(Screen::Management, nullptr); }, Qt::QueuedConnection);
     replace(from, form);
 }
 
 void Desk::open(Screen screen, QWidget* from) {
     switch (screen) {
-    case Screen::SignIn:
-        if (from)
-            from->close();
-        showSignIn();
-        return;
-    case Screen::Schedule: {
-        auto* main = new Main(m_ctx);
-        if (!main->open()) {
-            // The screen has said why and ended the program.
-            delete main;
+        case Screen::SignIn:
+            if (from)
+                from->close();
+            showSignIn();
+            return;
+        case Screen::Schedule: {
+            auto* main = new Main(m_ctx);
+            if (!main->open()) {
+                // The screen has said why and ended the program.
+                delete main;
+                return;
+            }
+            connect(
+                main, &Main::finished, this, [this] { open(Screen::SignIn, nullptr); }, Qt::QueuedConnection);
+            replace(from, main);
+            // The pending scan runs once the screen is on view.
+            QTimer::singleShot(0, main, &Main::afterShown);
             return;
         }
-        connect(main, &Main::finished, this, [this] { open(Screen::SignIn, nullptr); }, Qt::QueuedConnection);
-        replace(from, main);
-        // The pending scan runs once the screen is on view.
-        QTimer::singleShot(0, main, &Main::afterShown);
-        return;
-    }
-    case Screen::Management:
-        replace(from, new Manage(m_ctx, *this));
-        return;
-    case Screen::SchoolInfo:
-        showSetupScreen(new SchoolInfoForm(m_ctx), from);
-        return;
-    case Screen::Calendar:
-        showSetupScreen(new SetupCalendarForm(m_ctx), from);
-        return;
-    case Screen::SetupUsers:
-        showSetupScreen(new SetupUserForm(m_ctx), from);
-        return;
-    case Screen::SetupResources:
-        showSetupScreen(new SetupLabsForm(m_ctx), from);
-        return;
-    case Screen::EditTimetables: {
-        auto* form = new SetupTimesForm(m_ctx);
-        if (!form->opened()) {
-            // No resources: the editor said so and gives way at once.
-            delete form;
+        case Screen::Management: replace(from, new Manage(m_ctx, *this)); return;
+        case Screen::SchoolInfo: showSetupScreen(new SchoolInfoForm(m_ctx), from); return;
+        case Screen::Calendar: showSetupScreen(new SetupCalendarForm(m_ctx), from); return;
+        case Screen::SetupUsers: showSetupScreen(new SetupUserForm(m_ctx), from); return;
+        case Screen::SetupResources: showSetupScreen(new SetupLabsForm(m_ctx), from); return;
+        case Screen::EditTimetables: {
+            auto* form = new SetupTimesForm(m_ctx);
+            if (!form->opened()) {
+                // No resources: the editor said so and gives way at once.
+                delete form;
+                return;
+            }
+            showSetupScreen(form, from);
             return;
         }
-        showSetupScreen(form, from);
-        return;
-    }
-    case Screen::Archive: {
-        // Modal over the management screen, which stays open beneath it.
-        frmArchive form(m_ctx, from);
-        if (form.opened())
-            form.exec();
-        return;
-    }
-    case Screen::RecurringTimes: {
-        auto* flow = new RecurringFlow(m_ctx, recurringEditors(m_ctx), this);
-        connect(flow, &RecurringFlow::shown, this, [this](QWidget* screen) { m_current = screen; });
-        connect(
-            flow, &RecurringFlow::finished, this,
-            [this, flow] {
-                flow->deleteLater();
-                open(Screen::Management, nullptr);
-            },
-            Qt::QueuedConnection);
-        if (!flow->start(from)) {
-            // No resources: the wizard said so and the management screen stays.
-            delete flow;
+        case Screen::Archive: {
+            // Modal over the management screen, which stays open beneath it.
+            frmArchive form(m_ctx, from);
+            if (form.opened())
+                form.exec();
+            return;
         }
-        return;
-    }
-    case Screen::UsageReports: {
-        auto* form = new ReportForm(m_ctx);
-        // The sign-in screen comes back, created anew, when the report screen closes.
-        connect(form, &ReportForm::finished, this, [this] { open(Screen::SignIn, nullptr); }, Qt::QueuedConnection);
-        replace(from, form);
-        return;
-    }
-    case Screen::ReadinessCheck:
-        // With no resources it says so and closes at once, which brings the
-        // management screen back.
-        showSetupScreen(new ReadyCheck(m_ctx), from);
-        return;
-    case Screen::PrintSchedules: {
-        // Modal over the sign-in screen, which stays open beneath it.
-        PrintSchedulesForm form(m_ctx, m_printer, from);
-        if (form.opened())
-            form.exec();
-        return;
-    }
+        case Screen::RecurringTimes: {
+            auto* flow = new RecurringFlow(m_ctx, recurringEditors(m_ctx), this);
+            connect(flow, &RecurringFlow::shown, this, [this](QWidget* screen) { m_current = screen; });
+            connect(
+                flow, &RecurringFlow::finished, this,
+                [this, flow] {
+                    flow->deleteLater();
+                    open(Screen::Management, nullptr);
+                },
+                Qt::QueuedConnection);
+            if (!flow->start(from)) {
+                // No resources: the wizard said so and the management screen stays.
+                delete flow;
+            }
+            return;
+        }
+        case Screen::UsageReports: {
+            auto* form = new ReportForm(m_ctx);
+            // The sign-in screen comes back, created anew, when the report screen closes.
+            connect(
+                form, &ReportForm::finished, this, [this] { open(Screen::SignIn, nullptr); }, Qt::QueuedConnection);
+            replace(from, form);
+            return;
+        }
+        case Screen::ReadinessCheck:
+            // With no resources it says so and closes at once, which brings the
+            // management screen back.
+            showSetupScreen(new ReadyCheck(m_ctx), from);
+            return;
+        case Screen::PrintSchedules: {
+            // Modal over the sign-in screen, which stays open beneath it.
+            PrintSchedulesForm form(m_ctx, m_printer, from);
+            if (form.opened())
+                form.exec();
+            return;
+        }
     }
 }
 

@@ -6,17 +6,17 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyleOptionFocusRect>
 #include <QStylePainter>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <functional>
 #include <utility>
@@ -68,15 +68,14 @@ protected:
     }
     void keyPressEvent(QKeyEvent* event) override {
         switch (event->key()) {
-        case Qt::Key_Space:
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Select:
-            m_chosen();
-            event->accept();
-            return;
-        default:
-            QLabel::keyPressEvent(event);
+            case Qt::Key_Space:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Select:
+                m_chosen();
+                event->accept();
+                return;
+            default: QLabel::keyPressEvent(event);
         }
     }
     void paintEvent(QPaintEvent* event) override {
@@ -283,10 +282,10 @@ void RecurringEditorScreen::buildScreen() {
 
 QGroupBox* RecurringEditorScreen::buildDayFrame() {
     const EditorKind kind = m_editor.kind();
-    auto* frame = named(new QGroupBox(kind == EditorKind::Weekly ? QStringLiteral("Day of Week:")
-                                                                  : QStringLiteral("Rotating Schedule:"),
-                                      this),
-                        "Frame1");
+    auto* frame = named(
+        new QGroupBox(
+            kind == EditorKind::Weekly ? QStringLiteral("Day of Week:") : QStringLiteral("Rotating Schedule:"), this),
+        "Frame1");
     auto* days = new QHBoxLayout;
     days->setSpacing(12);
     for (int k = 0; k < RecurringRecord::kDayTables; ++k) {

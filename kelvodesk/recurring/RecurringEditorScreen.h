@@ -2,8 +2,8 @@
 
 #include <QList>
 
-#include "recurring/RecurringEditing.h"
 #include "ScreenBase.h"
+#include "recurring/RecurringEditing.h"
 
 class QDateEdit;
 class QFrame;

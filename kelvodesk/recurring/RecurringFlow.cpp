@@ -40,38 +40,30 @@ void RecurringFlow::follow(const WizardOutcome& result) {
     if (m_ended || result.next == m_at)
         return;
     switch (result.next) {
-    case WizardScreen::ManagementMenu:
-        end();
-        return;
-    case WizardScreen::Step1:
-        // No step leads back to the first; should one, it starts afresh.
-        if (const WizardOutcome opened = m_wizard.openStep1(); opened.next != WizardScreen::Step1) {
-            follow(opened);
+        case WizardScreen::ManagementMenu: end(); return;
+        case WizardScreen::Step1:
+            // No step leads back to the first; should one, it starts afresh.
+            if (const WizardOutcome opened = m_wizard.openStep1(); opened.next != WizardScreen::Step1) {
+                follow(opened);
+                return;
+            }
+            show(new frmBlockWizard1(m_wizard));
             return;
-        }
-        show(new frmBlockWizard1(m_wizard));
-        return;
-    case WizardScreen::Step2:
-        (void)m_wizard.openStep2();  // always opens: an unreadable file is shown as such
-        show(new frmBlockWizard2(m_wizard, m_ctx.prompter));
-        return;
-    case WizardScreen::Step3:
-        show(new frmBlockWizard3(m_wizard));
-        return;
-    case WizardScreen::Step4:
-        if (const WizardOutcome opened = m_wizard.openStep4(m_ctx.clock.today());
-            opened.next != WizardScreen::Step4) {
-            follow(opened);
+        case WizardScreen::Step2:
+            (void)m_wizard.openStep2();  // always opens: an unreadable file is shown as such
+            show(new frmBlockWizard2(m_wizard, m_ctx.prompter));
             return;
-        }
-        show(new frmBlockWizard4(m_wizard));
-        return;
-    case WizardScreen::WeeklyEditor:
-        openEditor(EditorKind::Weekly);
-        return;
-    case WizardScreen::RotatingEditor:
-        openEditor(EditorKind::Rotating);
-        return;
+        case WizardScreen::Step3: show(new frmBlockWizard3(m_wizard)); return;
+        case WizardScreen::Step4:
+            if (const WizardOutcome opened = m_wizard.openStep4(m_ctx.clock.today());
+                opened.next != WizardScreen::Step4) {
+                follow(opened);
+                return;
+            }
+            show(new frmBlockWizard4(m_wizard));
+            return;
+        case WizardScreen::WeeklyEditor: openEditor(EditorKind::Weekly); return;
+        case WizardScreen::RotatingEditor: openEditor(EditorKind::Rotating); return;
     }
 }
 

@@ -8,8 +8,8 @@ SetupBlockedTimesForm::SetupBlockedTimesForm(AppContext& ctx, const QString& bar
     setObjectName(QStringLiteral("SetupBlockedTimesForm"));
 }
 
-SetupBlockedTimesForm1::SetupBlockedTimesForm1(AppContext& ctx, const QString& bareName,
-                                               const RecurringRecord& record, QWidget* parent)
+SetupBlockedTimesForm1::SetupBlockedTimesForm1(AppContext& ctx, const QString& bareName, const RecurringRecord& record,
+                                               QWidget* parent)
     : RecurringEditorScreen(ctx, bareName, record, EditorKind::Rotating, parent) {
     setObjectName(QStringLiteral("SetupBlockedTimesForm1"));
 }

@@ -11,8 +11,8 @@
 
 namespace kelvo {
 
-WizardStep::WizardStep(WizardScreen step, int number, const char* formName, const QString& question,
-                       Buttons buttons, QWidget* parent)
+WizardStep::WizardStep(WizardScreen step, int number, const char* formName, const QString& question, Buttons buttons,
+                       QWidget* parent)
     : ScreenBase(parent), m_step(step) {
     setObjectName(QLatin1String(formName));
     setWindowTitle(QStringLiteral("Recurring Schedules: Step %1").arg(number));
@@ -49,7 +49,8 @@ WizardStep::WizardStep(WizardScreen step, int number, const char* formName, cons
     m_layout->addStretch(1);
     m_layout->addSpacing(3 * size.height());
 
-    ScreenKeys::install(this, [this] { close(); }, [this] { enterPressed(); });
+    ScreenKeys::install(
+        this, [this] { close(); }, [this] { enterPressed(); });
 }
 
 void WizardStep::setBody(QWidget* body) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "recurring/BlockWizard.h"
 #include "ScreenBase.h"
+#include "recurring/BlockWizard.h"
 
 class QLabel;
 class QPushButton;

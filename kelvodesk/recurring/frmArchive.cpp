@@ -12,10 +12,10 @@
 
 #include "AppContext.h"
 #include "Controls.h"
-#include "days/DayArchive.h"
 #include "DropDown.h"
-#include "resources/ResourceList.h"
 #include "ScreenFill.h"
+#include "days/DayArchive.h"
+#include "resources/ResourceList.h"
 
 namespace kelvo {
 
@@ -28,15 +28,12 @@ const QString kAfter = QStringLiteral("...schedule files after:");
 }  // namespace
 
 frmArchive::frmArchive(AppContext& ctx, QWidget* parent)
-    : QDialog(parent),
-      m_ctx(ctx),
-      m_resources(new DropDown(this)),
+    : QDialog(parent), m_ctx(ctx), m_resources(new DropDown(this)),
       m_archive(new QRadioButton(QStringLiteral("ARCHIVE..."), this)),
       m_delete(new QRadioButton(QStringLiteral("DELETE..."), this)),
       m_restore(new QRadioButton(QStringLiteral("RESTORE..."), this)),
       // The opening text differs from the one the actions set: "... " with a blank.
-      m_dateLabel(new QLabel(QStringLiteral("... schedule files older than:"), this)),
-      m_date(new QDateEdit(this)) {
+      m_dateLabel(new QLabel(QStringLiteral("... schedule files older than:"), this)), m_date(new QDateEdit(this)) {
     setObjectName(QStringLiteral("frmArchive"));
     setWindowTitle(QStringLiteral("Archive Old Files"));
     setModal(true);

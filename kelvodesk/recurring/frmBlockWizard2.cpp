@@ -23,15 +23,13 @@ ActionButton buttonFor(ScheduleState state, Step2Action action) {
     const QString edit = QStringLiteral("Edit the recurring schedule for this resource");
     const QString remove = QStringLiteral("Delete the recurring schedule for this resource");
     switch (action) {
-    case Step2Action::SetupWeekly:
-        return {"Command3", QStringLiteral("Setup a weekly recurring time for this resource")};
-    case Step2Action::SetupRotating:
-        return {"Command4",
-                QStringLiteral("Setup a recurring time for this resource based on a special rotating schedule")};
-    case Step2Action::Edit:
-        return {state == ScheduleState::Rotating ? "Command8" : "Command6", edit};
-    case Step2Action::Delete:
-        return {state == ScheduleState::Rotating ? "Command7" : "Command5", remove};
+        case Step2Action::SetupWeekly:
+            return {"Command3", QStringLiteral("Setup a weekly recurring time for this resource")};
+        case Step2Action::SetupRotating:
+            return {"Command4",
+                    QStringLiteral("Setup a recurring time for this resource based on a special rotating schedule")};
+        case Step2Action::Edit: return {state == ScheduleState::Rotating ? "Command8" : "Command6", edit};
+        case Step2Action::Delete: return {state == ScheduleState::Rotating ? "Command7" : "Command5", remove};
     }
     return {};
 }
@@ -40,8 +38,7 @@ ActionButton buttonFor(ScheduleState state, Step2Action action) {
 
 frmBlockWizard2::frmBlockWizard2(BlockWizard& wizard, Prompter& prompter, QWidget* parent)
     : WizardStep(WizardScreen::Step2, 2, "frmBlockWizard2", wizard.status(), Buttons::ExitOnly, parent),
-      m_wizard(wizard),
-      m_prompter(prompter) {
+      m_wizard(wizard), m_prompter(prompter) {
     auto* frame = new QGroupBox(QStringLiteral("Choose action to proceed:"), this);
     frame->setObjectName(QStringLiteral("Frame1"));
     auto* buttons = new QVBoxLayout(frame);
@@ -55,8 +52,7 @@ frmBlockWizard2::frmBlockWizard2(BlockWizard& wizard, Prompter& prompter, QWidge
 }
 
 void frmBlockWizard2::act(Step2Action action) {
-    if (action == Step2Action::Delete &&
-        !m_prompter.yesNo(BlockWizardText::deleteQuestion(m_wizard.resourceName())))
+    if (action == Step2Action::Delete && !m_prompter.yesNo(BlockWizardText::deleteQuestion(m_wizard.resourceName())))
         return;
     emit outcome(m_wizard.step2(action));
 }

@@ -17,10 +17,10 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "DocumentPrinter.h"
-#include "resources/ResourceList.h"
+#include "ScreenFill.h"
 #include "documents/RtfWriter.h"
 #include "reports/ScheduleDocument.h"
-#include "ScreenFill.h"
+#include "resources/ResourceList.h"
 
 namespace kelvo {
 
@@ -41,12 +41,8 @@ QDateEdit* datePicker(QWidget* parent, const char* name, const QDate& date) {
 }  // namespace
 
 PrintSchedulesForm::PrintSchedulesForm(AppContext& ctx, DocumentPrinter& printer, QWidget* parent)
-    : QDialog(parent),
-      m_ctx(ctx),
-      m_printer(printer),
-      m_from(datePicker(this, "TDate", ctx.clock.today())),
-      m_to(datePicker(this, "TDate2", ctx.clock.today())),
-      m_list(new QListWidget(this)),
+    : QDialog(parent), m_ctx(ctx), m_printer(printer), m_from(datePicker(this, "TDate", ctx.clock.today())),
+      m_to(datePicker(this, "TDate2", ctx.clock.today())), m_list(new QListWidget(this)),
       m_paperSaver(new QCheckBox(QStringLiteral("Paper Saver (Smaller Fonts)"), this)),
       m_activity(
           new QCheckBox(QStringLiteral("Include Activity Info (Only if Activity Data Collection is enabled.)"), this)),
@@ -94,8 +90,8 @@ PrintSchedulesForm::PrintSchedulesForm(AppContext& ctx, DocumentPrinter& printer
         b->setAutoDefault(false);
 
     // The buttons beside the list come before the options below it.
-    chainTabOrder({m_list, selectAll, clearSelection, m_paperSaver, m_activity, m_toPrinter, m_toWordProcessor, print,
-                   exit});
+    chainTabOrder(
+        {m_list, selectAll, clearSelection, m_paperSaver, m_activity, m_toPrinter, m_toWordProcessor, print, exit});
 
     auto* dates = new QHBoxLayout;
     dates->addWidget(fromLabel);

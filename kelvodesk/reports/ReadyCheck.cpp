@@ -15,9 +15,9 @@
 #include "ComposedView.h"
 #include "Controls.h"
 #include "DropDown.h"
+#include "ScreenKeys.h"
 #include "reports/ReadinessReport.h"
 #include "resources/ResourceList.h"
-#include "ScreenKeys.h"
 
 namespace kelvo {
 
@@ -93,14 +93,9 @@ void ReadyCheck::check() {
 void ReadyCheck::print() {
     const PrintOutcome outcome = m_printer->print(m_report, this);
     switch (outcome.status) {
-    case PrintOutcome::Printed:
-        m_ctx.prompter.message(sentMessage());
-        return;
-    case PrintOutcome::Cancelled:
-        return;
-    case PrintOutcome::Failed:
-        m_ctx.prompter.message(outcome.message);
-        return;
+        case PrintOutcome::Printed: m_ctx.prompter.message(sentMessage()); return;
+        case PrintOutcome::Cancelled: return;
+        case PrintOutcome::Failed: m_ctx.prompter.message(outcome.message); return;
     }
 }
 

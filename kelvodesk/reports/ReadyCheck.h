@@ -2,9 +2,9 @@
 
 #include <QPixmap>
 
-#include "documents/ComposedDocument.h"
 #include "DocumentPrinter.h"
 #include "ScreenBase.h"
+#include "documents/ComposedDocument.h"
 
 class QComboBox;
 class QGroupBox;

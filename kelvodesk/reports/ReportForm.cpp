@@ -18,10 +18,10 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
-#include "resources/ResourceList.h"
 #include "ScreenKeys.h"
 #include "reports/UsageDocument.h"
 #include "reports/UsageSpreadsheet.h"
+#include "resources/ResourceList.h"
 
 namespace kelvo {
 
@@ -57,14 +57,10 @@ private:
 }  // namespace
 
 ReportForm::ReportForm(AppContext& ctx, QWidget* parent)
-    : ScreenBase(parent),
-      m_ctx(ctx),
-      m_list(new QListWidget(this)),
+    : ScreenBase(parent), m_ctx(ctx), m_list(new QListWidget(this)),
       m_memo(new QRadioButton(QStringLiteral("Memo Style"), this)),
-      m_spreadsheet(new QRadioButton(QStringLiteral("Spreadsheet"), this)),
-      m_start(new QDateEdit(this)),
-      m_end(new QDateEdit(this)),
-      m_top(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed)) {
+      m_spreadsheet(new QRadioButton(QStringLiteral("Spreadsheet"), this)), m_start(new QDateEdit(this)),
+      m_end(new QDateEdit(this)), m_top(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed)) {
     setObjectName(QStringLiteral("ReportForm"));
     setWindowTitle(QStringLiteral("Create Usage Reports"));
 

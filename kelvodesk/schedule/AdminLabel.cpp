@@ -8,8 +8,8 @@
 
 #include "AppContext.h"
 #include "Controls.h"
-#include "users/Roster.h"
 #include "ScreenFill.h"
+#include "users/Roster.h"
 
 namespace kelvo {
 

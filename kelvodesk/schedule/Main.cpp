@@ -19,19 +19,20 @@
 #include "AccessibleNames.h"
 #include "AdminLabel.h"
 #include "AppContext.h"
-#include "school/Calendar.h"
 #include "DropDown.h"
-#include "days/PendingScan.h"
-#include "school/Policies.h"
 #include "SaveFlow.h"
 #include "ScreenKeys.h"
+#include "days/PendingScan.h"
+#include "school/Calendar.h"
+#include "school/Policies.h"
 
 namespace kelvo {
 
 namespace {
 
 const QString kWaiting = QStringLiteral("Please Wait While Your Times Are Found...");
-const QString kChoose = QStringLiteral("Choose the schedule you want to use by choosing it in the drop-down list above.");
+const QString kChoose =
+    QStringLiteral("Choose the schedule you want to use by choosing it in the drop-down list above.");
 const QString kChooseActivity = QStringLiteral("Choose Activity...");
 const QString kAdminSignedIn = QStringLiteral("Signed in as resource administrator.");
 const QString kDefaultLabel = QStringLiteral("Reserved");
@@ -159,8 +160,7 @@ void Main::buildScreen() {
     chainTabOrder({m_combo1, m_calendar, m_list1, m_save, m_infoList, m_refresh, m_changeLabel, m_combo2, m_exit});
 
     connect(m_combo1, &QComboBox::activated, this, &Main::chooseResource);
-    connect(m_calendar, &QCalendarWidget::selectionChanged, this,
-            [this] { chooseDate(m_calendar->selectedDate()); });
+    connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] { chooseDate(m_calendar->selectedDate()); });
     connect(m_list1, &QListWidget::itemChanged, this, &Main::blockTicked);
     connect(m_list1, &QListWidget::currentRowChanged, this, &Main::blockClicked);
     connect(m_save, &QPushButton::clicked, this, &Main::saveChanges);
@@ -168,8 +168,7 @@ void Main::buildScreen() {
     m_pendingCheck = new QTimer(this);
     m_pendingCheck->setInterval(20);
     connect(m_pendingCheck, &QTimer::timeout, this, [this] {
-        if (m_checkedPending.valid() &&
-            m_checkedPending.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        if (m_checkedPending.valid() && m_checkedPending.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
             takeCheckedPending();
     });
     connect(m_changeLabel, &QPushButton::clicked, this, &Main::changeLabel);
@@ -204,8 +203,9 @@ bool Main::open() {
 
     const QDate today = m_displayDay;
     if (!cal.first.isValid() || !cal.last.isValid() || today < cal.first || today > cal.last) {
-        endProgram(QStringLiteral("Today's date does not fall within the active school year as setup by the resource "
-                                  "administrator. Please contact your resource administrator for assistance."));
+        endProgram(
+            QStringLiteral("Today's date does not fall within the active school year as setup by the resource "
+                           "administrator. Please contact your resource administrator for assistance."));
         return false;
     }
     {
@@ -252,8 +252,8 @@ bool Main::open() {
     }
 
     if (state.IsManager && !state.AdminScheduling) {
-        const QString signedIn = QStringLiteral("Signed in as ") + state.CurrentUser +
-                                 QStringLiteral(" with manager rights.");
+        const QString signedIn =
+            QStringLiteral("Signed in as ") + state.CurrentUser + QStringLiteral(" with manager rights.");
         setWaitingText(QStringLiteral("***\n") + signedIn + QStringLiteral("\n***"));
         m_label2->setText(signedIn);
     }
@@ -372,8 +372,7 @@ void Main::chooseResource(int index) {
     const bool activityShown = m_activityOn.value(index);
     m_label5->setVisible(activityShown);
     m_combo2->setVisible(activityShown);
-    m_activityRequiredHere =
-        m_ctx.state.settings.ActivityRequired && !Policies::listed(m_activityExclusions, name);
+    m_activityRequiredHere = m_ctx.state.settings.ActivityRequired && !Policies::listed(m_activityExclusions, name);
     showDay(*day);
 }
 
@@ -416,8 +415,9 @@ std::optional<LoadedDay> Main::loadShownDay(int resource, const QDate& date) {
         return std::nullopt;
     }
     if (!day.setUp) {
-        endProgram(QStringLiteral("Time Type (Periods, Times, or Custom) is not set correctly for this lab. Please go "
-                                  "to Lab Setup-->Timetables and set before using."));
+        endProgram(
+            QStringLiteral("Time Type (Periods, Times, or Custom) is not set correctly for this lab. Please go "
+                           "to Lab Setup-->Timetables and set before using."));
         return std::nullopt;
     }
     if (day.dayFileMissing) {
@@ -534,13 +534,9 @@ void Main::saveChanges() {
     request.activityShown = m_combo2->currentText();
     const SaveOutcomeForScreen saved = saveDay(m_ctx, request);
     switch (saved.result) {
-    case SaveResult::NotSaved:
-        return;
-    case SaveResult::RequestOnly:
-        setMadeChanges(false);
-        return;
-    case SaveResult::Saved:
-        break;
+        case SaveResult::NotSaved: return;
+        case SaveResult::RequestOnly: setMadeChanges(false); return;
+        case SaveResult::Saved: break;
     }
     // The day as the file now holds it, with what other workstations saved;
     // the user's pending time follows the file.
@@ -654,7 +650,7 @@ void Main::layoutScreen() {
     // the calendar, so it never lies over the resource chooser.
     const int waitingWidth = std::min(area - 40, m_waiting->sizeHint().width());
     const int waitingHeight = m_waiting->heightForWidth(waitingWidth) > 0 ? m_waiting->heightForWidth(waitingWidth)
-                                                                         : m_waiting->sizeHint().height();
+                                                                          : m_waiting->sizeHint().height();
     m_waiting->setGeometry((area - waitingWidth) / 2, (h - waitingHeight) / 2, waitingWidth, waitingHeight);
 }
 

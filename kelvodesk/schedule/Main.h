@@ -11,10 +11,10 @@
 #include <future>
 #include <optional>
 
+#include "ReserveRules.h"
 #include "days/DayAssembly.h"
 #include "days/PendingScan.h"
 #include "resources/EmailSettings.h"
-#include "ReserveRules.h"
 #include "resources/ResourceList.h"
 
 class QCalendarWidget;

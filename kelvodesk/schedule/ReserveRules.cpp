@@ -1,7 +1,7 @@
 #include "ReserveRules.h"
 
-#include "days/DayAssembly.h"
 #include "core/Platform.h"
+#include "days/DayAssembly.h"
 
 namespace kelvo {
 

@@ -15,10 +15,10 @@ struct ReserveContext {
     bool locked = false;           // the chosen resource carries a lock marker
     bool activityOn = false;       // activity descriptions are collected for this resource
     bool activityRequiredHere = false;
-    QString activityShown;         // the text the activity drop-down shows
+    QString activityShown;              // the text the activity drop-down shows
     bool activityAtFirstEntry = false;  // it shows its first entry, "Choose Activity..."
-    bool pendingExcluded = false;  // the resource is on the pending exclusion list
-    int pendingLimitMode = 0;      // 0 none, 1 per resource, 2 total
+    bool pendingExcluded = false;       // the resource is on the pending exclusion list
+    int pendingLimitMode = 0;           // 0 none, 1 per resource, 2 total
     int pendingLimit = 0;
 };
 

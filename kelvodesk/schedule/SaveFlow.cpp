@@ -13,9 +13,10 @@ const QString kHelpTitle = QStringLiteral("Email Notification");
 const QString kHelpPrompt = QStringLiteral("Please type any help or preparation requested for this scheduled time:");
 
 QString recurringMessage(const QString& label) {
-    return QStringLiteral("You have tried to change a time block that contains a recurring scheduled time. The "
-                          "recurring schedule for \"%1\" will override some of the changes you have made here. "
-                          "Recurring schedules cannot be overridden.")
+    return QStringLiteral(
+               "You have tried to change a time block that contains a recurring scheduled time. The "
+               "recurring schedule for \"%1\" will override some of the changes you have made here. "
+               "Recurring schedules cannot be overridden.")
         .arg(label);
 }
 
@@ -25,9 +26,9 @@ QString conflictMessage(const QList<DayBlock>& blocks, const QList<int>& conflic
         "saved:");
     for (int i : conflicts) {
         const DayEntry& now = written.value(i);
-        text += QStringLiteral("\n    %1: %2").arg(blocks[i].label, now.isFree() ? QStringLiteral("now free")
-                                                                              : QStringLiteral("now held by ") +
-                                                                                    now.holder);
+        text += QStringLiteral("\n    %1: %2")
+                    .arg(blocks[i].label,
+                         now.isFree() ? QStringLiteral("now free") : QStringLiteral("now held by ") + now.holder);
     }
     return text;
 }
@@ -135,8 +136,9 @@ SaveOutcomeForScreen saveDay(AppContext& ctx, const SaveRequest& r) {
             }
             ctx.prompter.message(kMailLater);
         }
-        ctx.prompter.message(QStringLiteral("Your email has been generated to the resource manager requesting "
-                                            "this time."));
+        ctx.prompter.message(
+            QStringLiteral("Your email has been generated to the resource manager requesting "
+                           "this time."));
         out.result = SaveResult::RequestOnly;
         return out;
     }

@@ -17,16 +17,16 @@ struct AppContext;
 struct SaveRequest {
     QString bareName;
     QDate displayDay;
-    QList<DayBlock> blocks;       // the day as the screen holds it
-    EmailSettings mail;           // the chosen resource's notification settings
+    QList<DayBlock> blocks;  // the day as the screen holds it
+    EmailSettings mail;      // the chosen resource's notification settings
     bool activityRequiredHere = false;
-    QString activityShown;        // the text the activity drop-down shows
+    QString activityShown;  // the text the activity drop-down shows
 };
 
 enum class SaveResult {
-    Saved,           // the day file was written; show the day again
-    RequestOnly,     // the e-mail was the whole request: nothing written, changes no longer pending
-    NotSaved,        // nothing written; the changes stay unsaved
+    Saved,        // the day file was written; show the day again
+    RequestOnly,  // the e-mail was the whole request: nothing written, changes no longer pending
+    NotSaved,     // nothing written; the changes stay unsaved
 };
 
 struct SaveOutcomeForScreen {

@@ -61,15 +61,11 @@ QGroupBox* optionPair(QWidget* parent, const char* name, QRadioButton*& first, Q
 }  // namespace
 
 EmailOptions::EmailOptions(AppContext& ctx, const QString& bareName, QWidget* parent)
-    : QDialog(parent),
-      m_ctx(ctx),
-      m_bareName(bareName),
+    : QDialog(parent), m_ctx(ctx), m_bareName(bareName),
       m_require(checkBox(this, "chkRequire",
                          QStringLiteral("Require users to Send Email when scheduling times for this resource"))),
-      m_frame(new QGroupBox(QStringLiteral("Email Options"), this)),
-      m_address(textBox(m_frame, "txtAddress")),
-      m_cc(textBox(m_frame, "txtCC")),
-      m_subject(textBox(m_frame, "txtSubject")),
+      m_frame(new QGroupBox(QStringLiteral("Email Options"), this)), m_address(textBox(m_frame, "txtAddress")),
+      m_cc(textBox(m_frame, "txtCC")), m_subject(textBox(m_frame, "txtSubject")),
       m_teacher(checkBox(m_frame, "chkTeacher", QStringLiteral("Teacher Name"))),
       m_date(checkBox(m_frame, "chkDate", QStringLiteral("Date Scheduled"))),
       m_resource(checkBox(m_frame, "chkResource", QStringLiteral("Resource Name"))),
@@ -106,8 +102,8 @@ EmailOptions::EmailOptions(AppContext& ctx, const QString& bareName, QWidget* pa
         details->addWidget(detailBoxes[i], i % 3, i / 3);
 
     QGroupBox* rights = optionPair(
-        m_frame, "fraRights", m_rights, m_noRights, "optRights", QStringLiteral("Allow user to schedule this resource."),
-        "optNoRights",
+        m_frame, "fraRights", m_rights, m_noRights, "optRights",
+        QStringLiteral("Allow user to schedule this resource."), "optNoRights",
         QStringLiteral(
             "This email is a request for the manager to schedule the resource. User cannot schedule it themselves."));
     QGroupBox* fail = optionPair(m_frame, "fraFail", m_failOk, m_failCancel, "optFailOk",

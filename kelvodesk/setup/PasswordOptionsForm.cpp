@@ -11,9 +11,9 @@
 
 #include "AppContext.h"
 #include "Controls.h"
-#include "users/Roster.h"
-#include "school/Settings.h"
 #include "SetupPendingForm.h"
+#include "school/Settings.h"
+#include "users/Roster.h"
 
 namespace kelvo {
 
@@ -37,16 +37,14 @@ void keepSpaceWhenHidden(QWidget* w) {
 }  // namespace
 
 PasswordOptionsForm::PasswordOptionsForm(AppContext& ctx, QWidget* parent)
-    : CloseButtonDialog(parent),
-      m_ctx(ctx),
+    : CloseButtonDialog(parent), m_ctx(ctx),
       m_require(checkBox(this, "chkRequire", QStringLiteral("Require Users to Enter a Password to Use Scheduler"))),
       m_frame(new QGroupBox(QStringLiteral("Password Options"), this)),
       m_mustChange(checkBox(m_frame, "chkMustChange",
                             QStringLiteral("Require Users (Except Managers) to Change Password at Next Login"))),
       m_allUsers(checkBox(m_frame, "chkAllUsers", QStringLiteral("Apply Global Password to All Current Users"))),
       m_newUsers(checkBox(m_frame, "chkNewUsers", QStringLiteral("Apply Global Password to any NEW Users"))),
-      m_passwordLabel(new QLabel(QStringLiteral("Password:"), m_frame)),
-      m_passwordBox(new QLineEdit(m_frame)) {
+      m_passwordLabel(new QLabel(QStringLiteral("Password:"), m_frame)), m_passwordBox(new QLineEdit(m_frame)) {
     setObjectName(QStringLiteral("PasswordOptionsForm"));
     setWindowTitle(QStringLiteral("Program Password Options"));
     setModal(true);
@@ -136,9 +134,8 @@ void PasswordOptionsForm::closeScreen() {
             return;
         }
     } else {
-        if (allUsers &&
-            !m_ctx.prompter.yesNo(QStringLiteral(
-                "Apply global password to all current users? Current passwords will be overridden.")))
+        if (allUsers && !m_ctx.prompter.yesNo(QStringLiteral(
+                            "Apply global password to all current users? Current passwords will be overridden.")))
             return;
         if (newUsers && !m_ctx.prompter.yesNo(QStringLiteral("Apply global password to all newly created users?")))
             return;

@@ -10,8 +10,8 @@
 
 #include "AppContext.h"
 #include "Controls.h"
-#include "school/Settings.h"
 #include "core/TextFile.h"
+#include "school/Settings.h"
 
 namespace kelvo {
 
@@ -26,12 +26,8 @@ QLineEdit* textBox(QWidget* parent, const char* name) {
 }  // namespace
 
 SchoolInfoForm::SchoolInfoForm(AppContext& ctx, QWidget* parent)
-    : ScreenBase(parent),
-      m_ctx(ctx),
-      m_school(textBox(this, "txtSchool")),
-      m_logon(textBox(this, "txtLogon")),
-      m_inactive(textBox(this, "txtInactive")),
-      m_picture(textBox(this, "txtPicture")) {
+    : ScreenBase(parent), m_ctx(ctx), m_school(textBox(this, "txtSchool")), m_logon(textBox(this, "txtLogon")),
+      m_inactive(textBox(this, "txtInactive")), m_picture(textBox(this, "txtPicture")) {
     setObjectName(QStringLiteral("SchoolInfoForm"));
     setWindowTitle(QStringLiteral("School Info Form"));
 
@@ -107,11 +103,11 @@ void SchoolInfoForm::save() {
     // Storing the marker rather than the path keeps the default picture when
     // the data directory moves.
     const QString pictureLine = picture == m_ctx.dir.scheduleBackground() ? kDefaultPictureMarker : picture;
-    const QString error = Settings::update(m_ctx.dir.settingsFile(),
-                                           {{SettingsLine::LogonMessage, oneLine(m_logon->text())},
-                                            {SettingsLine::BackgroundPicture, pictureLine},
-                                            {SettingsLine::InactiveMessage, oneLine(m_inactive->text())},
-                                            {SettingsLine::SchoolName, oneLine(m_school->text())}});
+    const QString error =
+        Settings::update(m_ctx.dir.settingsFile(), {{SettingsLine::LogonMessage, oneLine(m_logon->text())},
+                                                    {SettingsLine::BackgroundPicture, pictureLine},
+                                                    {SettingsLine::InactiveMessage, oneLine(m_inactive->text())},
+                                                    {SettingsLine::SchoolName, oneLine(m_school->text())}});
     if (!error.isEmpty()) {
         m_ctx.prompter.message(error);
         return;

@@ -34,12 +34,8 @@ QDateEdit* datePicker(QWidget* parent, const char* name) {
 }  // namespace
 
 SetupCalendarForm::SetupCalendarForm(AppContext& ctx, QWidget* parent)
-    : ScreenBase(parent),
-      m_ctx(ctx),
-      m_first(datePicker(this, "FirstDay")),
-      m_last(datePicker(this, "LastDay")),
-      m_add(datePicker(this, "AddDay")),
-      m_list(new QListWidget(this)) {
+    : ScreenBase(parent), m_ctx(ctx), m_first(datePicker(this, "FirstDay")), m_last(datePicker(this, "LastDay")),
+      m_add(datePicker(this, "AddDay")), m_list(new QListWidget(this)) {
     setObjectName(QStringLiteral("SetupCalendarForm"));
     setWindowTitle(QStringLiteral("Setup Calendar"));
 

@@ -25,13 +25,10 @@ const QString kUnlock = QStringLiteral("Unlock Resource");
 }  // namespace
 
 SetupLabsForm::SetupLabsForm(AppContext& ctx, QWidget* parent)
-    : ScreenBase(parent),
-      m_ctx(ctx),
-      m_list(new QListWidget(this)),
+    : ScreenBase(parent), m_ctx(ctx), m_list(new QListWidget(this)),
       m_add(makeButton(this, "cmdAdd", QStringLiteral("Add New"))),
       m_rename(makeButton(this, "cmdRename", QStringLiteral("Rename"))),
-      m_delete(makeButton(this, "cmdDelete", QStringLiteral("Delete"))),
-      m_lock(makeButton(this, "cmdLock", kLock)),
+      m_delete(makeButton(this, "cmdDelete", QStringLiteral("Delete"))), m_lock(makeButton(this, "cmdLock", kLock)),
       m_up(makeButton(this, "cmdMoveUp", QStringLiteral("Move Up"))),
       m_down(makeButton(this, "cmdMoveDown", QStringLiteral("Move Down"))),
       m_email(makeButton(this, "cmdEmail", QStringLiteral("Email Notification"))),

@@ -39,7 +39,7 @@ private:
     void updateLockButton();
 
     AppContext& m_ctx;
-    QStringList m_entries;  // as stored, the same order as the list shows them
+    QStringList m_entries;      // as stored, the same order as the list shows them
     bool m_unreadable = false;  // the list file could not be read: nothing may overwrite it
 
     QListWidget* m_list;

@@ -16,8 +16,8 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
-#include "school/Policies.h"
 #include "resources/ResourceList.h"
+#include "school/Policies.h"
 #include "school/Settings.h"
 
 namespace kelvo {
@@ -85,14 +85,12 @@ int tickedCount(const QListWidget* list) {
 }  // namespace PolicyScreen
 
 SetupPendingForm::SetupPendingForm(AppContext& ctx, QWidget* parent)
-    : CloseButtonDialog(parent),
-      m_ctx(ctx),
+    : CloseButtonDialog(parent), m_ctx(ctx),
       m_setLimit(new QCheckBox(QStringLiteral("Set A Pending Time Limit (excludes managers)"), this)),
       m_frame(new QGroupBox(QStringLiteral("Pending Limit Options"), this)),
       m_perResource(new QRadioButton(QStringLiteral("Limit per resource"), m_frame)),
       m_total(new QRadioButton(QStringLiteral("Limit for total combined pending hours in all resources"), m_frame)),
-      m_limit(new QLineEdit(m_frame)),
-      m_list(new QListWidget(this)) {
+      m_limit(new QLineEdit(m_frame)), m_list(new QListWidget(this)) {
     setObjectName(QStringLiteral("SetupPendingForm"));
     setWindowTitle(QStringLiteral("Set Lab Usage Limits"));
     setModal(true);
@@ -166,7 +164,7 @@ void SetupPendingForm::closeScreen() {
     }
 
     Settings::ModeChange change;
-    change.limit = !limited     ? Settings::LimitMode::None
+    change.limit = !limited      ? Settings::LimitMode::None
                    : perResource ? Settings::LimitMode::PerResource
                                  : Settings::LimitMode::Total;
     change.limitText = check.text;

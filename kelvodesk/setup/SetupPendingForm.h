@@ -1,7 +1,7 @@
 #pragma once
 
-#include "CloseButtonDialog.h"
 #include <QStringList>
+#include "CloseButtonDialog.h"
 
 class QCheckBox;
 class QGroupBox;

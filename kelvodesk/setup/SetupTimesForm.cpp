@@ -45,8 +45,7 @@ void showText(QLineEdit* box, const QString& text) {
 
 }  // namespace
 
-SetupTimesForm::SetupTimesForm(AppContext& ctx, QWidget* parent)
-    : ScreenBase(parent), m_ctx(ctx), m_editor(ctx.dir) {
+SetupTimesForm::SetupTimesForm(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx), m_editor(ctx.dir) {
     setObjectName(QStringLiteral("SetupTimesForm"));
     setWindowTitle(QStringLiteral("Setup Times"));
     buildScreen();
@@ -156,16 +155,28 @@ void SetupTimesForm::buildScreen() {
     layout->addLayout(middle, 1);
     layout->addLayout(buttons);
 
-    for (QWidget* w : std::initializer_list<QWidget*>{m_length, m_start, m_end, m_startAm, m_startPm, m_endAm,
-                                                       m_endPm, m_cancel})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_length, m_start, m_end, m_startAm, m_startPm, m_endAm, m_endPm, m_cancel})
         w->installEventFilter(this);
 
     connect(m_target, &QComboBox::currentIndexChanged, this, &SetupTimesForm::targetChosen);
     connect(m_types, &QButtonGroup::idClicked, this, &SetupTimesForm::typeChosen);
-    connect(m_startAm, &QRadioButton::toggled, this, [this](bool on) { if (on) pmChosen(Box::Start, false); });
-    connect(m_startPm, &QRadioButton::toggled, this, [this](bool on) { if (on) pmChosen(Box::Start, true); });
-    connect(m_endAm, &QRadioButton::toggled, this, [this](bool on) { if (on) pmChosen(Box::End, false); });
-    connect(m_endPm, &QRadioButton::toggled, this, [this](bool on) { if (on) pmChosen(Box::End, true); });
+    connect(m_startAm, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            pmChosen(Box::Start, false);
+    });
+    connect(m_startPm, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            pmChosen(Box::Start, true);
+    });
+    connect(m_endAm, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            pmChosen(Box::End, false);
+    });
+    connect(m_endPm, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            pmChosen(Box::End, true);
+    });
     connect(m_preview, &QListWidget::currentRowChanged, this, &SetupTimesForm::blockChosen);
     connect(add, &QPushButton::clicked, this, &SetupTimesForm::addBlock);
     connect(remove, &QPushButton::clicked, this, &SetupTimesForm::removeBlock);

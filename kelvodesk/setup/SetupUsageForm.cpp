@@ -53,18 +53,13 @@ QString removeQuestion(const QString& choice) {
 
 }  // namespace ActivityRules
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 SetupUsageForm::SetupUsageForm(AppContext& ctx, QWidget* parent)
-    : CloseButtonDialog(parent),
-      m_ctx(ctx),
+    : CloseButtonDialog(parent), m_ctx(ctx),
       m_collect(new QCheckBox(QStringLiteral("Enable Usage Data Collection"), this)),
-      m_required(new QCheckBox(QStringLiteral("Require Users to Report Activity"), this)),
-      m_frame(new QGroupBox(this)),
-      m_resourceList(new QListWidget(m_frame)),
-      m_choices(new QListWidget(m_frame)) {
+      m_required(new QCheckBox(QStringLiteral("Require Users to Report Activity"), this)), m_frame(new QGroupBox(this)),
+      m_resourceList(new QListWidget(m_frame)), m_choices(new QListWidget(m_frame)) {
     setObjectName(QStringLiteral("SetupUsageForm"));
     setWindowTitle(QStringLiteral("Activity Reporting Settings"));
     setModal(true);
@@ -194,9 +189,9 @@ void SetupUsageForm::renameChoice() {
 void SetupUsageForm::closeScreen() {
     const bool collecting = m_collect->isChecked();
     const QStringList listed = choices();
-    const QString refusal = ActivityRules::closeRefusal(collecting, m_resources.resourcesKnown,
-                                                        PolicyScreen::tickedCount(m_resourceList),
-                                                        static_cast<int>(listed.size()));
+    const QString refusal =
+        ActivityRules::closeRefusal(collecting, m_resources.resourcesKnown, PolicyScreen::tickedCount(m_resourceList),
+                                    static_cast<int>(listed.size()));
     if (!refusal.isEmpty()) {
         m_ctx.prompter.message(refusal);
         return;

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "CloseButtonDialog.h"
 #include <QStringList>
+#include "CloseButtonDialog.h"
 
-#include "school/Settings.h"
 #include "SetupPendingForm.h"
+#include "school/Settings.h"
 
 class QCheckBox;
 class QGroupBox;

@@ -20,8 +20,8 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "PasswordOptionsForm.h"
-#include "users/Roster.h"
 #include "school/Settings.h"
+#include "users/Roster.h"
 #include "users/UserRewrite.h"
 
 namespace kelvo {
@@ -43,16 +43,10 @@ constexpr int kFailuresNamed = 5;
 }  // namespace
 
 SetupUserForm::SetupUserForm(AppContext& ctx, QWidget* parent)
-    : ScreenBase(parent),
-      m_ctx(ctx),
-      m_directions(new QLabel(kDirections, this)),
-      m_heading(new QLabel(QStringLiteral("Schedule Users:"), this)),
-      m_stack(new QStackedWidget(this)),
-      m_list(new QListWidget),
-      m_wait(new QLabel(QStringLiteral("Please Wait..."))),
-      m_progress(new QProgressBar),
-      m_panel(new QWidget(this)),
-      m_add(makeButton(m_panel, "cmdAdd", QStringLiteral("Add New"))),
+    : ScreenBase(parent), m_ctx(ctx), m_directions(new QLabel(kDirections, this)),
+      m_heading(new QLabel(QStringLiteral("Schedule Users:"), this)), m_stack(new QStackedWidget(this)),
+      m_list(new QListWidget), m_wait(new QLabel(QStringLiteral("Please Wait..."))), m_progress(new QProgressBar),
+      m_panel(new QWidget(this)), m_add(makeButton(m_panel, "cmdAdd", QStringLiteral("Add New"))),
       m_delete(makeButton(m_panel, "cmdDelete", QStringLiteral("Delete"))),
       m_password(makeButton(m_panel, "cmdPassword", QStringLiteral("User Password"))),
       m_options(makeButton(m_panel, "cmdOptions", QStringLiteral("Global Options"))),
@@ -154,8 +148,7 @@ void SetupUserForm::resizeEvent(QResizeEvent* event) {
     const int buttonHeight = m_close->sizeHint().height();
     m_top->changeSize(0, std::max(0, h / 4 - above), QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_belowList->changeSize(0, listHeight / 10, QSizePolicy::Minimum, QSizePolicy::Fixed);
-    m_bottom->changeSize(0, std::max(0, buttonHeight * 5 / 2 - m.bottom()), QSizePolicy::Minimum,
-                         QSizePolicy::Fixed);
+    m_bottom->changeSize(0, std::max(0, buttonHeight * 5 / 2 - m.bottom()), QSizePolicy::Minimum, QSizePolicy::Fixed);
     m_stack->setFixedHeight(listHeight);
     layout()->invalidate();
 }
@@ -169,15 +162,13 @@ bool SetupUserForm::mayClose() const {
 bool SetupUserForm::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_mustChange) {
         switch (event->type()) {
-        case QEvent::MouseButtonPress:
-            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-                toggleMustChange();
-            return true;
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-            return true;
-        default:
-            break;
+            case QEvent::MouseButtonPress:
+                if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                    toggleMustChange();
+                return true;
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick: return true;
+            default: break;
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -337,10 +328,12 @@ void SetupUserForm::reportRewrite(const UserRewrite::Result& result) {
     const int n = result.failures.size();
     if (n == 0)
         return;
-    QString text = n == 1 ? QStringLiteral("1 schedule file could not be changed: it could not be read or written. "
-                                           "The name in it is unchanged.")
-                          : QStringLiteral("%1 schedule files could not be changed: they could not be read or "
-                                           "written. The names in them are unchanged.")
+    QString text = n == 1 ? QStringLiteral(
+                                "1 schedule file could not be changed: it could not be read or written. "
+                                "The name in it is unchanged.")
+                          : QStringLiteral(
+                                "%1 schedule files could not be changed: they could not be read or "
+                                "written. The names in them are unchanged.")
                                 .arg(n);
     text += u'\n';
     for (int i = 0; i < std::min(n, kFailuresNamed); ++i)
@@ -408,8 +401,9 @@ void SetupUserForm::toggleManager() {
         line.startsWith(Roster::kManagerFlag)
             ? QStringLiteral("Remove manager rights from user ") + line + QStringLiteral("?")
             : QStringLiteral("Give user ") + line +
-                  QStringLiteral(" manager rights? This will allow the user to override scheduled times other than "
-                                 "their own.");
+                  QStringLiteral(
+                      " manager rights? This will allow the user to override scheduled times other than "
+                      "their own.");
     if (!m_ctx.prompter.yesNo(question))
         return;
     if (showOutcome(UserSetup::toggleManager(m_ctx.dir, m_users, row)))

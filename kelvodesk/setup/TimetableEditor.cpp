@@ -174,36 +174,36 @@ void TimetableEditor::applyFile(const Timetable& t) {
         m_boxes.length = t.length;
 
     switch (type) {
-    case TimeType::Times: {
-        // A time that is not set (a filler is no clock text either), or is not a
-        // time at all, keeps the start box's text as an am time and gives the
-        // end the default.
-        const auto start = ClockText::parseMinutes(t.start);
-        if (start) {
-            const ShownTime s = showTime(*start);
-            m_boxes.start = s.text;
-            m_boxes.startPm = s.pm;
-        } else {
-            m_boxes.startPm = false;
+        case TimeType::Times: {
+            // A time that is not set (a filler is no clock text either), or is not a
+            // time at all, keeps the start box's text as an am time and gives the
+            // end the default.
+            const auto start = ClockText::parseMinutes(t.start);
+            if (start) {
+                const ShownTime s = showTime(*start);
+                m_boxes.start = s.text;
+                m_boxes.startPm = s.pm;
+            } else {
+                m_boxes.startPm = false;
+            }
+            const ShownTime e = showTime(ClockText::parseMinutes(t.end).value_or(TimetableDefaults::kDayEnd));
+            m_boxes.end = e.text;
+            m_boxes.endPm = e.pm;
+            break;
         }
-        const ShownTime e = showTime(ClockText::parseMinutes(t.end).value_or(TimetableDefaults::kDayEnd));
-        m_boxes.end = e.text;
-        m_boxes.endPm = e.pm;
-        break;
-    }
-    case TimeType::Periods:
-        // Shown as stored, fillers included: the box refuses what is no number.
-        if (t.hasStart())
-            m_boxes.start = t.start;
-        if (t.hasEnd())
-            m_boxes.end = t.end;
-        break;
-    case TimeType::Custom:
-        m_custom = t.custom;
-        m_selected = m_custom.isEmpty() ? -1 : 0;
-        m_boxes.length = m_custom.isEmpty() ? defaultLength() : m_custom.first().length;
-        break;
-    case TimeType::NotSet: break;
+        case TimeType::Periods:
+            // Shown as stored, fillers included: the box refuses what is no number.
+            if (t.hasStart())
+                m_boxes.start = t.start;
+            if (t.hasEnd())
+                m_boxes.end = t.end;
+            break;
+        case TimeType::Custom:
+            m_custom = t.custom;
+            m_selected = m_custom.isEmpty() ? -1 : 0;
+            m_boxes.length = m_custom.isEmpty() ? defaultLength() : m_custom.first().length;
+            break;
+        case TimeType::NotSet: break;
     }
 }
 
@@ -245,9 +245,9 @@ QString TimetableEditor::chooseTarget(int index) {
 
 QString& TimetableEditor::text(Box box) {
     switch (box) {
-    case Box::Length: return m_boxes.length;
-    case Box::Start: return m_boxes.start;
-    case Box::End: break;
+        case Box::Length: return m_boxes.length;
+        case Box::Start: return m_boxes.start;
+        case Box::End: break;
     }
     return m_boxes.end;
 }
@@ -267,24 +267,24 @@ bool TimetableEditor::boxPm(Box box) const {
 void TimetableEditor::switchType(TimeType type) {
     m_type = type;
     switch (type) {
-    case TimeType::Times: {
-        const ShownTime s = showTime(m_dayStart);
-        const ShownTime e = showTime(m_dayEnd);
-        m_boxes.start = s.text;
-        m_boxes.startPm = s.pm;
-        m_boxes.end = e.text;
-        m_boxes.endPm = e.pm;
-        break;
-    }
-    case TimeType::Periods:
-        m_boxes.start = m_firstPeriod;
-        m_boxes.end = m_lastPeriod;
-        break;
-    case TimeType::Custom:
-        m_custom.clear();
-        m_selected = -1;
-        break;
-    case TimeType::NotSet: break;
+        case TimeType::Times: {
+            const ShownTime s = showTime(m_dayStart);
+            const ShownTime e = showTime(m_dayEnd);
+            m_boxes.start = s.text;
+            m_boxes.startPm = s.pm;
+            m_boxes.end = e.text;
+            m_boxes.endPm = e.pm;
+            break;
+        }
+        case TimeType::Periods:
+            m_boxes.start = m_firstPeriod;
+            m_boxes.end = m_lastPeriod;
+            break;
+        case TimeType::Custom:
+            m_custom.clear();
+            m_selected = -1;
+            break;
+        case TimeType::NotSet: break;
     }
 }
 
@@ -411,22 +411,22 @@ TimetableEditor::Outcome TimetableEditor::setBlockLength() {
 QStringList TimetableEditor::preview() const {
     QList<TimeBlock> blocks;
     switch (m_type) {
-    case TimeType::Times:
-        // A block longer than the day is one block from start to end.
-        blocks = timeRangeBlocks(m_dayStart, m_dayEnd,
-                                 static_cast<int>(std::min<double>(m_blockLength, kMinutesPerDay)));
-        break;
-    case TimeType::Periods:
-        blocks = periodBlocks(Settings::numericValue(m_firstPeriod), Settings::numericValue(m_lastPeriod),
-                              m_blockLength);
-        break;
-    case TimeType::Custom: {
-        QStringList labels;
-        for (const CustomBlock& b : m_custom)
-            labels << b.label;
-        return labels;
-    }
-    case TimeType::NotSet: break;
+        case TimeType::Times:
+            // A block longer than the day is one block from start to end.
+            blocks = timeRangeBlocks(m_dayStart, m_dayEnd,
+                                     static_cast<int>(std::min<double>(m_blockLength, kMinutesPerDay)));
+            break;
+        case TimeType::Periods:
+            blocks = periodBlocks(Settings::numericValue(m_firstPeriod), Settings::numericValue(m_lastPeriod),
+                                  m_blockLength);
+            break;
+        case TimeType::Custom: {
+            QStringList labels;
+            for (const CustomBlock& b : m_custom)
+                labels << b.label;
+            return labels;
+        }
+        case TimeType::NotSet: break;
     }
     QStringList labels;
     for (const TimeBlock& b : blocks)

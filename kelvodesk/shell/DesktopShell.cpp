@@ -60,7 +60,11 @@ bool DesktopShell::isProgram(const QString& path) {
     if (!f.open(QIODevice::ReadOnly))
         return false;
     const QByteArray head = f.read(4);
-    return head == QByteArray("\x7f" "ELF", 4) || head.startsWith("#!");
+    return head == QByteArray(
+                       "\x7f"
+                       "ELF",
+                       4) ||
+           head.startsWith("#!");
 }
 
 bool DesktopShell::hasMailProgram() {

@@ -13,8 +13,8 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
-#include "users/PasswordRecord.h"
 #include "school/Settings.h"
+#include "users/PasswordRecord.h"
 
 namespace kelvo {
 
@@ -34,15 +34,10 @@ QLineEdit* passwordField(QWidget* parent, const char* name) {
 }  // namespace
 
 ChangePassword::ChangePassword(AppContext& ctx, Mode mode, QWidget* parent)
-    : QDialog(parent),
-      m_ctx(ctx),
-      m_mode(mode),
-      m_old(passwordField(this, "txtOld")),
-      m_new(passwordField(this, "txtNew")),
-      m_confirm(passwordField(this, "txtConfirm")),
+    : QDialog(parent), m_ctx(ctx), m_mode(mode), m_old(passwordField(this, "txtOld")),
+      m_new(passwordField(this, "txtNew")), m_confirm(passwordField(this, "txtConfirm")),
       m_success(new QLabel(QStringLiteral("Password Change Successful!"), this)),
-      m_ok(new QPushButton(QStringLiteral("OK"), this)),
-      m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
+      m_ok(new QPushButton(QStringLiteral("OK"), this)), m_cancel(new QPushButton(QStringLiteral("Cancel"), this)),
       m_done(new QPushButton(QStringLiteral("OK"), this)) {
     setObjectName(QStringLiteral("ChangePassword"));
     setWindowTitle(QStringLiteral("Change Password"));
@@ -105,8 +100,7 @@ void ChangePassword::submit() {
 
     // A new password of blanks alone would be stored empty, and an empty
     // password can never be typed at sign-in: refuse it like an empty field.
-    if (old.isEmpty() || next.trimmed().isEmpty() || confirm.isEmpty() || next != confirm ||
-        !matchesCurrent(old)) {
+    if (old.isEmpty() || next.trimmed().isEmpty() || confirm.isEmpty() || next != confirm || !matchesCurrent(old)) {
         m_ctx.prompter.message(QStringLiteral("One or more fields contains incorrect information. Please try again."));
         return;
     }

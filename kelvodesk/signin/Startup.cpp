@@ -5,11 +5,11 @@
 #include <QFileInfo>
 
 #include "AppContext.h"
-#include "school/Calendar.h"
-#include "recurring/LegacyConversion.h"
-#include "users/Roster.h"
-#include "school/Settings.h"
 #include "core/TextFile.h"
+#include "recurring/LegacyConversion.h"
+#include "school/Calendar.h"
+#include "school/Settings.h"
+#include "users/Roster.h"
 
 namespace kelvo {
 
@@ -86,8 +86,9 @@ StartupOutcome runStartup(AppContext& ctx) {
 
     if (!QFileInfo::exists(dir.resourceList())) {
         if (ctx.shell.open(dir.sampleExtractor(), WindowState::Minimised) == ShellOpener::kNotFound)
-            report(QStringLiteral("Unable to extract sample lab data. The program could not complete "
-                                  "setup and may not run properly."));
+            report(
+                QStringLiteral("Unable to extract sample lab data. The program could not complete "
+                               "setup and may not run properly."));
     }
 
     if (QString err = Settings::load(dir, ctx.state.settings); !err.isEmpty()) {
@@ -104,8 +105,8 @@ StartupOutcome runStartup(AppContext& ctx) {
     ctx.state.FirstDayofSchool = year.first;
     ctx.state.LastDayOfSchool = year.last;
 
-    for (const QString& path : {dir.rosterFile(), dir.activityChoices(), dir.pendingExclusions(),
-                                dir.usageExclusions(), dir.passwordStore()})
+    for (const QString& path :
+         {dir.rosterFile(), dir.activityChoices(), dir.pendingExclusions(), dir.usageExclusions(), dir.passwordStore()})
         report(ensureFileExists(path));
 
     QStringList roster;

@@ -11,18 +11,18 @@
 
 #include <algorithm>
 
-#include "AccessibleNames.h"
 #include "AboutBox.h"
+#include "AccessibleNames.h"
 #include "AppContext.h"
 #include "ChangePassword.h"
 #include "DropDown.h"
 #include "Navigator.h"
 #include "PasswordForm.h"
-#include "users/PasswordRecord.h"
-#include "users/Roster.h"
 #include "ScreenBase.h"
 #include "ScreenKeys.h"
 #include "Startup.h"
+#include "users/PasswordRecord.h"
+#include "users/Roster.h"
 
 namespace kelvo {
 
@@ -44,9 +44,7 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent*) override {
-        paintStretched(this, m_picture);
-    }
+    void paintEvent(QPaintEvent*) override { paintStretched(this, m_picture); }
 
 private:
     const QPixmap& m_picture;
@@ -116,7 +114,8 @@ void Title::buildScreen() {
 
     // Enter signs in and Esc ends the program, whichever control has the focus,
     // unless an open list takes the key.
-    ScreenKeys::install(this, [this] { m_ctx.programEnd.end(ProgramEnd::kNormal); }, [this] { login(); });
+    ScreenKeys::install(
+        this, [this] { m_ctx.programEnd.end(ProgramEnd::kNormal); }, [this] { login(); });
 }
 
 void Title::buildMenus() {
@@ -177,9 +176,8 @@ void Title::layoutScreen() {
     const int w = m_backdrop->width();
     const int h = m_backdrop->height();
     const int panelWidth = std::min(kPanelWidth, std::max(200, w - 2 * kButtonEdgeDistance));
-    const int panelHeight = m_panel->layout()->hasHeightForWidth()
-                                ? m_panel->layout()->totalHeightForWidth(panelWidth)
-                                : m_panel->sizeHint().height();
+    const int panelHeight = m_panel->layout()->hasHeightForWidth() ? m_panel->layout()->totalHeightForWidth(panelWidth)
+                                                                   : m_panel->sizeHint().height();
     m_panel->setGeometry((w - panelWidth) / 2, static_cast<int>(0.4 * h), panelWidth, panelHeight);
 
     const int bh = m_login->sizeHint().height();
@@ -238,8 +236,9 @@ void Title::login() {
 }
 
 bool Title::forcedPasswordChange(const QString& name, int rosterLine) {
-    m_ctx.prompter.message(QStringLiteral("The system administrator has required that you change your password "
-                                          "before continuing. Press OK to change your password."));
+    m_ctx.prompter.message(
+        QStringLiteral("The system administrator has required that you change your password "
+                       "before continuing. Press OK to change your password."));
     ChangePassword dialog(m_ctx, ChangePassword::Mode::Forced, this);
     dialog.exec();
     if (!dialog.changed())

@@ -8,8 +8,8 @@
 #include "days/DaySave.h"
 #include "recurring/RecurringRecord.h"
 #include "resources/ResourceList.h"
-#include "users/Roster.h"
 #include "school/Settings.h"
+#include "users/Roster.h"
 
 namespace kelvo::test {
 
@@ -90,23 +90,18 @@ QString saveRecurring(const DataDir& dir, int version) {
 
 QString nameOf(SavedFile kind) {
     switch (kind) {
-    case SavedFile::Day:
-        return QStringLiteral("day");
-    case SavedFile::ResourceList:
-        return QStringLiteral("resources");
-    case SavedFile::Users:
-        return QStringLiteral("users");
-    case SavedFile::Settings:
-        return QStringLiteral("settings");
-    case SavedFile::Recurring:
-        return QStringLiteral("recurring");
+        case SavedFile::Day: return QStringLiteral("day");
+        case SavedFile::ResourceList: return QStringLiteral("resources");
+        case SavedFile::Users: return QStringLiteral("users");
+        case SavedFile::Settings: return QStringLiteral("settings");
+        case SavedFile::Recurring: return QStringLiteral("recurring");
     }
     return {};
 }
 
 bool kindOf(const QString& name, SavedFile& kind) {
-    for (SavedFile k : {SavedFile::Day, SavedFile::ResourceList, SavedFile::Users, SavedFile::Settings,
-                        SavedFile::Recurring}) {
+    for (SavedFile k :
+         {SavedFile::Day, SavedFile::ResourceList, SavedFile::Users, SavedFile::Settings, SavedFile::Recurring}) {
         if (nameOf(k) == name) {
             kind = k;
             return true;
@@ -117,34 +112,26 @@ bool kindOf(const QString& name, SavedFile& kind) {
 
 QStringList filesOf(SavedFile kind) {
     switch (kind) {
-    case SavedFile::Day:
-        return {kDayFile};
-    case SavedFile::ResourceList:
-        return {QStringLiteral("labs/lab names.res")};
-    case SavedFile::Users:
-        return {QStringLiteral("resource/users.res"), QStringLiteral("pn32.dll")};
-    case SavedFile::Settings:
-        return {QStringLiteral("resource/kvdata.dat")};
-    case SavedFile::Recurring:
-        return {QStringLiteral("labs/Lab One/newblocked.res")};
+        case SavedFile::Day: return {kDayFile};
+        case SavedFile::ResourceList: return {QStringLiteral("labs/lab names.res")};
+        case SavedFile::Users: return {QStringLiteral("resource/users.res"), QStringLiteral("pn32.dll")};
+        case SavedFile::Settings: return {QStringLiteral("resource/kvdata.dat")};
+        case SavedFile::Recurring: return {QStringLiteral("labs/Lab One/newblocked.res")};
     }
     return {};
 }
 
 QString saveVersion(const DataDir& dir, SavedFile kind, int version) {
     switch (kind) {
-    case SavedFile::Day:
-        return saveDay(dir, version);
-    case SavedFile::ResourceList:
-        return ResourceList::write(dir, version == 0 ? QStringList{QStringLiteral("Lab One"), QStringLiteral("*Cart")}
-                                                     : QStringList{QStringLiteral("Lab One"), QStringLiteral("Library"),
-                                                                   QStringLiteral("Gym"), QStringLiteral("Cart")});
-    case SavedFile::Users:
-        return saveUsers(dir, version);
-    case SavedFile::Settings:
-        return saveSettings(dir, version);
-    case SavedFile::Recurring:
-        return saveRecurring(dir, version);
+        case SavedFile::Day: return saveDay(dir, version);
+        case SavedFile::ResourceList:
+            return ResourceList::write(dir, version == 0
+                                                ? QStringList{QStringLiteral("Lab One"), QStringLiteral("*Cart")}
+                                                : QStringList{QStringLiteral("Lab One"), QStringLiteral("Library"),
+                                                              QStringLiteral("Gym"), QStringLiteral("Cart")});
+        case SavedFile::Users: return saveUsers(dir, version);
+        case SavedFile::Settings: return saveSettings(dir, version);
+        case SavedFile::Recurring: return saveRecurring(dir, version);
     }
     return QStringLiteral("unknown file");
 }

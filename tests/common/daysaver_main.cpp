@@ -103,7 +103,8 @@ int main(int argc, char* argv[]) {
             continue;
         }
         if (!(out.written.value(block) == mine)) {
-            t.lose(round, QStringLiteral("wrote %1, expected %2").arg(describe(out.written.value(block)), describe(mine)));
+            t.lose(round,
+                   QStringLiteral("wrote %1, expected %2").arg(describe(out.written.value(block)), describe(mine)));
             continue;
         }
 

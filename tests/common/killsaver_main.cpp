@@ -6,8 +6,8 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "core/DataDir.h"
 #include "SaveVersions.h"
+#include "core/DataDir.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

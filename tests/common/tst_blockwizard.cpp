@@ -1,9 +1,9 @@
 #include <QDir>
 #include <QTest>
 
-#include "recurring/BlockWizard.h"
-#include "core/DataDir.h"
 #include "Fixture.h"
+#include "core/DataDir.h"
+#include "recurring/BlockWizard.h"
 #include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
@@ -16,13 +16,13 @@ const QString kList = QStringLiteral("labs/lab names.res");
 
 QString screenName(WizardScreen s) {
     switch (s) {
-    case WizardScreen::ManagementMenu: return QStringLiteral("Menu");
-    case WizardScreen::Step1: return QStringLiteral("Step1");
-    case WizardScreen::Step2: return QStringLiteral("Step2");
-    case WizardScreen::Step3: return QStringLiteral("Step3");
-    case WizardScreen::Step4: return QStringLiteral("Step4");
-    case WizardScreen::WeeklyEditor: return QStringLiteral("Weekly");
-    case WizardScreen::RotatingEditor: return QStringLiteral("Rotating");
+        case WizardScreen::ManagementMenu: return QStringLiteral("Menu");
+        case WizardScreen::Step1: return QStringLiteral("Step1");
+        case WizardScreen::Step2: return QStringLiteral("Step2");
+        case WizardScreen::Step3: return QStringLiteral("Step3");
+        case WizardScreen::Step4: return QStringLiteral("Step4");
+        case WizardScreen::WeeklyEditor: return QStringLiteral("Weekly");
+        case WizardScreen::RotatingEditor: return QStringLiteral("Rotating");
     }
     return {};
 }
@@ -41,9 +41,8 @@ void writeRecord(const Fixture& f, const QString& name, const QString& kind) {
 // where its file should be.
 void writeSchool(const Fixture& f) {
     f.write(kList, {"Lab A", "", "*Lab B", "+Lab C", "Lab D"});
-    f.write(QStringLiteral("resource/cal.res"),
-            {"9/2/2024", "6/13/2025", "----------", "----------", "----------", "----------", "----------",
-             "3/5/2025", "12/25/2024"});
+    f.write(QStringLiteral("resource/cal.res"), {"9/2/2024", "6/13/2025", "----------", "----------", "----------",
+                                                 "----------", "----------", "3/5/2025", "12/25/2024"});
     f.write(QStringLiteral("labs/Lab A/labdata.res"), {"local", "Periods", "45", "1", "6"});
     writeRecord(f, QStringLiteral("Lab B"), QStringLiteral("week"));
     writeRecord(f, QStringLiteral("Lab C"), QStringLiteral("rotating"));
@@ -95,13 +94,13 @@ void TestBlockWizard::paths_data() {
         << QStringList{"1", "c1:Lab A", "2", "rotating", "3:3", "4", "c4:2025-03-05", "c4:2025-03-06"}
         << "Step1 Step2 Step2 Step3 Step4 Step4 Step4 Rotating"
         << QStringList{none,
-                       "You have chosen a date that is inactive in the resource sheduler. Please choose an active date."}
+                       "You have chosen a date that is inactive in the resource sheduler. Please choose an active "
+                       "date."}
         << false;
     QTest::newRow("weekly, edit") << QStringList{"1", "c1:Lab B", "2", "edit"} << "Step1 Step2 Step2 Weekly"
                                   << QStringList{weekly} << true;
-    QTest::newRow("weekly, no setup over it")
-        << QStringList{"1", "c1:Lab B", "2", "weekly", "rotating"} << "Step1 Step2 Step2 Step2 Step2"
-        << QStringList{weekly} << true;
+    QTest::newRow("weekly, no setup over it") << QStringList{"1", "c1:Lab B", "2", "weekly", "rotating"}
+                                              << "Step1 Step2 Step2 Step2 Step2" << QStringList{weekly} << true;
     QTest::newRow("weekly, delete, then none")
         << QStringList{"1", "c1:Lab B", "2", "delete", "1", "c1:Lab B", "2"}
         << "Step1 Step2 Step2 Menu Step1 Step2 Step2" << QStringList{weekly, done, none} << false;
@@ -252,9 +251,9 @@ void TestBlockWizard::step4Dates_data() {
     QTest::newRow("today in the year") << year << kToday << "" << kToday;
     QTest::newRow("summer before") << year << QDate(2024, 7, 1) << "" << QDate(2024, 9, 2);
     QTest::newRow("summer after") << year << QDate(2025, 7, 1) << "" << QDate(2025, 6, 13);
-    QTest::newRow("no calendar")
-        << QStringList{} << kToday
-        << "Error: Calendar for scheduler must be setup before recurring schedules can be set." << QDate();
+    QTest::newRow("no calendar") << QStringList{} << kToday
+                                 << "Error: Calendar for scheduler must be setup before recurring schedules can be set."
+                                 << QDate();
     const QString noYear = BlockWizardText::kNoSchoolYear;
     QTest::newRow("fillers for the year") << QStringList{"----------", "----------"} << kToday << noYear << QDate();
     QTest::newRow("one line") << QStringList{"9/2/2024"} << kToday << noYear << QDate();

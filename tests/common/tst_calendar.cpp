@@ -1,7 +1,7 @@
 #include <QTest>
 
-#include "school/Calendar.h"
 #include "Fixture.h"
+#include "school/Calendar.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -58,33 +58,30 @@ void TestCalendar::dayType_data() {
     const QStringList weekend{"9/9/2006", "9/10/2006"};
     const QStringList missing{"missing"};
     QTest::newRow("week: Monday") << "week" << 7 << QDate() << weekend << QDate(2006, 9, 11) << 0;
-    QTest::newRow("week: Sunday, calendar missing") << "week" << 7 << QDate() << missing << QDate(2006, 9, 17)
-                                                    << 6;
-    QTest::newRow("week with trailing blanks") << "week      " << 7 << QDate() << missing << QDate(2006, 9, 13)
-                                               << 2;
-    QTest::newRow("worked example: Monday after weekend") << "rotating" << 6 << monday << weekend
-                                                          << QDate(2006, 9, 11) << 5;
+    QTest::newRow("week: Sunday, calendar missing") << "week" << 7 << QDate() << missing << QDate(2006, 9, 17) << 6;
+    QTest::newRow("week with trailing blanks") << "week      " << 7 << QDate() << missing << QDate(2006, 9, 13) << 2;
+    QTest::newRow("worked example: Monday after weekend")
+        << "rotating" << 6 << monday << weekend << QDate(2006, 9, 11) << 5;
     QTest::newRow("worked example: Tuesday") << "rotating" << 6 << monday << weekend << QDate(2006, 9, 12) << 0;
-    QTest::newRow("worked example without inactive dates") << "rotating" << 6 << monday << QStringList()
-                                                            << QDate(2006, 9, 11) << 1;
+    QTest::newRow("worked example without inactive dates")
+        << "rotating" << 6 << monday << QStringList() << QDate(2006, 9, 11) << 1;
     QTest::newRow("first rotation day itself") << "rotating" << 6 << monday << weekend << monday << 0;
     QTest::newRow("day before the first") << "rotating" << 6 << monday << weekend << monday.addDays(-1) << 8;
     QTest::newRow("calendar missing") << "rotating" << 6 << monday << missing << QDate(2006, 9, 12) << 8;
-    QTest::newRow("inactive date equal to first day") << "rotating" << 3 << monday << QStringList{"9/4/2006"}
-                                                      << QDate(2006, 9, 6) << 2;
-    QTest::newRow("inactive date equal to the date") << "rotating" << 3 << monday << QStringList{"9/6/2006"}
-                                                     << QDate(2006, 9, 6) << 2;
+    QTest::newRow("inactive date equal to first day")
+        << "rotating" << 3 << monday << QStringList{"9/4/2006"} << QDate(2006, 9, 6) << 2;
+    QTest::newRow("inactive date equal to the date")
+        << "rotating" << 3 << monday << QStringList{"9/6/2006"} << QDate(2006, 9, 6) << 2;
     QTest::newRow("inactive date itself takes the next day's type")
         << "rotating" << 3 << monday << QStringList{"9/5/2006"} << QDate(2006, 9, 5) << 1;
-    QTest::newRow("strictly between lowers by one") << "rotating" << 3 << monday << QStringList{"9/5/2006"}
-                                                    << QDate(2006, 9, 6) << 1;
-    QTest::newRow("a date listed twice counts twice") << "rotating" << 7 << monday
-                                                      << QStringList{"9/5/2006", "9/5/2006"} << QDate(2006, 9, 8)
-                                                      << 2;
-    QTest::newRow("unlisted weekend days are rotation days") << "rotating" << 5 << monday << QStringList()
-                                                             << QDate(2006, 9, 11) << 2;
-    QTest::newRow("inactive lines that are not dates") << "rotating" << 6 << monday << QStringList{"holiday", ""}
-                                                       << QDate(2006, 9, 11) << 1;
+    QTest::newRow("strictly between lowers by one")
+        << "rotating" << 3 << monday << QStringList{"9/5/2006"} << QDate(2006, 9, 6) << 1;
+    QTest::newRow("a date listed twice counts twice")
+        << "rotating" << 7 << monday << QStringList{"9/5/2006", "9/5/2006"} << QDate(2006, 9, 8) << 2;
+    QTest::newRow("unlisted weekend days are rotation days")
+        << "rotating" << 5 << monday << QStringList() << QDate(2006, 9, 11) << 2;
+    QTest::newRow("inactive lines that are not dates")
+        << "rotating" << 6 << monday << QStringList{"holiday", ""} << QDate(2006, 9, 11) << 1;
     QTest::newRow("unknown kind") << "monthly" << 7 << monday << weekend << QDate(2006, 9, 11) << 8;
     QTest::newRow("length below 1") << "rotating" << 0 << monday << weekend << QDate(2006, 9, 11) << 8;
 }

@@ -79,16 +79,16 @@ void TestComposedDocument::attributesStayUntilChanged() {
 
     const QList<Paragraph>& p = doc.paragraphs();
     QCOMPARE(p.size(), 2);
-    QCOMPARE(p[0].runs,
-             (QList<Run>{{QStringLiteral("Scheduled Resources Report"),
-                          style(QStringLiteral("Times New Roman"), 20, true, false, true)}}));
+    QCOMPARE(p[0].runs, (QList<Run>{{QStringLiteral("Scheduled Resources Report"),
+                                     style(QStringLiteral("Times New Roman"), 20, true, false, true)}}));
     // The line break was typed at 14 pt: the empty end of the heading's line is that tall.
     QCOMPARE(p[0].mark, style(QStringLiteral("Times New Roman"), 14, true));
-    QCOMPARE(p[1].runs, (QList<Run>{
-                            {QStringLiteral("School"), style(QStringLiteral("Times New Roman"), 14, true, true)},
-                            {QStringLiteral("!"), style(QStringLiteral("Times New Roman"), 14, true, true, false, kRed)},
-                            {QStringLiteral(" done"), style(QStringLiteral("Times New Roman"), 14)},
-                        }));
+    QCOMPARE(p[1].runs,
+             (QList<Run>{
+                 {QStringLiteral("School"), style(QStringLiteral("Times New Roman"), 14, true, true)},
+                 {QStringLiteral("!"), style(QStringLiteral("Times New Roman"), 14, true, true, false, kRed)},
+                 {QStringLiteral(" done"), style(QStringLiteral("Times New Roman"), 14)},
+             }));
     QCOMPARE(doc.plainText(), QStringLiteral("Scheduled Resources Report\nSchool! done"));
 }
 
@@ -126,13 +126,12 @@ void TestComposedDocument::escaping_data() {
     QTest::newRow("question mark stays") << QStringLiteral("Why?") << QByteArray("Why?");
     QTest::newRow("tab") << QStringLiteral("a\tb") << QByteArray("a\\tab b");
     QTest::newRow("latin-1 letters") << QString::fromUtf16(u"Zoë Ñúñez") << QByteArray("Zo\\'eb \\'d1\\'fa\\'f1ez");
-    QTest::newRow("code page's own high block") << QString::fromUtf16(u"€ – Œ “x”")
-                                                << QByteArray("\\'80 \\'96 \\'8c \\'93x\\'94");
+    QTest::newRow("code page's own high block")
+        << QString::fromUtf16(u"€ – Œ “x”") << QByteArray("\\'80 \\'96 \\'8c \\'93x\\'94");
     QTest::newRow("outside the code page") << QString::fromUtf16(u"Łódź") << QByteArray("\\u321?\\'f3d\\u378?");
     QTest::newRow("greek and cjk") << QString::fromUtf16(u"Ω中") << QByteArray("\\u937?\\u20013?");
     QTest::newRow("above 32767 is negative") << QString::fromUtf16(u"\uFF21") << QByteArray("\\u-223?");
-    QTest::newRow("beyond the basic plane") << QString::fromUtf16(u"\U0001F600")
-                                            << QByteArray("\\u-10179?\\u-8704?");
+    QTest::newRow("beyond the basic plane") << QString::fromUtf16(u"\U0001F600") << QByteArray("\\u-10179?\\u-8704?");
 }
 
 void TestComposedDocument::escaping() {
@@ -150,8 +149,9 @@ void TestComposedDocument::tablesListEachFontAndColourOnce() {
 
     const QByteArray rtf = toRtf(doc);
     QVERIFY(rtf.startsWith("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n"));
-    QVERIFY(rtf.contains("{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}"
-                         "{\\f1\\fmodern\\fprq1\\fcharset0 Courier New;}}\r\n"));
+    QVERIFY(
+        rtf.contains("{\\fonttbl{\\f0\\froman\\fprq2\\fcharset0 Times New Roman;}"
+                     "{\\f1\\fmodern\\fprq1\\fcharset0 Courier New;}}\r\n"));
     QVERIFY(rtf.contains("{\\colortbl;\\red0\\green0\\blue0;\\red255\\green0\\blue0;}\r\n"));
     QCOMPARE(bodyLines(rtf), (QList<QByteArray>{"\\pard\\ql\\plain\\f0\\fs24\\cf1 a\\plain\\f1\\fs16\\cf2 b"
                                                 "\\plain\\f0\\fs24\\cf1 c\\plain\\f0\\fs24\\cf2 d"
@@ -164,13 +164,12 @@ void TestComposedDocument::runWords_data() {
 
     const QString times = QStringLiteral("Times New Roman");
     QTest::newRow("12 pt plain") << style(times, 12) << QByteArray("\\plain\\f0\\fs24\\cf1 ");
-    QTest::newRow("20 pt bold underlined") << style(times, 20, true, false, true)
-                                           << QByteArray("\\plain\\f0\\fs40\\b\\ul\\cf1 ");
+    QTest::newRow("20 pt bold underlined")
+        << style(times, 20, true, false, true) << QByteArray("\\plain\\f0\\fs40\\b\\ul\\cf1 ");
     QTest::newRow("14 pt bold italic") << style(times, 14, true, true) << QByteArray("\\plain\\f0\\fs28\\b\\i\\cf1 ");
     QTest::newRow("8 pt fixed pitch") << style(QStringLiteral("Courier New"), 8)
                                       << QByteArray("\\plain\\f0\\fs16\\cf1 ");
-    QTest::newRow("red bold") << style(times, 12, true, false, false, kRed)
-                              << QByteArray("\\plain\\f0\\fs24\\b\\cf1 ");
+    QTest::newRow("red bold") << style(times, 12, true, false, false, kRed) << QByteArray("\\plain\\f0\\fs24\\b\\cf1 ");
 }
 
 void TestComposedDocument::runWords() {
@@ -214,7 +213,8 @@ void TestComposedDocument::hostileTextKeepsTheFileWellFormed_data() {
     QTest::newRow("trailing backslash") << QStringLiteral("C:\\labs\\");
     QTest::newRow("control words typed as names") << QStringLiteral("\\b\\i\\ul\\'e9\\u65?");
     QTest::newRow("mixed scripts") << QString::fromUtf16(u"Ünïcödé, “quotes”, Ω, 中文, \U0001F600, {x}");
-    QTest::newRow("stray control bytes") << QStringLiteral("a%1b%2c%3d").arg(QChar(0)).arg(QChar(0x1B)).arg(QChar(0x7F));
+    QTest::newRow("stray control bytes")
+        << QStringLiteral("a%1b%2c%3d").arg(QChar(0)).arg(QChar(0x1B)).arg(QChar(0x7F));
 }
 
 void TestComposedDocument::hostileTextKeepsTheFileWellFormed() {

@@ -16,12 +16,12 @@
 #include <memory>
 #include <vector>
 
+#include "Fixture.h"
 #include "core/DataDir.h"
+#include "core/TextFile.h"
 #include "days/DayArchive.h"
 #include "days/DayFile.h"
 #include "days/DaySave.h"
-#include "Fixture.h"
-#include "core/TextFile.h"
 #include "users/UserRewrite.h"
 
 using namespace kelvo;
@@ -52,7 +52,7 @@ public:
     bool start(const QString& path, int block, int blocks, int rounds) {
         auto p = std::make_unique<QProcess>();
         p->start(QStringLiteral(KELVO_DAYSAVER), {path, QString::number(block), saverName(block),
-                                                   QString::number(rounds), QString::number(blocks), m_go});
+                                                  QString::number(rounds), QString::number(blocks), m_go});
         const bool started = p->waitForStarted();
         m_procs.push_back(std::move(p));
         return started;

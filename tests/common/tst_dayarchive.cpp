@@ -1,13 +1,13 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QElapsedTimer>
 #include <QTest>
 
+#include "Fixture.h"
 #include "core/DataDir.h"
 #include "days/DayArchive.h"
 #include "days/DaySave.h"
-#include "Fixture.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -150,8 +150,8 @@ void TestDayArchive::actions_data() {
         << QStringList{"07-03-01.sch/"} << QStringList{"07-03-01.sch:Bob"}
         << QStringList{"07-03-01.sch/", "07-03-02.sch:Cy"} << QStringList{"07-03-01.sch"};
     QTest::newRow("restore replaces an empty live file")
-        << Action::Restore << kMarch15 << kToday2007 << QStringList{"07-03-20.sch"}
-        << QStringList{"07-03-20.sch:Ann"} << QStringList{"07-03-20.sch:Ann"} << QStringList() << QStringList();
+        << Action::Restore << kMarch15 << kToday2007 << QStringList{"07-03-20.sch"} << QStringList{"07-03-20.sch:Ann"}
+        << QStringList{"07-03-20.sch:Ann"} << QStringList() << QStringList();
     QTest::newRow("restore replaces a live file of free blocks")
         << Action::Restore << kMarch15 << kToday2007 << QStringList{"07-03-20.sch:--AVAILABLE--"}
         << QStringList{"07-03-20.sch:Ann"} << QStringList{"07-03-20.sch:Ann"} << QStringList() << QStringList();
@@ -235,7 +235,8 @@ void TestDayArchive::lockedDayFileIsLeft() {
         QCOMPARE(skippedFiles(out), (QStringList{"07-03-01.sch", "07-03-02.sch"}));
         QCOMPARE(out.skipped.first().reason,
                  QStringLiteral("it could not be locked; another workstation may be saving it"));
-        QCOMPARE(state(f, QStringLiteral("labs/Lab One")), (QStringList{"07-03-01.sch:Ann", "07-03-02.sch", "07-03-20.sch"}));
+        QCOMPARE(state(f, QStringLiteral("labs/Lab One")),
+                 (QStringList{"07-03-01.sch:Ann", "07-03-02.sch", "07-03-20.sch"}));
         // Another resource's folder has a lock of its own.
         if (a == Action::Archive) {
             QCOMPARE(DayArchive::runOne(f.dir(), QStringLiteral("Cart"), a, kMarch15, kToday2007, out, 50), QString());
@@ -255,8 +256,9 @@ void TestDayArchive::completeMessageNamesFirstFive() {
     QCOMPARE(DayArchive::completeMessage(out), QStringLiteral("Action complete"));
 
     out.skipped.append({kLab, QStringLiteral("x.sch"), QStringLiteral("its name is not a date")});
-    QCOMPARE(DayArchive::completeMessage(out),
-             QStringLiteral("Action complete\n\n1 file was left where it was:\nLab One, x.sch: its name is not a date"));
+    QCOMPARE(
+        DayArchive::completeMessage(out),
+        QStringLiteral("Action complete\n\n1 file was left where it was:\nLab One, x.sch: its name is not a date"));
 
     for (int i = 1; i <= 6; ++i)
         out.skipped.append({QStringLiteral("Cart"), QStringLiteral("07-03-0%1.sch").arg(i), QStringLiteral("why")});

@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "days/DayAssembly.h"
-#include "days/DayFile.h"
 #include "DayLines.h"
 #include "Fixture.h"
+#include "days/DayAssembly.h"
+#include "days/DayFile.h"
 #include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
@@ -52,13 +52,15 @@ void TestDayAssembly::displayLine_data() {
     const QString long50 = QStringLiteral("Department of Science, Technology and Engineering!");
     QCOMPARE(long50.size(), 50);
 
-    QTest::newRow("held by a 10-character name")
-        << "8:30 - 9:00" << "Jane Smith" << 45 << "8:30 - 9:00" + dots(24) + "Jane Smith";
-    QTest::newRow("free") << "8:30 - 9:00" << "" << 45 << "8:30 - 9:00" + dots(21) + "--AVAILABLE--";
+    QTest::newRow("held by a 10-character name") << "8:30 - 9:00"
+                                                 << "Jane Smith" << 45 << "8:30 - 9:00" + dots(24) + "Jane Smith";
+    QTest::newRow("free") << "8:30 - 9:00"
+                          << "" << 45 << "8:30 - 9:00" + dots(21) + "--AVAILABLE--";
     QTest::newRow("50-character label") << label50 << "Ann" << 45 << label50.left(47) + "Ann";
     QTest::newRow("50-character label, free") << label50 << "" << 45 << label50.left(37) + "--AVAILABLE--";
     QTest::newRow("holder longer than the line") << "Period 1" << long50 << 45 << long50;
-    QTest::newRow("monitor width") << "Period 1" << "" << 30 << "Period 1" + dots(9) + "--AVAILABLE--";
+    QTest::newRow("monitor width") << "Period 1"
+                                   << "" << 30 << "Period 1" + dots(9) + "--AVAILABLE--";
 }
 
 void TestDayAssembly::displayLine() {
@@ -110,16 +112,16 @@ void TestDayAssembly::loadDay_data() {
     QTest::newRow("rotating, on the first rotation day")
         << periods1to3 << "rotating" << rotationStart << true << fileLines({"", "Bob"}) << true << threeLabels
         << QStringList{"", "Math 7", ""} << QStringList{"", "", ""} << QList<int>{1};
-    QTest::newRow("type line not set")
-        << QStringList{"local", "----------", "50", "1", "6"} << "" << kMonday << true << fileLines({"Ann"})
-        << false << QStringList{} << QStringList{} << QStringList{} << QList<int>{};
+    QTest::newRow("type line not set") << QStringList{"local", "----------", "50", "1", "6"} << "" << kMonday << true
+                                       << fileLines({"Ann"}) << false << QStringList{} << QStringList{} << QStringList{}
+                                       << QList<int>{};
     QTest::newRow("missing day file reads as free")
-        << periods1to3 << "" << kMonday << false << QStringList{} << true << threeLabels
-        << QStringList{"", "", ""} << QStringList{"", "", ""} << QList<int>{};
-    QTest::newRow("times")
-        << QStringList{"global", "Times", "30", "8:30:00 AM", "10:00:00 AM"} << "" << kMonday << true
-        << fileLines({"", "", "Ann"}) << true << QStringList{"8:30 - 9:00", "9:00 - 9:30", "9:30 - 10:00"}
-        << QStringList{"", "", "Ann"} << QStringList{"", "", ""} << QList<int>{};
+        << periods1to3 << "" << kMonday << false << QStringList{} << true << threeLabels << QStringList{"", "", ""}
+        << QStringList{"", "", ""} << QList<int>{};
+    QTest::newRow("times") << QStringList{"global", "Times", "30", "8:30:00 AM", "10:00:00 AM"} << "" << kMonday << true
+                           << fileLines({"", "", "Ann"}) << true
+                           << QStringList{"8:30 - 9:00", "9:00 - 9:30", "9:30 - 10:00"} << QStringList{"", "", "Ann"}
+                           << QStringList{"", "", ""} << QList<int>{};
     const QString label50 = QStringLiteral("Advisory and homeroom with the whole seventh grade");
     QTest::newRow("custom block with a 50-character label")
         << QStringList{"local", "Custom", label50, "45", "Lunch", "30"} << "" << kMonday << true

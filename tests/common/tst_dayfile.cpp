@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "days/DayFile.h"
 #include "DayLines.h"
 #include "Fixture.h"
+#include "days/DayFile.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -47,8 +47,8 @@ void TestDayFile::parseAndCompose_data() {
         << QStringList{"Ann", "Bob", "?Science", "Cy"} << QStringList{"Ann", "Bob", "Cy"}
         << QStringList{"", "Science", ""} << QStringList{"Ann", "?", "Bob", "?Science", "Cy", "?"};
     QTest::newRow("available and blank holders are free")
-        << QStringList{"--AVAILABLE--", "?", "   ", "?", "  --AVAILABLE--  ", "?Gym", ""}
-        << QStringList{"", "", "", ""} << QStringList{"", "", "Gym", ""}
+        << QStringList{"--AVAILABLE--", "?", "   ", "?", "  --AVAILABLE--  ", "?Gym", ""} << QStringList{"", "", "", ""}
+        << QStringList{"", "", "Gym", ""}
         << QStringList{"--AVAILABLE--", "?", "--AVAILABLE--", "?", "--AVAILABLE--", "?Gym", "--AVAILABLE--", "?"};
     QTest::newRow("holders and written activities trimmed")
         << QStringList{"  Ann Lee  ", "?  Lab work  "} << QStringList{"Ann Lee"} << QStringList{"Lab work"}
@@ -60,8 +60,9 @@ void TestDayFile::parseAndCompose_data() {
         << QStringList{"Ann", "?Why? Because."} << QStringList{"Ann"} << QStringList{"Why? Because."}
         << QStringList{"Ann", "?Why? Because."};
     QTest::newRow("holder beginning with a question mark")
-        << QStringList{"Ann", "?Art", "\u00a0?Quiz team", "?Math", "Bob", "?"} << QStringList{"Ann", "?Quiz team", "Bob"}
-        << QStringList{"Art", "Math", ""} << QStringList{"Ann", "?Art", " ?Quiz team", "?Math", "Bob", "?"};
+        << QStringList{"Ann", "?Art", "\u00a0?Quiz team", "?Math", "Bob", "?"}
+        << QStringList{"Ann", "?Quiz team", "Bob"} << QStringList{"Art", "Math", ""}
+        << QStringList{"Ann", "?Art", " ?Quiz team", "?Math", "Bob", "?"};
     QTest::newRow("empty file") << QStringList{} << QStringList{} << QStringList{} << QStringList{};
 }
 

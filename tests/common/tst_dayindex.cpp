@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <memory>
 
-#include "days/DayFile.h"
-#include "days/DaySave.h"
-#include "days/DayIndex.h"
 #include "Fixture.h"
+#include "days/DayFile.h"
+#include "days/DayIndex.h"
+#include "days/DaySave.h"
 #include "days/PendingScan.h"
 #include "reports/UsageReport.h"
 #include "reports/UsageStats.h"
@@ -210,58 +210,59 @@ void TestDayIndex::readWithAndWithoutIndex() {
     const QDateTime before = QFileInfo(target).lastModified();
     const QStringList annLines{"Ann", "?Art", "--AVAILABLE--", "?", " Bob ", "?Band", "Cyd", "?"};
     switch (change) {
-    case Change::InPlace: {
-        QFile f(target);
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QCOMPARE(f.write(crlf(annLines)), f.size());
-        QVERIFY(f.setFileTime(before.addSecs(60), QFileDevice::FileModificationTime));
-        break;
-    }
-    case Change::ReplacedByRename: {
-        fx.write("labs/" + kLab + "/new.tmp", annLines);
-        QFile f(fx.path("labs/" + kLab + "/new.tmp"));
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(before, QFileDevice::FileModificationTime));
-        f.close();
-        QCOMPARE(QFileInfo(f).size(), QFileInfo(target).size());
-        QCOMPARE(std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(target).constData()), 0);
-        QCOMPARE(QFileInfo(target).lastModified(), before);
-        break;
-    }
-    case Change::Deleted: QVERIFY(QFile::remove(target)); break;
-    case Change::Added: {
-        fx.write(dayPath(kCart, kMonday.addDays(7)), {"Ann", "?Art", "Ann", "?Art"});
-        QFile f(fx.path(dayPath(kCart, kMonday.addDays(7))));
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(before, QFileDevice::FileModificationTime));
-        break;
-    }
-    case Change::IndexTruncated: {
-        QFile f(indexed.dayIndexFile());
-        QVERIFY(f.resize(f.size() / 2));
-        break;
-    }
-    case Change::IndexDamaged: {
-        QFile f(indexed.dayIndexFile());
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QByteArray bytes = f.readAll();
-        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
-        QVERIFY(f.seek(0));
-        QCOMPARE(f.write(bytes), bytes.size());
-        break;
-    }
-    case Change::HolderLocked: break;  // the lock is taken for the rewrite below
-    case Change::IndexForeign: {
-        // An index built for another school, copied over this one's.
-        Fixture other;
-        writeSchool(other);
-        DataDir otherDir = other.dir();
-        otherDir.setDayIndexFile(cache.filePath("other.idx"));
-        (void)results(otherDir);
-        QVERIFY(QFile::remove(indexed.dayIndexFile()));
-        QVERIFY(QFile::copy(otherDir.dayIndexFile(), indexed.dayIndexFile()));
-        break;
-    }
+        case Change::InPlace: {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QCOMPARE(f.write(crlf(annLines)), f.size());
+            QVERIFY(f.setFileTime(before.addSecs(60), QFileDevice::FileModificationTime));
+            break;
+        }
+        case Change::ReplacedByRename: {
+            fx.write("labs/" + kLab + "/new.tmp", annLines);
+            QFile f(fx.path("labs/" + kLab + "/new.tmp"));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(before, QFileDevice::FileModificationTime));
+            f.close();
+            QCOMPARE(QFileInfo(f).size(), QFileInfo(target).size());
+            QCOMPARE(std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(target).constData()),
+                     0);
+            QCOMPARE(QFileInfo(target).lastModified(), before);
+            break;
+        }
+        case Change::Deleted: QVERIFY(QFile::remove(target)); break;
+        case Change::Added: {
+            fx.write(dayPath(kCart, kMonday.addDays(7)), {"Ann", "?Art", "Ann", "?Art"});
+            QFile f(fx.path(dayPath(kCart, kMonday.addDays(7))));
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(before, QFileDevice::FileModificationTime));
+            break;
+        }
+        case Change::IndexTruncated: {
+            QFile f(indexed.dayIndexFile());
+            QVERIFY(f.resize(f.size() / 2));
+            break;
+        }
+        case Change::IndexDamaged: {
+            QFile f(indexed.dayIndexFile());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 0x20);
+            QVERIFY(f.seek(0));
+            QCOMPARE(f.write(bytes), bytes.size());
+            break;
+        }
+        case Change::HolderLocked: break;  // the lock is taken for the rewrite below
+        case Change::IndexForeign: {
+            // An index built for another school, copied over this one's.
+            Fixture other;
+            writeSchool(other);
+            DataDir otherDir = other.dir();
+            otherDir.setDayIndexFile(cache.filePath("other.idx"));
+            (void)results(otherDir);
+            QVERIFY(QFile::remove(indexed.dayIndexFile()));
+            QVERIFY(QFile::copy(otherDir.dayIndexFile(), indexed.dayIndexFile()));
+            break;
+        }
     }
 
     // The index's rule: what changed is read, the rest is served.

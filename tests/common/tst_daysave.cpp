@@ -3,8 +3,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSysInfo>
 #include <QProcess>
+#include <QSysInfo>
 #include <QTest>
 #include <QThread>
 
@@ -14,11 +14,11 @@
 #include <mutex>
 #include <thread>
 
-#include "days/DayFile.h"
 #include "DayLines.h"
-#include "days/DaySave.h"
 #include "Fixture.h"
 #include "core/ShareFile.h"
+#include "days/DayFile.h"
+#include "days/DaySave.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -77,9 +77,8 @@ void TestDaySave::save_data() {
         << true << QStringList{"Bob/Science", "", "Cy"} << QStringList{"", "", ""} << QStringList{"", "", ""}
         << QList<int>{} << QStringList{"Bob/Science", "", "Cy"} << QList<int>{};
     QTest::newRow("changed blocks whose file entries are unchanged")
-        << true << QStringList{"", "Bob", "Cy"} << QStringList{"", "Bob", "Cy"}
-        << QStringList{"Ann/Art", "", "Cy/Gym"} << QList<int>{} << QStringList{"Ann/Art", "", "Cy/Gym"}
-        << QList<int>{};
+        << true << QStringList{"", "Bob", "Cy"} << QStringList{"", "Bob", "Cy"} << QStringList{"Ann/Art", "", "Cy/Gym"}
+        << QList<int>{} << QStringList{"Ann/Art", "", "Cy/Gym"} << QList<int>{};
     QTest::newRow("reserving a block taken meanwhile")
         << true << QStringList{"Bob/Science", ""} << QStringList{"", ""} << QStringList{"Ann/Art", "Ann"}
         << QList<int>{} << QStringList{"Bob/Science", "Ann"} << QList<int>{0};
@@ -90,20 +89,19 @@ void TestDaySave::save_data() {
         << true << QStringList{"Ann/Science"} << QStringList{"Ann/Art"} << QStringList{"Ann/Music"} << QList<int>{}
         << QStringList{"Ann/Science"} << QList<int>{0};
     QTest::newRow("change equal to the file now")
-        << true << QStringList{"Ann/Art", ""} << QStringList{"", "Bob"} << QStringList{"Ann/ Art ", ""}
-        << QList<int>{} << QStringList{"Ann/Art", ""} << QList<int>{};
+        << true << QStringList{"Ann/Art", ""} << QStringList{"", "Bob"} << QStringList{"Ann/ Art ", ""} << QList<int>{}
+        << QStringList{"Ann/Art", ""} << QList<int>{};
     QTest::newRow("recurring blocks written free")
-        << true << QStringList{"Bob/Science", "Cy"} << QStringList{"Bob/Science", "Cy"}
-        << QStringList{"Math 7", "Cy"} << QList<int>{0} << QStringList{"", "Cy"} << QList<int>{};
+        << true << QStringList{"Bob/Science", "Cy"} << QStringList{"Bob/Science", "Cy"} << QStringList{"Math 7", "Cy"}
+        << QList<int>{0} << QStringList{"", "Cy"} << QList<int>{};
     QTest::newRow("day file shorter than the timetable")
-        << true << QStringList{"Bob"} << QStringList{"Bob", "", ""} << QStringList{"Bob", "", "Ann/Art"}
-        << QList<int>{} << QStringList{"Bob", "", "Ann/Art"} << QList<int>{};
+        << true << QStringList{"Bob"} << QStringList{"Bob", "", ""} << QStringList{"Bob", "", "Ann/Art"} << QList<int>{}
+        << QStringList{"Bob", "", "Ann/Art"} << QList<int>{};
     QTest::newRow("day file longer than the timetable")
         << true << QStringList{"Ann", "Bob", "Cy", "Dee"} << QStringList{"Ann", "Bob"} << QStringList{"Ann", ""}
         << QList<int>{} << QStringList{"Ann", ""} << QList<int>{};
-    QTest::newRow("missing day file")
-        << false << QStringList{} << QStringList{"", ""} << QStringList{"", "Ann"} << QList<int>{}
-        << QStringList{"", "Ann"} << QList<int>{};
+    QTest::newRow("missing day file") << false << QStringList{} << QStringList{"", ""} << QStringList{"", "Ann"}
+                                      << QList<int>{} << QStringList{"", "Ann"} << QList<int>{};
 }
 
 void TestDaySave::save() {
@@ -189,7 +187,8 @@ void TestDaySave::lockRules_data() {
     QTest::newRow("cut off in the machine") << QByteArray("200\n") << t << t + 3000 << false;
     // The server's clock is the only one: a lock written "in the future" of
     // this workstation, or long before it, is judged by the server's times.
-    QTest::newRow("server behind this workstation, fresh") << elsewhere << t - 7'200'000 << t - 7'200'000 + 500 << false;
+    QTest::newRow("server behind this workstation, fresh")
+        << elsewhere << t - 7'200'000 << t - 7'200'000 + 500 << false;
     QTest::newRow("server ahead, unrefreshed") << elsewhere << t + 7'200'000 << t + 7'200'000 + limit + 1 << true;
 }
 
@@ -274,7 +273,8 @@ void TestDaySave::takeOver_data() {
     QTest::newRow("an older version's lock file, no text yet") << "" << true << 0 << patient << false;
     QTest::newRow("an older version's lock file, no text for an hour") << "" << true << 3600 << patient << true;
     QTest::newRow("an older version's lock file, its process ended") << "ended" << true << 0 << 1500 << true;
-    QTest::newRow("an older version's lock file, unrefreshed") << "4242\nOTHER-WORKSTATION\n" << true << 3600 << patient << true;
+    QTest::newRow("an older version's lock file, unrefreshed") << "4242\nOTHER-WORKSTATION\n"
+                                                               << true << 3600 << patient << true;
 }
 
 void TestDaySave::takeOver() {

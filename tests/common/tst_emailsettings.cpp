@@ -4,9 +4,9 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include "Fixture.h"
 #include "core/DataDir.h"
 #include "resources/EmailSettings.h"
-#include "Fixture.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -38,10 +38,9 @@ EmailSettings chosen() {
 }
 
 // Lines 1 to 9, 11 and 12 of chosen(), in file order; line 10 left out.
-const QStringList kChosenHead{" mgr@school.org ", "office@school.org", "Lab & Cart", "Off", "On", "Off", "On", "Off",
-                              "On"};
+const QStringList kChosenHead{
+    " mgr@school.org ", "office@school.org", "Lab & Cart", "Off", "On", "Off", "On", "Off", "On"};
 const QStringList kChosenTail{"No Scheduling Rights", "Fail Cancel"};
-
 
 }  // namespace
 
@@ -113,19 +112,21 @@ void TestEmailSettings::saveKeepsUnreadLines_data() {
     QTest::addColumn<QStringList>("file");
     QTest::addColumn<QStringList>("expected");
 
-    QStringList full = QStringList{"a@b", "", "S", "On", "On", "On", "On", "On", "On", "kept note",
-                                   "Scheduling Rights", "Fail OK", "line 13"} +
-                       spares(17) + QStringList{"line 31"};
+    QStringList full =
+        QStringList{"a@b",     "",       "S", "On", "On", "On", "On", "On", "On", "kept note", "Scheduling Rights",
+                    "Fail OK", "line 13"} +
+        spares(17) + QStringList{"line 31"};
     QTest::newRow("31 lines, reserved lines hold text")
-        << full << kChosenHead + QStringList{"kept note"} + kChosenTail + QStringList{"line 13"} + spares(17) +
-                       QStringList{"line 31"};
-    QTest::newRow("lines past 31 are kept") << full + QStringList{"line 32"}
-                                            << kChosenHead + QStringList{"kept note"} + kChosenTail +
-                                                   QStringList{"line 13"} + spares(17) +
-                                                   QStringList{"line 31", "line 32"};
+        << full
+        << kChosenHead + QStringList{"kept note"} + kChosenTail + QStringList{"line 13"} + spares(17) +
+               QStringList{"line 31"};
+    QTest::newRow("lines past 31 are kept")
+        << full + QStringList{"line 32"}
+        << kChosenHead + QStringList{"kept note"} + kChosenTail + QStringList{"line 13"} + spares(17) +
+               QStringList{"line 31", "line 32"};
     // A short file written elsewhere grows to the full length.
-    QTest::newRow("short file") << QStringList{"a@b", "", "S", "On"} << kChosenHead + spares(1) + kChosenTail +
-                                                                            spares(19);
+    QTest::newRow("short file") << QStringList{"a@b", "", "S", "On"}
+                                << kChosenHead + spares(1) + kChosenTail + spares(19);
     QTest::newRow("empty file") << QStringList{} << kChosenHead + spares(1) + kChosenTail + spares(19);
 }
 
@@ -151,18 +152,20 @@ void TestEmailSettings::readComparesKeywordsExactly_data() {
     QTest::addColumn<QList<bool>>("flags");  // the six details, then rights, then fail OK
 
     const QStringList addresses{"a@b", "c@d", "Subject"};
-    QTest::newRow("all on") << addresses + QStringList{"On", "On", "On", "On", "On", "On", kSpare,
-                                                       "Scheduling Rights", "Fail OK"}
+    QTest::newRow("all on") << addresses + QStringList{"On",     "On", "On",   "On",
+                                                       "On",     "On", kSpare, "Scheduling Rights",
+                                                       "Fail OK"}
                             << QList<bool>{true, true, true, true, true, true, true, true};
     QTest::newRow("other spellings are off")
         << addresses + QStringList{"on", "ON", " On", "On ", "Yes", "Off", kSpare, "scheduling rights", "Fail Ok"}
         << QList<bool>{false, false, false, false, false, false, false, false};
-    QTest::newRow("the other keywords") << addresses + QStringList{"Off", "On", "Off", "On", "Off", "On", kSpare,
-                                                                   "No Scheduling Rights", "Fail Cancel"}
+    QTest::newRow("the other keywords") << addresses + QStringList{"Off",        "On", "Off",  "On",
+                                                                   "Off",        "On", kSpare, "No Scheduling Rights",
+                                                                   "Fail Cancel"}
                                         << QList<bool>{false, true, false, true, false, true, false, false};
-    QTest::newRow("line 10 is not read") << addresses + QStringList{"On", "On", "On", "On", "On", "On",
-                                                                    "Scheduling Rights", "Fail OK", "Fail OK"}
-                                         << QList<bool>{true, true, true, true, true, true, false, true};
+    QTest::newRow("line 10 is not read")
+        << addresses + QStringList{"On", "On", "On", "On", "On", "On", "Scheduling Rights", "Fail OK", "Fail OK"}
+        << QList<bool>{true, true, true, true, true, true, false, true};
     QTest::newRow("file too short") << addresses << QList<bool>{false, false, false, false, false, false, false, false};
 }
 
@@ -247,21 +250,28 @@ void TestEmailSettings::mailtoAddress_data() {
     QTest::addColumn<QStringList>("body");
     QTest::addColumn<QString>("exact");  // the whole address where it is worth spelling out
 
-    QTest::newRow("plain") << "mgr@school.org" << "" << "Hi" << QStringList{"A"}
-                           << "mailto:mgr@school.org?CC=&Subject=Hi&Body=A%0D%0A";
+    QTest::newRow("plain") << "mgr@school.org"
+                           << ""
+                           << "Hi" << QStringList{"A"} << "mailto:mgr@school.org?CC=&Subject=Hi&Body=A%0D%0A";
     QTest::newRow("spaces and line breaks")
-        << "mgr@school.org" << "office@school.org" << "Schedule Notification"
-        << QStringList{"Scheduler Notification:", "----------------------", "", "Times"}
+        << "mgr@school.org"
+        << "office@school.org"
+        << "Schedule Notification" << QStringList{"Scheduler Notification:", "----------------------", "", "Times"}
         << "mailto:mgr@school.org?CC=office%40school.org&Subject=Schedule%20Notification&Body=Scheduler%20Notification"
            "%3A%0D%0A----------------------%0D%0A%0D%0ATimes%0D%0A";
     QTest::newRow("ampersand, question mark, equals")
-        << "lab&cart?x=y@school.org" << "a=b&c@school.org" << "Lab & Cart? x=1&y=2"
-        << QStringList{"Body=evil&Subject=other", "?"} << "";
-    QTest::newRow("hash, percent, plus") << "mgr@school.org" << "" << "50% #1 + more"
-                                         << QStringList{"%0D%0A is text", "a+b"} << "";
-    QTest::newRow("not ASCII") << "mgr@school.org" << "" << "Café – Lab" << QStringList{"Müller"} << "";
-    QTest::newRow("empty body") << "mgr@school.org" << "" << "" << QStringList{}
-                                << "mailto:mgr@school.org?CC=&Subject=&Body=";
+        << "lab&cart?x=y@school.org"
+        << "a=b&c@school.org"
+        << "Lab & Cart? x=1&y=2" << QStringList{"Body=evil&Subject=other", "?"} << "";
+    QTest::newRow("hash, percent, plus") << "mgr@school.org"
+                                         << ""
+                                         << "50% #1 + more" << QStringList{"%0D%0A is text", "a+b"} << "";
+    QTest::newRow("not ASCII") << "mgr@school.org"
+                               << ""
+                               << "Café – Lab" << QStringList{"Müller"} << "";
+    QTest::newRow("empty body") << "mgr@school.org"
+                                << ""
+                                << "" << QStringList{} << "mailto:mgr@school.org?CC=&Subject=&Body=";
 }
 
 void TestEmailSettings::mailtoAddress() {

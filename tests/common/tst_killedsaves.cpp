@@ -18,10 +18,10 @@
 
 #include <algorithm>
 
-#include "days/DaySave.h"
 #include "Fixture.h"
-#include "users/Roster.h"
 #include "SaveVersions.h"
+#include "days/DaySave.h"
+#include "users/Roster.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -152,8 +152,10 @@ void TestKilledSaves::killedSaveLeavesOldOrNew() {
             QStringList roster, store;
             QCOMPARE(Roster::load(fx.dir(), roster), QString());
             QCOMPARE(Roster::loadStore(fx.dir(), store), QString());
-            QVERIFY2(roster.size() == store.size(),
-                     qPrintable(QStringLiteral("%1: %2 users but %3 records").arg(where).arg(roster.size()).arg(store.size())));
+            QVERIFY2(
+                roster.size() == store.size(),
+                qPrintable(
+                    QStringLiteral("%1: %2 users but %3 records").arg(where).arg(roster.size()).arg(store.size())));
         }
         if (QFileInfo::exists(lock))
             ++lockLeft;
@@ -173,9 +175,10 @@ void TestKilledSaves::killedSaveLeavesOldOrNew() {
     int copies = 0;
     const QStringList left = othersIn(fx, kind, &copies);
     QVERIFY2(left == others, qPrintable(QStringLiteral("left beside the files: ") + left.join(u',')));
-    qInfo("%s: %d trials, none torn; killed holding the day-file lock %d times; the killed saver had changed "
-          "the files %d times; the longest next save took %lld ms; %d temporary copies left",
-          QTest::currentDataTag(), trials, lockLeft, changed, longestNext, copies);
+    qInfo(
+        "%s: %d trials, none torn; killed holding the day-file lock %d times; the killed saver had changed "
+        "the files %d times; the longest next save took %lld ms; %d temporary copies left",
+        QTest::currentDataTag(), trials, lockLeft, changed, longestNext, copies);
 #endif
 }
 

@@ -1,10 +1,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "documents/ComposedDocument.h"
 #include "LibreOffice.h"
-#include "documents/RtfWriter.h"
 #include "core/TextFile.h"
+#include "documents/ComposedDocument.h"
+#include "documents/RtfWriter.h"
 #include "reports/UsageSpreadsheet.h"
 
 using namespace kelvo;
@@ -48,7 +48,10 @@ private slots:
 void TestOfficePeer::wordProcessorReadsEveryAttribute() {
     KELVO_REQUIRE_OFFICE();
     ComposedDocument doc;
-    doc.font(QStringLiteral("Times New Roman"), 20).bold().underline().text(QStringLiteral("Scheduled Resources Report"));
+    doc.font(QStringLiteral("Times New Roman"), 20)
+        .bold()
+        .underline()
+        .text(QStringLiteral("Scheduled Resources Report"));
     doc.size(14).underline(false).newLine();
     doc.italic().text(QString::fromUtf16(u"École Zoë – “Œuvre” €5")).newLine();
     doc.size(12).italic(false).text(QStringLiteral("March 3, 2025 through June 20, 2025")).newLine();
@@ -106,7 +109,8 @@ void TestOfficePeer::spreadsheetReadsTheCells() {
     // the quoted name whole, and no column for the trailing comma, which
     // holds nothing.
     const QList<QStringList> expected{
-        {QStringLiteral("Teacher Name"), QStringLiteral("Total Hours Scheduled"), QStringLiteral("Percentage of Total")},
+        {QStringLiteral("Teacher Name"), QStringLiteral("Total Hours Scheduled"),
+         QStringLiteral("Percentage of Total")},
         {QString::fromUtf16(u"Zoë Müller"), QStringLiteral("12.5"), QStringLiteral("62.50%")},
         {QStringLiteral("Smith, Ann"), QStringLiteral("7.5"), QStringLiteral("37.50%")},
         {QString::fromUtf16(u"Café – €"), QStringLiteral("N/A"), QStringLiteral("N/A")},

@@ -43,8 +43,8 @@ void TestPasswordRecord::roundTrip_data() {
 
     QTest::newRow("same") << QStringLiteral("Secret") << QStringLiteral("Secret") << true;
     QTest::newRow("other letter case") << QStringLiteral("Secret") << QStringLiteral("sECRET") << true;
-    QTest::newRow("accented, other case") << QStringLiteral(u"\u00C9t\u00E9") << QStringLiteral(u"\u00E9T\u00C9")
-                                          << true;
+    QTest::newRow("accented, other case")
+        << QStringLiteral(u"\u00C9t\u00E9") << QStringLiteral(u"\u00E9T\u00C9") << true;
     QTest::newRow("one letter short") << QStringLiteral("Secret") << QStringLiteral("Secre") << false;
     QTest::newRow("trailing blank") << QStringLiteral("Secret") << QStringLiteral("Secret ") << false;
     QTest::newRow("empty password") << QString() << QString() << true;
@@ -72,8 +72,8 @@ void TestPasswordRecord::knownRecords_data() {
     QTest::newRow("marigolds") << kMarigold << QStringLiteral("marigolds") << false;
     QTest::newRow("accented as UTF-8") << kEte << QStringLiteral(u"\u00C9T\u00C9") << true;
     QTest::newRow("salt longer than 16 bytes") << kMarigoldLongSalt << QStringLiteral("marigold") << true;
-    QTest::newRow("blanks around the record") << QStringLiteral("  ") + kMarigold + QStringLiteral(" \t")
-                                              << QStringLiteral("marigold") << true;
+    QTest::newRow("blanks around the record")
+        << QStringLiteral("  ") + kMarigold + QStringLiteral(" \t") << QStringLiteral("marigold") << true;
 }
 
 void TestPasswordRecord::knownRecords() {

@@ -1,9 +1,9 @@
 #include <QTest>
 
 #include "Fixture.h"
-#include "reports/ReadinessReport.h"
-#include "recurring/RecurringRecord.h"
 #include "core/TextFile.h"
+#include "recurring/RecurringRecord.h"
+#include "reports/ReadinessReport.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -118,24 +118,39 @@ void TestReadinessReport::items_data() {
     QTest::addColumn<QString>("school");
 
     const QStringList none;
-    QTest::newRow("no limit, reporting off") << "nolimit" << "no use" << none << none << "Test School"
-                                             << "None " << "Disabled" << "     Test School";
-    QTest::newRow("total limit, required") << "totlimit" << "req use" << none << none << "Test School"
+    QTest::newRow("no limit, reporting off") << "nolimit"
+                                             << "no use" << none << none << "Test School"
+                                             << "None "
+                                             << "Disabled"
+                                             << "     Test School";
+    QTest::newRow("total limit, required") << "totlimit"
+                                           << "req use" << none << none << "Test School"
                                            << "12 time blocks (Sum of pending time in all resources)"
-                                           << "Required Activity Reporting" << "     Test School";
-    QTest::newRow("per resource, voluntary, padded") << "perlimit" << "  use " << none << none << ""
+                                           << "Required Activity Reporting"
+                                           << "     Test School";
+    QTest::newRow("per resource, voluntary, padded") << "perlimit"
+                                                     << "  use " << none << none << ""
                                                      << "12 time blocks (Pending time in this resource)"
-                                                     << "Activity Reporting Enabled (Voluntary)" << "     NOT SET";
-    QTest::newRow("unknown limit mode") << "perlimit " << "whatever" << none << none << "Test School"
-                                        << " " << "Disabled" << "     Test School";
-    QTest::newRow("on both exclusion lists") << "totlimit" << "req use" << QStringList{"Cart", "  North Lab "}
-                                             << QStringList{"NORTH lab"} << "Test School" << "None "
-                                             << "Disabled" << "     Test School";
+                                                     << "Activity Reporting Enabled (Voluntary)"
+                                                     << "     NOT SET";
+    QTest::newRow("unknown limit mode") << "perlimit "
+                                        << "whatever" << none << none << "Test School"
+                                        << " "
+                                        << "Disabled"
+                                        << "     Test School";
+    QTest::newRow("on both exclusion lists")
+        << "totlimit"
+        << "req use" << QStringList{"Cart", "  North Lab "} << QStringList{"NORTH lab"} << "Test School"
+        << "None "
+        << "Disabled"
+        << "     Test School";
     // The pending list compares letter case; the activity list does not.
-    QTest::newRow("pending list in other case") << "perlimit" << "use" << QStringList{"north lab"}
-                                                << QStringList{"North Lab 2"} << "Test School"
-                                                << "12 time blocks (Pending time in this resource)"
-                                                << "Activity Reporting Enabled (Voluntary)" << "     Test School";
+    QTest::newRow("pending list in other case")
+        << "perlimit"
+        << "use" << QStringList{"north lab"} << QStringList{"North Lab 2"} << "Test School"
+        << "12 time blocks (Pending time in this resource)"
+        << "Activity Reporting Enabled (Voluntary)"
+        << "     Test School";
 }
 
 void TestReadinessReport::items() {
@@ -185,8 +200,7 @@ void TestReadinessReport::runs() {
     redBold.colour = kRed;
 
     const Paragraph format = item(doc, "Time Format for this Resource: ");
-    QCOMPARE(format.runs,
-             (QList<Run>{{"Time Format for this Resource: ", headingStyle}, {"NOT SETUP", redBold}}));
+    QCOMPARE(format.runs, (QList<Run>{{"Time Format for this Resource: ", headingStyle}, {"NOT SETUP", redBold}}));
     // The red covers the value only: the items after it are black again.
     QCOMPARE(item(doc, "Recurring Scheduled Times for this Resource: ").runs,
              (QList<Run>{{kRecurringHeading, headingStyle}}));
@@ -221,8 +235,8 @@ void TestReadinessReport::recurringListing_data() {
     QTest::newRow("cycle shortened with Day 6 still set")
         << record("rotating", 5, {{0, 1, "Band"}, {5, 0, "Old"}})
         << QStringList{"     Rotation Day 1", line("Period 2", "Band"), "     Rotation Day 6", line("Period 1", "Old")};
-    QTest::newRow("entry past the last block") << record("week", 7, {{6, 8, "Ghost"}})
-                                               << QStringList{"None set for this lab"};
+    QTest::newRow("entry past the last block")
+        << record("week", 7, {{6, 8, "Ghost"}}) << QStringList{"None set for this lab"};
 }
 
 void TestReadinessReport::recurringListing() {

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <memory>
 
-#include "school/Calendar.h"
-#include "core/DataDir.h"
 #include "Fixture.h"
+#include "core/DataDir.h"
 #include "recurring/LegacyConversion.h"
 #include "recurring/RecurringRecord.h"
+#include "school/Calendar.h"
 
 using namespace kelvo;
 
@@ -331,8 +331,10 @@ void TestRecurring::entryCounts_data() {
     QTest::newRow("all 20 characters") << QByteArray("ABCDEFGHIJKLMNOPQRST") << true
                                        << QStringLiteral("ABCDEFGHIJKLMNOPQRST");
     QTest::newRow("tab is not padding") << field("\tX") << true << QStringLiteral("\tX");
-    QTest::newRow("Windows-1252 text") << field("\x93" "Caf\xE9\x94") << true
-                                       << QStringLiteral(u"\u201CCaf\u00E9\u201D");
+    QTest::newRow("Windows-1252 text") << field(
+                                              "\x93"
+                                              "Caf\xE9\x94")
+                                       << true << QStringLiteral(u"\u201CCaf\u00E9\u201D");
 }
 
 void TestRecurring::entryCounts() {
@@ -354,11 +356,11 @@ void TestRecurring::setEntryCutsAndPads_data() {
 
     QTest::newRow("short label") << QStringLiteral("Math") << field("Math") << QStringLiteral("Math");
     QTest::newRow("empty text clears") << QString() << field("") << QString();
-    QTest::newRow("21 characters cut to 20") << QStringLiteral("ABCDEFGHIJKLMNOPQRSTU")
-                                             << QByteArray("ABCDEFGHIJKLMNOPQRST")
-                                             << QStringLiteral("ABCDEFGHIJKLMNOPQRST");
-    QTest::newRow("Windows-1252 characters") << QStringLiteral(u"\u20ACuro caf\u00E9") << field("\x80uro caf\xE9")
-                                             << QStringLiteral(u"\u20ACuro caf\u00E9");
+    QTest::newRow("21 characters cut to 20")
+        << QStringLiteral("ABCDEFGHIJKLMNOPQRSTU") << QByteArray("ABCDEFGHIJKLMNOPQRST")
+        << QStringLiteral("ABCDEFGHIJKLMNOPQRST");
+    QTest::newRow("Windows-1252 characters")
+        << QStringLiteral(u"\u20ACuro caf\u00E9") << field("\x80uro caf\xE9") << QStringLiteral(u"\u20ACuro caf\u00E9");
     QTest::newRow("outside the code page") << QStringLiteral(u"\u4E2D") << field("?") << QStringLiteral("?");
 }
 
@@ -445,9 +447,8 @@ void TestRecurring::dayTypeOfReadsTheCalendar() {
     // No calendar: no rotating day has a place.
     QCOMPARE(r.dayTypeOf(QDate(2006, 9, 11), m_fx->dir()), Calendar::kNoDayType);
 
-    m_fx->write(QStringLiteral("resource/cal.res"),
-                {"8/28/2006", "6/15/2007", "----------", "----------", "----------", "----------", "----------",
-                 "9/9/2006", "", "9/10/2006"});
+    m_fx->write(QStringLiteral("resource/cal.res"), {"8/28/2006", "6/15/2007", "----------", "----------", "----------",
+                                                     "----------", "----------", "9/9/2006", "", "9/10/2006"});
     QCOMPARE(r.dayTypeOf(QDate(2006, 9, 11), m_fx->dir()), 5);
 }
 

@@ -1,8 +1,8 @@
 #include <QDir>
 #include <QTest>
 
-#include "core/DataDir.h"
 #include "Fixture.h"
+#include "core/DataDir.h"
 #include "recurring/RecurringEditing.h"
 #include "recurring/RecurringRecord.h"
 
@@ -70,14 +70,15 @@ void TestRecurringEditing::blockLine_data() {
                                     << "Period 1" + QString(17, u'.') + QString(20, u' ');
     QTest::newRow("leading spaces kept as stored")
         << "8:00" << padded("  Lab") << 0 << "8:00" + QString(21, u'.') + "  Lab" + QString(15, u' ');
-    QTest::newRow("zero bytes after the label") << "8:00" << QByteArray("Art\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20) << 0
-                                                << "8:00" + QString(21, u'.') + "Art" + QString(17, u' ');
+    QTest::newRow("zero bytes after the label") << "8:00" << QByteArray("Art\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 20)
+                                                << 0 << "8:00" + QString(21, u'.') + "Art" + QString(17, u' ');
     QTest::newRow("full width") << "8:00" << QByteArray("ABCDEFGHIJKLMNOPQRST") << 0
                                 << "8:00" + QString(21, u'.') + "ABCDEFGHIJKLMNOPQRST";
     QTest::newRow("caption longer than the line")
         << QString(50, u'x') << padded("Art") << 0 << QString(30, u'x') + "Art" + QString(17, u' ');
     // The record has entries for blocks 0 to 50 only.
-    QTest::newRow("block 52") << "Period 52" << padded("Art") << 51 << "Period 52" + QString(16, u'.') + QString(20, u' ');
+    QTest::newRow("block 52") << "Period 52" << padded("Art") << 51
+                              << "Period 52" + QString(16, u'.') + QString(20, u' ');
 }
 
 void TestRecurringEditing::blockLine() {
@@ -97,13 +98,20 @@ void TestRecurringEditing::entryText_data() {
     QTest::addColumn<QString>("proposed");
     QTest::addColumn<QString>("accepted");
 
-    QTest::newRow("plain") << "Reserved" << "Reserved";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("full stop typed") << "Reserved." << "Reserved";
-    QTest::newRow("pasted with both") << "Mr. Smith, Room 4" << "Mr Smith Room 4";
-    QTest::newRow("twenty kept") << "12345678901234567890" << "12345678901234567890";
-    QTest::newRow("longer cut") << "STAFF TRAINING DAY ONE" << "STAFF TRAINING DAY O";
-    QTest::newRow("cut after filtering") << "a.b.c.d.e.f.g.h.i.j.k.l" << "abcdefghijkl";
+    QTest::newRow("plain") << "Reserved"
+                           << "Reserved";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("full stop typed") << "Reserved."
+                                     << "Reserved";
+    QTest::newRow("pasted with both") << "Mr. Smith, Room 4"
+                                      << "Mr Smith Room 4";
+    QTest::newRow("twenty kept") << "12345678901234567890"
+                                 << "12345678901234567890";
+    QTest::newRow("longer cut") << "STAFF TRAINING DAY ONE"
+                                << "STAFF TRAINING DAY O";
+    QTest::newRow("cut after filtering") << "a.b.c.d.e.f.g.h.i.j.k.l"
+                                         << "abcdefghijkl";
 }
 
 void TestRecurringEditing::entryText() {
@@ -121,21 +129,27 @@ void TestRecurringEditing::entryEdit_data() {
     QTest::addColumn<int>("cursorAfter");
 
     const QString full = QStringLiteral("ABCDEFGHIJKLMNOPQRST");
-    QTest::newRow("plain typing") << "Reserve" << "Reserved" << 8 << "Reserved" << 8;
-    QTest::newRow("full stop typed at the end") << "Reserved" << "Reserved." << 9 << "Reserved" << 8;
-    QTest::newRow("comma typed in the middle") << "Reserved" << "Res,erved" << 4 << "Reserved" << 3;
-    QTest::newRow("pasted into an empty box") << "" << "a.b,c" << 5 << "abc" << 3;
-    QTest::newRow("pasted over a selection") << "Reserved" << "Rex.yd" << 5 << "Rexyd" << 4;
+    QTest::newRow("plain typing") << "Reserve"
+                                  << "Reserved" << 8 << "Reserved" << 8;
+    QTest::newRow("full stop typed at the end") << "Reserved"
+                                                << "Reserved." << 9 << "Reserved" << 8;
+    QTest::newRow("comma typed in the middle") << "Reserved"
+                                               << "Res,erved" << 4 << "Reserved" << 3;
+    QTest::newRow("pasted into an empty box") << ""
+                                              << "a.b,c" << 5 << "abc" << 3;
+    QTest::newRow("pasted over a selection") << "Reserved"
+                                             << "Rex.yd" << 5 << "Rexyd" << 4;
     QTest::newRow("21st character at the end") << full << full + "U" << 21 << full << 20;
-    QTest::newRow("21st character in the middle")
-        << full << "ABCDEFGHIJXKLMNOPQRST" << 11 << full << 10;
+    QTest::newRow("21st character in the middle") << full << "ABCDEFGHIJXKLMNOPQRST" << 11 << full << 10;
     QTest::newRow("repeated letter typed into a full box")
         << "AAAAAAAAAAAAAAAAAAAA" << QString(21, u'A') << 5 << QString(20, u'A') << 4;
     QTest::newRow("long paste keeps what fits after filtering")
-        << "" << "Mr. Smith, Room 4 and more" << 26 << "Mr Smith Room 4 and " << 20;
-    QTest::newRow("paste near the end of the room")
-        << "123456789012345678" << "123456789012345678a.b,c" << 23 << "123456789012345678ab" << 20;
-    QTest::newRow("deleting") << "Reserved" << "Resered" << 3 << "Resered" << 3;
+        << ""
+        << "Mr. Smith, Room 4 and more" << 26 << "Mr Smith Room 4 and " << 20;
+    QTest::newRow("paste near the end of the room") << "123456789012345678"
+                                                    << "123456789012345678a.b,c" << 23 << "123456789012345678ab" << 20;
+    QTest::newRow("deleting") << "Reserved"
+                              << "Resered" << 3 << "Resered" << 3;
 }
 
 void TestRecurringEditing::entryEdit() {
@@ -184,18 +198,28 @@ void TestRecurringEditing::askBeforeChanging_data() {
     QTest::addColumn<QString>("message");
 
     QTest::newRow("apply, nothing ticked")
-        << true << QList<int>{} << "Reserved" << ""
+        << true << QList<int>{} << "Reserved"
+        << ""
         << "First select the time blocks on this day's schedule that you would like to block...";
     QTest::newRow("clear, nothing ticked")
-        << false << QList<int>{} << "" << ""
+        << false << QList<int>{} << ""
+        << ""
         << "First select the time blocks on this day's schedule that you would like to clear...";
-    QTest::newRow("apply") << true << QList<int>{0, 2} << "Reserved" << "Mark selected times as Reserved?" << "";
-    QTest::newRow("apply empty text") << true << QList<int>{0} << "" << "Mark selected times as ?" << "";
-    QTest::newRow("clear") << false << QList<int>{3} << "" << "Clear selected times?" << "";
+    QTest::newRow("apply") << true << QList<int>{0, 2} << "Reserved"
+                           << "Mark selected times as Reserved?"
+                           << "";
+    QTest::newRow("apply empty text") << true << QList<int>{0} << ""
+                                      << "Mark selected times as ?"
+                                      << "";
+    QTest::newRow("clear") << false << QList<int>{3} << ""
+                           << "Clear selected times?"
+                           << "";
     QTest::newRow("apply, block 52 among the ticks")
-        << true << QList<int>{0, 51} << "Reserved" << ""
+        << true << QList<int>{0, 51} << "Reserved"
+        << ""
         << "Recurring times can be set for the first 51 time blocks of a day only.";
-    QTest::newRow("clear, block 52") << false << QList<int>{51} << "" << ""
+    QTest::newRow("clear, block 52") << false << QList<int>{51} << ""
+                                     << ""
                                      << "Recurring times can be set for the first 51 time blocks of a day only.";
 }
 

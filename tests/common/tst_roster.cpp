@@ -2,8 +2,8 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "core/DataDir.h"
 #include "Fixture.h"
+#include "core/DataDir.h"
 #include "users/InstallationSettings.h"
 #include "users/PasswordRecord.h"
 #include "users/Roster.h"
@@ -60,26 +60,36 @@ void TestRoster::splitAndFind_data() {
     QTest::addColumn<QString>("splitFlag");
     QTest::addColumn<QString>("splitName");
 
-    QTest::newRow("plain") << QStringList{"Ann", "Bob"} << "Bob" << 2 << false << false << "" << "Bob";
-    QTest::newRow("manager") << QStringList{"Ann", "*Bob"} << "Bob" << 2 << true << false << "*" << "Bob";
-    QTest::newRow("must change") << QStringList{"+Bob"} << "Bob" << 1 << false << true << "+" << "Bob";
-    QTest::newRow("manager who must change")
-        << QStringList{"*+Bob"} << "Bob" << 1 << true << true << "*" << "+Bob";
-    QTest::newRow("name with inner blanks") << QStringList{"*Mrs. de la Cruz"} << "Mrs. de la Cruz" << 1 << true
-                                            << false << "*" << "Mrs. de la Cruz";
-    QTest::newRow("leading blank is part of the name") << QStringList{" Bob", "Bob"} << "Bob" << 2 << false << false
-                                                       << "" << "Bob";
+    QTest::newRow("plain") << QStringList{"Ann", "Bob"} << "Bob" << 2 << false << false << ""
+                           << "Bob";
+    QTest::newRow("manager") << QStringList{"Ann", "*Bob"} << "Bob" << 2 << true << false << "*"
+                             << "Bob";
+    QTest::newRow("must change") << QStringList{"+Bob"} << "Bob" << 1 << false << true << "+"
+                                 << "Bob";
+    QTest::newRow("manager who must change") << QStringList{"*+Bob"} << "Bob" << 1 << true << true << "*"
+                                             << "+Bob";
+    QTest::newRow("name with inner blanks")
+        << QStringList{"*Mrs. de la Cruz"} << "Mrs. de la Cruz" << 1 << true << false << "*"
+        << "Mrs. de la Cruz";
+    QTest::newRow("leading blank is part of the name")
+        << QStringList{" Bob", "Bob"} << "Bob" << 2 << false << false << ""
+        << "Bob";
     QTest::newRow("leading blank matches only itself") << QStringList{" Bob"} << " Bob" << 1 << false << false << ""
                                                        << " Bob";
     QTest::newRow("first equal line wins") << QStringList{"+Bob", "*Bob", "Bob"} << "Bob" << 1 << false << true << "+"
                                            << "Bob";
-    QTest::newRow("first equal line wins, manager") << QStringList{"*Bob", "Bob"} << "Bob" << 1 << true << false
-                                                    << "*" << "Bob";
-    QTest::newRow("not found") << QStringList{"Ann", "*Bob"} << "Cy" << 0 << false << false << "" << "";
-    QTest::newRow("letter case differs") << QStringList{"bob"} << "Bob" << 0 << false << false << "" << "";
-    QTest::newRow("trailing blank differs") << QStringList{"Bob "} << "Bob" << 0 << false << false << "" << "";
-    QTest::newRow("leading blank differs") << QStringList{" Bob"} << "Bob" << 0 << false << false << "" << "";
-    QTest::newRow("empty roster") << QStringList{} << "Bob" << 0 << false << false << "" << "";
+    QTest::newRow("first equal line wins, manager") << QStringList{"*Bob", "Bob"} << "Bob" << 1 << true << false << "*"
+                                                    << "Bob";
+    QTest::newRow("not found") << QStringList{"Ann", "*Bob"} << "Cy" << 0 << false << false << ""
+                               << "";
+    QTest::newRow("letter case differs") << QStringList{"bob"} << "Bob" << 0 << false << false << ""
+                                         << "";
+    QTest::newRow("trailing blank differs") << QStringList{"Bob "} << "Bob" << 0 << false << false << ""
+                                            << "";
+    QTest::newRow("leading blank differs") << QStringList{" Bob"} << "Bob" << 0 << false << false << ""
+                                           << "";
+    QTest::newRow("empty roster") << QStringList{} << "Bob" << 0 << false << false << ""
+                                  << "";
 }
 
 void TestRoster::splitAndFind() {
@@ -109,10 +119,9 @@ void TestRoster::signInNames_data() {
 
     QTest::newRow("flags removed, order kept")
         << QStringList{"Zed", "*Ann", "+Bob", "Cy"} << QStringList{"Zed", "Ann", "Bob", "Cy"};
-    QTest::newRow("blank names skipped")
-        << QStringList{"Ann", "", "   ", "*", "+", "* ", "Bob"} << QStringList{"Ann", "Bob"};
-    QTest::newRow("inner and leading blanks kept") << QStringList{" Ann", "*Mr. Bob"}
-                                                   << QStringList{" Ann", "Mr. Bob"};
+    QTest::newRow("blank names skipped") << QStringList{"Ann", "", "   ", "*", "+", "* ", "Bob"}
+                                         << QStringList{"Ann", "Bob"};
+    QTest::newRow("inner and leading blanks kept") << QStringList{" Ann", "*Mr. Bob"} << QStringList{" Ann", "Mr. Bob"};
     QTest::newRow("empty roster") << QStringList{} << QStringList{};
 }
 

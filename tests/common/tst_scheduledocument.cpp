@@ -29,8 +29,7 @@ void writeSchool(const Fixture& f) {
     f.write(kList, {"Lab One", "", "*Cart", "Room Three"});
     f.write(QStringLiteral("labs/Lab One/labdata.res"), {"local", "Periods", "45", "1", "3"});
     f.write(QStringLiteral("labs/Cart/labdata.res"), {"local", "Times", "30", "9:00:00 AM", "10:00:00 AM"});
-    f.write(QStringLiteral("labs/Room Three/labdata.res"),
-            {"local", "Custom", "First", "60", "Second", "60"});
+    f.write(QStringLiteral("labs/Room Three/labdata.res"), {"local", "Custom", "First", "60", "Second", "60"});
 
     RecurringRecord weekly;
     weekly.setKind(QStringLiteral("week"));
@@ -106,25 +105,24 @@ void TestScheduleDocument::blockLines_data() {
         << "Lab One" << kMonday << true
         << QStringList{padded("Period 1") + "Ann  (Research)", padded("Period 2") + free, padded("Period 3") + "Bob"}
         << QList<bool>{false, false, false};
-    QTest::newRow("activities left out")
-        << "Lab One" << kMonday << false
-        << QStringList{padded("Period 1") + "Ann", padded("Period 2") + free, padded("Period 3") + "Bob"}
-        << QList<bool>{false, false, false};
+    QTest::newRow("activities left out") << "Lab One" << kMonday << false
+                                         << QStringList{padded("Period 1") + "Ann", padded("Period 2") + free,
+                                                        padded("Period 3") + "Bob"}
+                                         << QList<bool>{false, false, false};
     // The standing reservation keeps its 20-character field and wins over the
     // day file's holder and activity.
-    QTest::newRow("recurring entry")
-        << "Cart" << kMonday << true
-        << QStringList{padded("9:00 - 9:30") + "Bob  (Typing)", padded("9:30 - 10:00") + "Math Club           "}
-        << QList<bool>{false, true};
-    QTest::newRow("no day file")
-        << "Lab One" << kMonday.addDays(1) << true
-        << QStringList{padded("Period 1") + free, padded("Period 2") + free, padded("Period 3") + free}
-        << QList<bool>{false, false, false};
+    QTest::newRow("recurring entry") << "Cart" << kMonday << true
+                                     << QStringList{padded("9:00 - 9:30") + "Bob  (Typing)",
+                                                    padded("9:30 - 10:00") + "Math Club           "}
+                                     << QList<bool>{false, true};
+    QTest::newRow("no day file") << "Lab One" << kMonday.addDays(1) << true
+                                 << QStringList{padded("Period 1") + free, padded("Period 2") + free,
+                                                padded("Period 3") + free}
+                                 << QList<bool>{false, false, false};
     // Tuesday is inactive, so Wednesday is the rotation's second day, not its first.
     QTest::newRow("rotation skips an inactive day")
         << "Room Three" << kMonday.addDays(2) << true
-        << QStringList{padded("First") + "Day B               ", padded("Second") + free}
-        << QList<bool>{true, false};
+        << QStringList{padded("First") + "Day B               ", padded("Second") + free} << QList<bool>{true, false};
 }
 
 void TestScheduleDocument::blockLines() {
@@ -175,21 +173,11 @@ void TestScheduleDocument::oneDayIsLaidOut() {
     for (const Paragraph& p : ps)
         texts << p.text();
     const QString title = "Schedules for " + QLocale().toString(kMonday, QLocale::LongFormat);
-    QCOMPARE(texts, (QStringList{title,
-                                 "Hill School",
-                                 "",
-                                 "Lab One",
-                                 padded("Period 1") + "Ann  (Research)",
-                                 padded("Period 2") + "--AVAILABLE--",
-                                 padded("Period 3") + "Bob",
-                                 "",
-                                 "Cart",
-                                 padded("9:00 - 9:30") + "Bob  (Typing)",
-                                 padded("9:30 - 10:00") + "Math Club           ",
-                                 "",
-                                 "*Recurring scheduled times marked in bold",
-                                 "",
-                                 ""}));
+    QCOMPARE(texts,
+             (QStringList{title, "Hill School", "", "Lab One", padded("Period 1") + "Ann  (Research)",
+                          padded("Period 2") + "--AVAILABLE--", padded("Period 3") + "Bob", "", "Cart",
+                          padded("9:00 - 9:30") + "Bob  (Typing)", padded("9:30 - 10:00") + "Math Club           ", "",
+                          "*Recurring scheduled times marked in bold", "", ""}));
 
     QCOMPARE(ps[0].alignment, Alignment::Centre);
     QCOMPARE(ps[0].runs.value(0).style, style(times, 18, true, false, true));

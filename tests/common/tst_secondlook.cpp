@@ -8,11 +8,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Fixture.h"
+#include "core/TextFile.h"
 #include "days/DayAssembly.h"
 #include "days/DayFile.h"
-#include "Fixture.h"
 #include "days/PendingScan.h"
-#include "core/TextFile.h"
 #include "reports/UsageStats.h"
 
 using namespace kelvo;
@@ -117,44 +117,44 @@ void TestSecondLook::missingForAMoment() {
 
     QString got;
     switch (reader) {
-    case Reader::ShownDay: {
-        const LoadedDay d = loadDay(plain, kLab, kDay);
-        QCOMPARE(d.error, QString());
-        QVERIFY(!d.blocks.isEmpty());
-        got = d.blocks[0].holder.isEmpty() ? QStringLiteral("free") : d.blocks[0].holder;
-        if (d.dayFileMissing)
-            got += QStringLiteral(", missing");
-        break;
-    }
-    case Reader::CreateMissing: {
-        QCOMPARE(DayFile::createMissing(plain, {kLab}, kDay), QStringList());
-        const ReadResult r = readLines(day);
-        QVERIFY(r.ok);
-        got = r.lines.isEmpty() ? QStringLiteral("created empty") : r.lines[0];
-        break;
-    }
-    case Reader::PendingRemembered:
-    case Reader::PendingListedThenGone: {
-        const PendingResult r = scanPending(indexed, {kLab}, "Ann", kFrom, kLast);
-        QCOMPARE(r.errors, QStringList());
-        got = QString::number(r.total);
-        break;
-    }
-    case Reader::StatisticsEveryFile: {
-        UsageStats::Run run(plain, kFrom, kLast);
-        bool first = true;
-        run.setLineReader([&](const QString& path) {
-            if (path == day && first) {
-                first = false;
-                goAside();
-            }
-            return readLines(path);
-        });
-        QVERIFY(run.GatherUserHours(kLab, 0).ok());
-        const int ann = run.userNames().indexOf("Ann");
-        got = QString::number(ann < 0 ? 0 : qRound(run.userHours(ann, 0) * 60));
-        break;
-    }
+        case Reader::ShownDay: {
+            const LoadedDay d = loadDay(plain, kLab, kDay);
+            QCOMPARE(d.error, QString());
+            QVERIFY(!d.blocks.isEmpty());
+            got = d.blocks[0].holder.isEmpty() ? QStringLiteral("free") : d.blocks[0].holder;
+            if (d.dayFileMissing)
+                got += QStringLiteral(", missing");
+            break;
+        }
+        case Reader::CreateMissing: {
+            QCOMPARE(DayFile::createMissing(plain, {kLab}, kDay), QStringList());
+            const ReadResult r = readLines(day);
+            QVERIFY(r.ok);
+            got = r.lines.isEmpty() ? QStringLiteral("created empty") : r.lines[0];
+            break;
+        }
+        case Reader::PendingRemembered:
+        case Reader::PendingListedThenGone: {
+            const PendingResult r = scanPending(indexed, {kLab}, "Ann", kFrom, kLast);
+            QCOMPARE(r.errors, QStringList());
+            got = QString::number(r.total);
+            break;
+        }
+        case Reader::StatisticsEveryFile: {
+            UsageStats::Run run(plain, kFrom, kLast);
+            bool first = true;
+            run.setLineReader([&](const QString& path) {
+                if (path == day && first) {
+                    first = false;
+                    goAside();
+                }
+                return readLines(path);
+            });
+            QVERIFY(run.GatherUserHours(kLab, 0).ok());
+            const int ann = run.userNames().indexOf("Ann");
+            got = QString::number(ann < 0 ? 0 : qRound(run.userHours(ann, 0) * 60));
+            break;
+        }
     }
     QCOMPARE(got, seen);
     QCOMPARE(waits, 1);

@@ -2,8 +2,8 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "core/DataDir.h"
 #include "Fixture.h"
+#include "core/DataDir.h"
 #include "school/Settings.h"
 
 using namespace kelvo;
@@ -65,9 +65,8 @@ void TestSettings::derive_data() {
     const QString defaultPicture = kRoot + QStringLiteral("/resource/scheduleback.jpg");
 
     QTest::newRow("empty lines") << baseLines() << false << QString() << 0 << 0 << false << false << defaultPicture;
-    QTest::newRow("activity required, padded")
-        << with({{12, QStringLiteral("  req use  ")}}) << false << QString() << 0 << 0 << true << true
-        << defaultPicture;
+    QTest::newRow("activity required, padded") << with({{12, QStringLiteral("  req use  ")}}) << false << QString() << 0
+                                               << 0 << true << true << defaultPicture;
     QTest::newRow("activity in use") << with({{12, QStringLiteral("use")}}) << false << QString() << 0 << 0 << true
                                      << false << defaultPicture;
     QTest::newRow("activity off") << with({{12, QStringLiteral("no use")}}) << false << QString() << 0 << 0 << false
@@ -90,10 +89,10 @@ void TestSettings::derive_data() {
                                           << false << QString() << 1 << 32767 << false << false << defaultPicture;
     QTest::newRow("perlimit clamps low") << with({{6, QStringLiteral("perlimit")}, {7, QStringLiteral("-99999")}})
                                          << false << QString() << 1 << -32768 << false << false << defaultPicture;
-    QTest::newRow("totlimit") << with({{6, QStringLiteral("totlimit")}, {7, QStringLiteral("5")}}) << false
-                              << QString() << 2 << 5 << false << false << defaultPicture;
-    QTest::newRow("nolimit ignores line 7") << with({{6, QStringLiteral("nolimit")}, {7, QStringLiteral("5")}})
-                                            << false << QString() << 0 << 0 << false << false << defaultPicture;
+    QTest::newRow("totlimit") << with({{6, QStringLiteral("totlimit")}, {7, QStringLiteral("5")}}) << false << QString()
+                              << 2 << 5 << false << false << defaultPicture;
+    QTest::newRow("nolimit ignores line 7") << with({{6, QStringLiteral("nolimit")}, {7, QStringLiteral("5")}}) << false
+                                            << QString() << 0 << 0 << false << false << defaultPicture;
     QTest::newRow("own picture") << with({{9, QStringLiteral("/pictures/school.jpg")}}) << false << QString() << 0 << 0
                                  << false << false << QStringLiteral("/pictures/school.jpg");
     QTest::newRow("8 lines: no picture") << baseLines().mid(0, 8) << false << QString() << 0 << 0 << false << false
@@ -166,11 +165,22 @@ void TestSettings::load() {
 void TestSettings::updateKeepsOtherLinesByteForByte() {
     test::Fixture fx;
     const QString path = fx.dir().settingsFile();
-    QStringList lines{QStringLiteral("  first line \t"), QStringLiteral(u"caf\u00E9 \u20AC"), QString(),
-                      QString(), QStringLiteral("nill"), QStringLiteral("nolimit"), QStringLiteral("0"),
-                      QStringLiteral("Hello"), QStringLiteral("-----"), QStringLiteral("\x01 ten "),
-                      QStringLiteral("closed"), QStringLiteral("no use"), QStringLiteral("thirteen  "),
-                      QStringLiteral("School"), QStringLiteral("extra fifteen"), QString(),
+    QStringList lines{QStringLiteral("  first line \t"),
+                      QStringLiteral(u"caf\u00E9 \u20AC"),
+                      QString(),
+                      QString(),
+                      QStringLiteral("nill"),
+                      QStringLiteral("nolimit"),
+                      QStringLiteral("0"),
+                      QStringLiteral("Hello"),
+                      QStringLiteral("-----"),
+                      QStringLiteral("\x01 ten "),
+                      QStringLiteral("closed"),
+                      QStringLiteral("no use"),
+                      QStringLiteral("thirteen  "),
+                      QStringLiteral("School"),
+                      QStringLiteral("extra fifteen"),
+                      QString(),
                       QStringLiteral("extra seventeen")};
     fx.writeBytes(QStringLiteral("resource/kvdata.dat"), test::crlf(lines));
 
@@ -308,11 +318,11 @@ void TestSettings::storeModes_data() {
     const QList<int> passwordLines{4, 5}, limitLines{6, 7}, activityLine{12};
     QTest::newRow("gpass with its record")
         << password(PasswordMode::Global, "REC") << passwordLines << QStringList{"REC", "gpass"};
-    QTest::newRow("pass drops line 4")
-        << password(PasswordMode::Required, "REC") << passwordLines << QStringList{"", "pass"};
+    QTest::newRow("pass drops line 4") << password(PasswordMode::Required, "REC") << passwordLines
+                                       << QStringList{"", "pass"};
     QTest::newRow("nill") << password(PasswordMode::None, "") << passwordLines << QStringList{"", "nill"};
-    QTest::newRow("perlimit 2.5")
-        << limit(LimitMode::PerResource, "2.5") << limitLines << QStringList{"perlimit", "2.5"};
+    QTest::newRow("perlimit 2.5") << limit(LimitMode::PerResource, "2.5") << limitLines
+                                  << QStringList{"perlimit", "2.5"};
     QTest::newRow("totlimit") << limit(LimitMode::Total, "12") << limitLines << QStringList{"totlimit", "12"};
     QTest::newRow("nolimit writes 0") << limit(LimitMode::None, "12") << limitLines << QStringList{"nolimit", "0"};
     QTest::newRow("req use") << activity(ActivityMode::Required) << activityLine << QStringList{"req use"};

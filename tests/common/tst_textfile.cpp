@@ -70,9 +70,15 @@ void TestTextFile::encode_data() {
     QTest::addColumn<QByteArray>("bytes");
 
     QTest::newRow("ascii") << QStringLiteral("Lab 1") << QByteArray("Lab 1");
-    QTest::newRow("euro") << QStringLiteral(u"\u20AC5") << QByteArray("\x80" "5");
+    QTest::newRow("euro") << QStringLiteral(u"\u20AC5")
+                          << QByteArray(
+                                 "\x80"
+                                 "5");
     QTest::newRow("e acute") << QStringLiteral(u"caf\u00E9") << QByteArray("caf\xE9");
-    QTest::newRow("em dash 0x97") << QStringLiteral(u"a\u2014b") << QByteArray("a\x97" "b");
+    QTest::newRow("em dash 0x97") << QStringLiteral(u"a\u2014b")
+                                  << QByteArray(
+                                         "a\x97"
+                                         "b");
     QTest::newRow("unassigned C1 control round trips") << QString(QChar(0x0081)) << QByteArray("\x81");
     QTest::newRow("C1 control that has a glyph in the code page") << QString(QChar(0x0080)) << QByteArray("?");
     QTest::newRow("greek letter") << QStringLiteral(u"\u03B1=1") << QByteArray("?=1");
@@ -106,7 +112,8 @@ void TestTextFile::readLines_data() {
     QTest::newRow("lone LF") << QByteArray("\n") << QStringList{""};
     QTest::newRow("lone CR") << QByteArray("\r") << QStringList{""};
     QTest::newRow("spaces kept") << QByteArray("  a \r\n\t") << QStringList{"  a ", "\t"};
-    QTest::newRow("decoded as the code page") << QByteArray("\x80\r\nt\xE9") << QStringList{QStringLiteral(u"\u20AC"), QStringLiteral(u"t\u00E9")};
+    QTest::newRow("decoded as the code page")
+        << QByteArray("\x80\r\nt\xE9") << QStringList{QStringLiteral(u"\u20AC"), QStringLiteral(u"t\u00E9")};
 }
 
 void TestTextFile::readLines() {
@@ -134,7 +141,9 @@ void TestTextFile::readMissingFile() {
 
 void TestTextFile::writeLinesEndsEveryLineWithCrLf() {
     const QString path = m_tmp.filePath(QStringLiteral("out.txt"));
-    QCOMPARE(writeLines(path, {QStringLiteral(u"Caf\u00E9 \u20AC"), QString(), QStringLiteral(u"\u03B1"), QStringLiteral("end")}), QString());
+    QCOMPARE(writeLines(path, {QStringLiteral(u"Caf\u00E9 \u20AC"), QString(), QStringLiteral(u"\u03B1"),
+                               QStringLiteral("end")}),
+             QString());
     QCOMPARE(fileBytes(path), QByteArray("Caf\xE9 \x80\r\n\r\n?\r\nend\r\n"));
 
     QCOMPARE(writeLines(path, {}), QString());

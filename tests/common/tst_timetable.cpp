@@ -25,7 +25,8 @@ Timetable timetableOf(TimeType type) {
         t.start = QStringLiteral("0");
         t.end = QStringLiteral("8");
     } else {
-        t.custom = {{QStringLiteral("Homeroom"), QStringLiteral("15")}, {QStringLiteral("Lunch"), QStringLiteral("40")}};
+        t.custom = {{QStringLiteral("Homeroom"), QStringLiteral("15")},
+                    {QStringLiteral("Lunch"), QStringLiteral("40")}};
     }
     return t;
 }
@@ -65,17 +66,28 @@ void TestTimetable::clockText_data() {
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("stored");
 
-    QTest::newRow("morning") << "8:30:00 AM" << 510 << "8:30" << "8:30:00 AM";
-    QTest::newRow("afternoon") << "3:25:00 PM" << 925 << "3:25" << "3:25:00 PM";
-    QTest::newRow("noon hour") << "12:05:00 PM" << 725 << "12:05" << "12:05:00 PM";
-    QTest::newRow("midnight hour") << "12:10:00 AM" << 10 << "12:10" << "12:10:00 AM";
-    QTest::newRow("24-hour") << "15:25" << 925 << "3:25" << "3:25:00 PM";
-    QTest::newRow("seconds ignored, lower case") << "7:05:59 pm" << 1145 << "7:05" << "7:05:00 PM";
-    QTest::newRow("two-digit hour") << "09:00 AM" << 540 << "9:00" << "9:00:00 AM";
-    QTest::newRow("filler") << "----------" << -1 << "" << "";
-    QTest::newRow("hour 13 with PM") << "13:00 PM" << -1 << "" << "";
-    QTest::newRow("minutes 60") << "8:60" << -1 << "" << "";
-    QTest::newRow("hour 24") << "24:00" << -1 << "" << "";
+    QTest::newRow("morning") << "8:30:00 AM" << 510 << "8:30"
+                             << "8:30:00 AM";
+    QTest::newRow("afternoon") << "3:25:00 PM" << 925 << "3:25"
+                               << "3:25:00 PM";
+    QTest::newRow("noon hour") << "12:05:00 PM" << 725 << "12:05"
+                               << "12:05:00 PM";
+    QTest::newRow("midnight hour") << "12:10:00 AM" << 10 << "12:10"
+                                   << "12:10:00 AM";
+    QTest::newRow("24-hour") << "15:25" << 925 << "3:25"
+                             << "3:25:00 PM";
+    QTest::newRow("seconds ignored, lower case") << "7:05:59 pm" << 1145 << "7:05"
+                                                 << "7:05:00 PM";
+    QTest::newRow("two-digit hour") << "09:00 AM" << 540 << "9:00"
+                                    << "9:00:00 AM";
+    QTest::newRow("filler") << "----------" << -1 << ""
+                            << "";
+    QTest::newRow("hour 13 with PM") << "13:00 PM" << -1 << ""
+                                     << "";
+    QTest::newRow("minutes 60") << "8:60" << -1 << ""
+                                << "";
+    QTest::newRow("hour 24") << "24:00" << -1 << ""
+                             << "";
 }
 
 void TestTimetable::clockText() {
@@ -97,20 +109,19 @@ void TestTimetable::timeBlocks_data() {
     QTest::addColumn<bool>("setUp");
     QTest::addColumn<QStringList>("labels");
 
-    QTest::newRow("times, worked example") << QStringList{"local", "Times", "30", "8:30:00 AM", "3:25:00 PM"} << true
-                                           << QStringList{"8:30 - 9:00",   "9:00 - 9:30",   "9:30 - 10:00",
-                                                          "10:00 - 10:30", "10:30 - 11:00", "11:00 - 11:30",
-                                                          "11:30 - 12:00", "12:00 - 12:30", "12:30 - 1:00",
-                                                          "1:00 - 1:30",   "1:30 - 2:00",   "2:00 - 2:30",
-                                                          "2:30 - 3:00",   "3:00 - 3:25"};
+    QTest::newRow("times, worked example")
+        << QStringList{"local", "Times", "30", "8:30:00 AM", "3:25:00 PM"} << true
+        << QStringList{"8:30 - 9:00",   "9:00 - 9:30",   "9:30 - 10:00",  "10:00 - 10:30", "10:30 - 11:00",
+                       "11:00 - 11:30", "11:30 - 12:00", "12:00 - 12:30", "12:30 - 1:00",  "1:00 - 1:30",
+                       "1:30 - 2:00",   "2:00 - 2:30",   "2:30 - 3:00",   "3:00 - 3:25"};
     QTest::newRow("times across noon") << QStringList{"local", "Times", "30", "11:45:00 AM", "1:00:00 PM"} << true
                                        << QStringList{"11:45 - 12:15", "12:15 - 12:45", "12:45 - 1:00"};
     QTest::newRow("start equal to end") << QStringList{"local", "Times", "30", "9:00:00 AM", "9:00:00 AM"} << true
                                         << QStringList();
     QTest::newRow("start after end") << QStringList{"local", "Times", "30", "2:00:00 PM", "9:00:00 AM"} << true
                                      << QStringList();
-    QTest::newRow("length larger than the day") << QStringList{"local", "Times", "600", "8:00:00 AM", "9:15:00 AM"}
-                                                << true << QStringList{"8:00 - 9:15"};
+    QTest::newRow("length larger than the day")
+        << QStringList{"local", "Times", "600", "8:00:00 AM", "9:15:00 AM"} << true << QStringList{"8:00 - 9:15"};
     QTest::newRow("length beyond any whole number")
         << QStringList{"local", "Times", "99999999999", "8:00:00 AM", "9:15:00 AM"} << true
         << QStringList{"8:00 - 9:15"};
@@ -126,12 +137,12 @@ void TestTimetable::timeBlocks_data() {
                                         << QStringList();
     QTest::newRow("times with length 0") << QStringList{"local", "Times", "0", "8:00:00 AM", "9:00:00 AM"} << false
                                          << QStringList();
-    QTest::newRow("times with unset start") << QStringList{"local", "Times", "30", "----------", "9:00:00 AM"}
-                                            << false << QStringList();
+    QTest::newRow("times with unset start")
+        << QStringList{"local", "Times", "30", "----------", "9:00:00 AM"} << false << QStringList();
     QTest::newRow("times with words") << QStringList{"local", "Times", "thirty", "8:00 AM", "9:00 AM"} << false
                                       << QStringList();
-    QTest::newRow("periods with a huge range") << QStringList{"local", "Periods", "45", "1", "99999999"} << false
-                                               << QStringList();
+    QTest::newRow("periods with a huge range")
+        << QStringList{"local", "Periods", "45", "1", "99999999"} << false << QStringList();
 }
 
 void TestTimetable::timeBlocks() {
@@ -201,8 +212,8 @@ void TestTimetable::composeFor_data() {
     QTest::newRow("times keeps lines after 5") << int(TimeType::Times) << true << oldHead + tail << times + tail;
     QTest::newRow("periods keeps lines after 5") << int(TimeType::Periods) << true << oldHead + tail << periods + tail;
     QTest::newRow("custom is written anew") << int(TimeType::Custom) << true << oldHead + tail << custom;
-    QTest::newRow("times over a new timetable") << int(TimeType::Times) << true << TimetableFile::newFile()
-                                                << times + QStringList(10, "----------");
+    QTest::newRow("times over a new timetable")
+        << int(TimeType::Times) << true << TimetableFile::newFile() << times + QStringList(10, "----------");
     QTest::newRow("times over a short file") << int(TimeType::Times) << true << QStringList{"local", "Times"} << times;
     QTest::newRow("periods over a missing file") << int(TimeType::Periods) << false << QStringList() << periods;
     QTest::newRow("custom over a missing file") << int(TimeType::Custom) << false << QStringList() << custom;
@@ -351,7 +362,8 @@ void TestTimetable::namesThatCannotNameAFolder() {
     QList<TimetableFile::FileLines> files;
     QVERIFY(!TimetableFile::composeFor(f.dir(), {name}, t, files).isEmpty());
     QVERIFY(files.isEmpty());
-    QCOMPARE(f.dir().dayFile(QStringLiteral("Lab 1"), QDate(2025, 3, 7)), f.path(QStringLiteral("labs/Lab 1/25-03-07.sch")));
+    QCOMPARE(f.dir().dayFile(QStringLiteral("Lab 1"), QDate(2025, 3, 7)),
+             f.path(QStringLiteral("labs/Lab 1/25-03-07.sch")));
 }
 
 QTEST_GUILESS_MAIN(TestTimetable)

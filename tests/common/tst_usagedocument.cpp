@@ -1,9 +1,9 @@
 #include <QDir>
 #include <QTest>
 
-#include "days/DayFile.h"
 #include "Fixture.h"
 #include "LibreOffice.h"
+#include "days/DayFile.h"
 #include "recurring/RecurringRecord.h"
 #include "reports/UsageDocument.h"
 #include "reports/UsageReport.h"
@@ -113,8 +113,7 @@ void TestUsageDocument::title() {
     QCOMPARE(p[0].runs, (QList<Run>{{"Scheduled Resources Report", style(kTimes, 20, true, false, true)}}));
     QCOMPARE(p[0].mark, style(kTimes, 14, true, false, false));
     QCOMPARE(p[1].runs, (QList<Run>{{"Maple School", style(kTimes, 14, true, true, false)}}));
-    QCOMPARE(p[2].runs,
-             (QList<Run>{{"March 3, 2025 through March 7, 2025", style(kTimes, 12, true, false, false)}}));
+    QCOMPARE(p[2].runs, (QList<Run>{{"March 3, 2025 through March 7, 2025", style(kTimes, 12, true, false, false)}}));
     QCOMPARE(p[3].text(), QString());
     QCOMPARE(p[4].text(), QString());
     for (const Paragraph& paragraph : p)
@@ -128,43 +127,42 @@ void TestUsageDocument::items_data() {
     QTest::newRow("total hours") << UsageReport::Items(Item::TotalHours)
                                  << QStringList{"Total Scheduled Time for North Lab:  15 hours.", "",
                                                 "Total Scheduled Time for " + kCart + ":  1 hours.", "", ""};
-    QTest::newRow("usage vs capacity")
-        << UsageReport::Items(Item::UsageVsCapacity)
-        << QStringList{"Usage vs. Capacity for North Lab:  15 / 30 hours (50% capacity).", "",
-                       "Usage vs. Capacity for " + kCart + ":  1 / 20 hours (5% capacity).", "", ""};
-    QTest::newRow("both resource items")
-        << (Item::TotalHours | Item::UsageVsCapacity)
-        << QStringList{"Total Scheduled Time for North Lab:  15 hours.",
-                       "Usage vs. Capacity for North Lab:  15 / 30 hours (50% capacity).",
-                       "",
-                       "Total Scheduled Time for " + kCart + ":  1 hours.",
-                       "Usage vs. Capacity for " + kCart + ":  1 / 20 hours (5% capacity).",
-                       "",
-                       ""};
+    QTest::newRow("usage vs capacity") << UsageReport::Items(Item::UsageVsCapacity)
+                                       << QStringList{
+                                              "Usage vs. Capacity for North Lab:  15 / 30 hours (50% capacity).", "",
+                                              "Usage vs. Capacity for " + kCart + ":  1 / 20 hours (5% capacity).", "",
+                                              ""};
+    QTest::newRow("both resource items") << (Item::TotalHours | Item::UsageVsCapacity)
+                                         << QStringList{
+                                                "Total Scheduled Time for North Lab:  15 hours.",
+                                                "Usage vs. Capacity for North Lab:  15 / 30 hours (50% capacity).",
+                                                "",
+                                                "Total Scheduled Time for " + kCart + ":  1 hours.",
+                                                "Usage vs. Capacity for " + kCart + ":  1 / 20 hours (5% capacity).",
+                                                "",
+                                                ""};
     // 15 of 16 hours: 46 signs of 50; the long name loses its end to a colon.
     QTest::newRow("comparison") << UsageReport::Items(Item::UsageComparison)
                                 << QStringList{"Resource Usage Comparison:",
                                                "North Lab:         " + QString(46, u'=') + "(93.75%)",
                                                "Computer Cart Num:===(6.25%)", ""};
     // The placeholder activity is "Unspecified"; shares of 11 hours.
-    QTest::newRow("activity totals")
-        << UsageReport::Items(Item::ActivityTotals)
-        << QStringList{"",
-                       "Resource Activity Usage Totals:",
-                       "    Block Scheduled Time:  1 hours (9.09%)",
-                       "    Math:  5 hours (45.45%)",
-                       "    Unspecified:  5 hours (45.45%)",
-                       ""};
-    QTest::newRow("activity by resource")
-        << UsageReport::Items(Item::ActivityByResource)
-        << QStringList{"",
-                       "Activity Usage by Resource:",
-                       "    North Lab:",
-                       "        Math: 5 hours (50.%)",
-                       "        Unspecified: 5 hours (50.%)",
-                       "    " + kCart + ":",
-                       "        Block Scheduled Time: 1 hours (100.%)",
-                       ""};
+    QTest::newRow("activity totals") << UsageReport::Items(Item::ActivityTotals)
+                                     << QStringList{"",
+                                                    "Resource Activity Usage Totals:",
+                                                    "    Block Scheduled Time:  1 hours (9.09%)",
+                                                    "    Math:  5 hours (45.45%)",
+                                                    "    Unspecified:  5 hours (45.45%)",
+                                                    ""};
+    QTest::newRow("activity by resource") << UsageReport::Items(Item::ActivityByResource)
+                                          << QStringList{"",
+                                                         "Activity Usage by Resource:",
+                                                         "    North Lab:",
+                                                         "        Math: 5 hours (50.%)",
+                                                         "        Unspecified: 5 hours (50.%)",
+                                                         "    " + kCart + ":",
+                                                         "        Block Scheduled Time: 1 hours (100.%)",
+                                                         ""};
     // Sorted by the whole line without regard to case; the comma stays in the name.
     QTest::newRow("user totals") << UsageReport::Items(Item::UserTotals)
                                  << QStringList{"",
@@ -206,8 +204,7 @@ void TestUsageDocument::styles() {
 
     const CharStyle heading = style(kTimes, 12, true, false, true);
     const CharStyle plain = style(kTimes, 12, false, false, false);
-    QCOMPARE(p[total].runs,
-             (QList<Run>{{"Total Scheduled Time for North Lab:", heading}, {"  15 hours.", plain}}));
+    QCOMPARE(p[total].runs, (QList<Run>{{"Total Scheduled Time for North Lab:", heading}, {"  15 hours.", plain}}));
     QCOMPARE(p[comparison].runs, (QList<Run>{{"Resource Usage Comparison:", heading}}));
     QCOMPARE(p[comparison + 1].runs.constFirst().style, style(kCourier, 12, true, false, false));
     // Bold ends with the comparison: the blank line before the next section is not bold.
@@ -246,10 +243,14 @@ void TestUsageDocument::notesAloneAreItalic() {
 void TestUsageDocument::comparisonLabel_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("label");
-    QTest::newRow("short") << "Lab" << "Lab:               ";
-    QTest::newRow("17 characters") << "Seventeen Letters" << "Seventeen Letters: ";
-    QTest::newRow("18 characters, no colon") << "Eighteen Letters 1" << "Eighteen Letters 1";
-    QTest::newRow("19 characters, cut") << "Nineteen Letters 12" << "Nineteen Letters :";
+    QTest::newRow("short") << "Lab"
+                           << "Lab:               ";
+    QTest::newRow("17 characters") << "Seventeen Letters"
+                                   << "Seventeen Letters: ";
+    QTest::newRow("18 characters, no colon") << "Eighteen Letters 1"
+                                             << "Eighteen Letters 1";
+    QTest::newRow("19 characters, cut") << "Nineteen Letters 12"
+                                        << "Nineteen Letters :";
 }
 
 void TestUsageDocument::comparisonLabel() {
@@ -316,8 +317,8 @@ void TestUsageDocument::spreadsheetReadsTheReport() {
     QStringList rows;
     for (const QStringList& row : cells)
         rows << row.join(u'|');
-    QCOMPARE(rows, (QStringList{"Lab Name|Total Hours Scheduled|Comparison", "North Lab|15|93.75%",
-                                kCart + "|1|6.25%", " ||", "TOTALS:|16|100.00%"}));
+    QCOMPARE(rows, (QStringList{"Lab Name|Total Hours Scheduled|Comparison", "North Lab|15|93.75%", kCart + "|1|6.25%",
+                                " ||", "TOTALS:|16|100.00%"}));
 }
 
 QTEST_GUILESS_MAIN(TestUsageDocument)

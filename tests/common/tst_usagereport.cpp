@@ -1,8 +1,8 @@
 #include <QDir>
 #include <QTest>
 
-#include "days/DayFile.h"
 #include "Fixture.h"
+#include "days/DayFile.h"
 #include "recurring/RecurringRecord.h"
 #include "reports/ReportFormat.h"
 #include "reports/UsageReport.h"
@@ -50,7 +50,8 @@ void writeSchool(const Fixture& fx) {
         fx.write("labs/North Lab/" + DayFile::fileName(kMonday.addDays(day)), north);
         QStringList cart;
         for (int b = 0; b < 6; ++b)
-            cart << "Lee, Ann" << "?";
+            cart << "Lee, Ann"
+                 << "?";
         fx.write("labs/" + kCart + "/" + DayFile::fileName(kMonday.addDays(day)), cart);
     }
     QVERIFY(QDir().mkpath(fx.path("labs/Empty")));
@@ -147,14 +148,21 @@ void TestUsageReport::spreadsheet_data() {
     // 42 of 80 is 52.5 %: the total goes to the even 52.
     QTest::newRow("usage vs capacity")
         << firstThree << Item::UsageVsCapacity
-        << QStringList{"Lab Name,Total Hours Scheduled,Capacity Hours,Percentage Capacity Used", "North Lab,12,30,40%",
-                       kCartField + ",30,40,75%", "Empty,0,10,0%", " ", "TOTALS:,42,80,52.00%"}
+        << QStringList{"Lab Name,Total Hours Scheduled,Capacity Hours,Percentage Capacity Used",
+                       "North Lab,12,30,40%",
+                       kCartField + ",30,40,75%",
+                       "Empty,0,10,0%",
+                       " ",
+                       "TOTALS:,42,80,52.00%"}
         << QString();
-    QTest::newRow("usage comparison")
-        << firstThree << Item::UsageComparison
-        << QStringList{"Lab Name,Total Hours Scheduled,Comparison", "North Lab,12,28.57%", kCartField + ",30,71.43%",
-                       "Empty,0,.%", " ", "TOTALS:,42,100%"}
-        << QString();
+    QTest::newRow("usage comparison") << firstThree << Item::UsageComparison
+                                      << QStringList{"Lab Name,Total Hours Scheduled,Comparison",
+                                                     "North Lab,12,28.57%",
+                                                     kCartField + ",30,71.43%",
+                                                     "Empty,0,.%",
+                                                     " ",
+                                                     "TOTALS:,42,100%"}
+                                      << QString();
     QTest::newRow("usage comparison of nothing")
         << QList<int>{2} << Item::UsageComparison
         << QStringList{"Lab Name,Total Hours Scheduled,Comparison", "Empty,0,.%", " ", "TOTALS:,0,100%"} << QString();
@@ -165,25 +173,28 @@ void TestUsageReport::spreadsheet_data() {
                                  << QString();
     QTest::newRow("user totals, none") << QList<int>{2} << Item::UserTotals << QStringList{}
                                        << UsageSpreadsheet::kNoUsers;
-    QTest::newRow("activity totals")
-        << firstThree << Item::ActivityTotals
-        << QStringList{"Activity Type,Total Hours Scheduled,Comparison", "Block Scheduled Time,0,.%", "Math,7,58.33%",
-                       "Unspecified,5,41.67%", " ", "TOTALS:,12,100%"}
-        << QString();
+    QTest::newRow("activity totals") << firstThree << Item::ActivityTotals
+                                     << QStringList{"Activity Type,Total Hours Scheduled,Comparison",
+                                                    "Block Scheduled Time,0,.%",
+                                                    "Math,7,58.33%",
+                                                    "Unspecified,5,41.67%",
+                                                    " ",
+                                                    "TOTALS:,12,100%"}
+                                     << QString();
     QTest::newRow("activity totals, recurring only")
         << QList<int>{3} << Item::ActivityTotals
         << QStringList{"Activity Type,Total Hours Scheduled,Comparison", "Block Scheduled Time,2,100.%", " ",
                        "TOTALS:,2,100%"}
         << QString();
-    QTest::newRow("activity totals, none") << QList<int>{1, 2} << Item::ActivityTotals << QStringList{}
-                                           << UsageSpreadsheet::kNoActivityTotals;
+    QTest::newRow("activity totals, none")
+        << QList<int>{1, 2} << Item::ActivityTotals << QStringList{} << UsageSpreadsheet::kNoActivityTotals;
     QTest::newRow("activity by resource")
         << QList<int>{0, 1, 2, 3} << Item::ActivityByResource
         << QStringList{",Block Scheduled Time,Math,Unspecified,", "North Lab,0,7,5,", kCartField + ",N/A,N/A,N/A,",
                        "Empty,N/A,N/A,N/A,", "Club Room,2,0,0,"}
         << QString();
-    QTest::newRow("activity by resource, none") << QList<int>{2} << Item::ActivityByResource << QStringList{}
-                                                << UsageSpreadsheet::kNoResourceActivity;
+    QTest::newRow("activity by resource, none")
+        << QList<int>{2} << Item::ActivityByResource << QStringList{} << UsageSpreadsheet::kNoResourceActivity;
 }
 
 void TestUsageReport::spreadsheet() {
@@ -208,8 +219,8 @@ void TestUsageReport::spreadsheet() {
 void TestUsageReport::writtenFile() {
     Fixture fx;
     fx.write("temp.csv", {"old", "lines", "of a longer file"});
-    const QStringList lines{"Activity Type,Total Hours Scheduled,Comparison", UsageSpreadsheet::field("Caf\u00e9, Art") + ",3,100.%",
-                            " ", "TOTALS:,3,100%"};
+    const QStringList lines{"Activity Type,Total Hours Scheduled,Comparison",
+                            UsageSpreadsheet::field("Caf\u00e9, Art") + ",3,100.%", " ", "TOTALS:,3,100%"};
     QCOMPARE(UsageSpreadsheet::write(fx.dir(), lines), QString());
     QCOMPARE(fx.readBytes("temp.csv"), QByteArray("Activity Type,Total Hours Scheduled,Comparison\r\n"
                                                   "\"Caf\xe9, Art\",3,100.%\r\n"
@@ -226,13 +237,20 @@ void TestUsageReport::writtenFile() {
 void TestUsageReport::namesThatLookLikeFormulas_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("written");
-    QTest::newRow("equals") << "=1+2" << "'=1+2";
-    QTest::newRow("plus") << "+Science" << "'+Science";
-    QTest::newRow("minus") << "-Ann" << "'-Ann";
-    QTest::newRow("at") << "@SUM(1)" << "'@SUM(1)";
-    QTest::newRow("guarded and quoted") << "=HYPERLINK(\"x\", \"y\")" << "\"'=HYPERLINK(\"\"x\"\", \"\"y\"\")\"";
-    QTest::newRow("sign later in the name") << "Ann-Marie = Jo" << "Ann-Marie = Jo";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("equals") << "=1+2"
+                            << "'=1+2";
+    QTest::newRow("plus") << "+Science"
+                          << "'+Science";
+    QTest::newRow("minus") << "-Ann"
+                           << "'-Ann";
+    QTest::newRow("at") << "@SUM(1)"
+                        << "'@SUM(1)";
+    QTest::newRow("guarded and quoted") << "=HYPERLINK(\"x\", \"y\")"
+                                        << "\"'=HYPERLINK(\"\"x\"\", \"\"y\"\")\"";
+    QTest::newRow("sign later in the name") << "Ann-Marie = Jo"
+                                            << "Ann-Marie = Jo";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 // User and activity names come from the day files, so anyone can make one up;
@@ -245,8 +263,8 @@ void TestUsageReport::namesThatLookLikeFormulas() {
     if (name.isEmpty())
         return;
     Fixture fx;
-    fx.write("resource/cal.res", {"9/01/2024", "6/30/2025", "----------", "----------", "----------", "----------",
-                                  "----------"});
+    fx.write("resource/cal.res",
+             {"9/01/2024", "6/30/2025", "----------", "----------", "----------", "----------", "----------"});
     fx.write("labs/Lab/labdata.res", {"local", "Periods", "60", "1", "2"});
     fx.write("labs/Lab/" + DayFile::fileName(kMonday), {name, u'?' + name, "-Bo", "?-1"});
     const QList<UsageReport::Resource> lab{{QStringLiteral("Lab"), 0}};

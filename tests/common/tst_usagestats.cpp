@@ -3,8 +3,8 @@
 
 #include <memory>
 
-#include "days/DayFile.h"
 #include "Fixture.h"
+#include "days/DayFile.h"
 #include "recurring/RecurringRecord.h"
 #include "reports/UsageReport.h"
 #include "reports/UsageStats.h"
@@ -21,7 +21,7 @@ const QDate kMonday(2025, 3, 3);
 // One resource and its surroundings, written into a fresh data directory.
 struct Case {
     QStringList timetable;
-    QStringList recurring;  // "dayType:block:label" on a weekly cycle
+    QStringList recurring;      // "dayType:block:label" on a weekly cycle
     QByteArray recurringBytes;  // written as newblocked.res as they stand, when set
     QStringList inactive;       // calendar entries
     QList<QPair<QDate, QStringList>> days;
@@ -112,21 +112,21 @@ void TestUsageStats::timetableSummary_data() {
     QTest::addColumn<int>("capacity");
     QTest::addColumn<int>("blocks");
 
-    QTest::newRow("times 8:30 to 3:25 by 30") << QStringList{"local", "Times", "30", "8:30:00 AM", "3:25:00 PM"}
-                                            << 30 << QList<int>{} << 6 << 14;
-    QTest::newRow("times length with a fraction") << QStringList{"local", "Times", "45.9", "8:00:00 AM", "9:00 AM"}
-                                                << 45 << QList<int>{} << 1 << 2;
-    QTest::newRow("times end before start") << QStringList{"local", "Times", "30", "3:00:00 PM", "8:00:00 AM"} << 30
-                                          << QList<int>{} << 0 << 0;
+    QTest::newRow("times 8:30 to 3:25 by 30")
+        << QStringList{"local", "Times", "30", "8:30:00 AM", "3:25:00 PM"} << 30 << QList<int>{} << 6 << 14;
+    QTest::newRow("times length with a fraction")
+        << QStringList{"local", "Times", "45.9", "8:00:00 AM", "9:00 AM"} << 45 << QList<int>{} << 1 << 2;
+    QTest::newRow("times end before start")
+        << QStringList{"local", "Times", "30", "3:00:00 PM", "8:00:00 AM"} << 30 << QList<int>{} << 0 << 0;
     QTest::newRow("7 periods of 50") << periods(50, 1, 7) << 50 << QList<int>{} << 5 << 7;
     QTest::newRow("periods of no length") << periods(0, 1, 7) << 0 << QList<int>{} << 0 << 7;
     QTest::newRow("periods of a negative length") << periods(-5, 1, 3) << 0 << QList<int>{} << 0 << 3;
-    QTest::newRow("periods by integer parts") << QStringList{"local", "Periods", "60", "1.5", "3.9"} << 60
-                                            << QList<int>{} << 3 << 3;
+    QTest::newRow("periods by integer parts")
+        << QStringList{"local", "Periods", "60", "1.5", "3.9"} << 60 << QList<int>{} << 3 << 3;
     QTest::newRow("custom 40 50 45") << QStringList{"local", "Custom", "A", "40", "B", "50", "C", "45"} << 0
-                                   << QList<int>{40, 50, 45} << 2 << 3;
-    QTest::newRow("custom empty length skipped") << QStringList{"local", "Custom", "A", "40", "B", "", "C", "45.5"}
-                                               << 0 << QList<int>{40, 45} << 1 << 2;
+                                     << QList<int>{40, 50, 45} << 2 << 3;
+    QTest::newRow("custom empty length skipped")
+        << QStringList{"local", "Custom", "A", "40", "B", "", "C", "45.5"} << 0 << QList<int>{40, 45} << 1 << 2;
 }
 
 void TestUsageStats::timetableSummary() {
@@ -149,9 +149,7 @@ void TestUsageStats::timetableSummary() {
 void TestUsageStats::gatherings_data() {
     QTest::addColumn<Case>("c");
     const QStringList free{"--AVAILABLE--", "?"};
-    auto reserved = [](const QString& holder, const QString& activity) {
-        return QStringList{holder, u'?' + activity};
-    };
+    auto reserved = [](const QString& holder, const QString& activity) { return QStringList{holder, u'?' + activity}; };
 
     {
         Case c;  // 150 minutes: usage 2 (half to even), activity 2 (cut), user 2.5
@@ -247,8 +245,8 @@ void TestUsageStats::gatherings_data() {
     {
         Case c;  // names compared trimmed and without regard to case, reported as first met
         c.timetable = periods(60, 1, 5);
-        c.days = {{kMonday, QStringList{"Smith", "?Math", " SMITH ", "? math ", "smith", "?Block Scheduled Time",
-                                        "Lee", "?MATH", "lee", "?Choose Activity..."}}};
+        c.days = {{kMonday, QStringList{"Smith", "?Math", " SMITH ", "? math ", "smith", "?Block Scheduled Time", "Lee",
+                                        "?MATH", "lee", "?Choose Activity..."}}};
         c.hours = 5;
         c.capacity = 5;
         c.activities = {"Block Scheduled Time=0", "Math=3", "Block Scheduled Time=1", "Choose Activity...=1"};
@@ -401,8 +399,10 @@ void writeTwoResources(const Fixture& fx) {
 QStringList tables(const Run& run, const QList<UsageReport::Resource>& ticked) {
     QStringList out;
     for (const auto& r : ticked)
-        out << QStringLiteral("%1: %2 of %3").arg(r.name).arg(run.resourceHours(r.position)).arg(
-                   run.resourceCapacity(r.position))
+        out << QStringLiteral("%1: %2 of %3")
+                   .arg(r.name)
+                   .arg(run.resourceHours(r.position))
+                   .arg(run.resourceCapacity(r.position))
             << activitiesOf(run, r.position) << usersOf(run, r.position);
     return out;
 }

@@ -2,9 +2,9 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "days/DaySave.h"
 #include "Fixture.h"
 #include "UserDayFiles.h"
+#include "days/DaySave.h"
 #include "users/UserRewrite.h"
 
 using namespace kelvo;
@@ -34,7 +34,8 @@ void TestUserRewrite::lineChanges_data() {
     QTest::newRow("delete only exact lines")
         << mixed << QString()
         << QStringList{"", "?", "Mary Ann", "?", " Ann", "?", "ann", "?", "--AVAILABLE--", "?", "", "?"};
-    QTest::newRow("activity naming the user stays") << QStringList{"Bob", "?Ann"} << QString() << QStringList{"Bob", "?Ann"};
+    QTest::newRow("activity naming the user stays")
+        << QStringList{"Bob", "?Ann"} << QString() << QStringList{"Bob", "?Ann"};
     // A holder with no activity line: the next line starts the next block.
     QTest::newRow("delete keeps the next holder")
         << QStringList{"Ann", "Bob", "?Math", "Ann"} << QString() << QStringList{"", "Bob", "?Math", ""};
@@ -78,9 +79,10 @@ void TestUserRewrite::rewriteChangesOnlyFilesThatHoldTheName() {
         setOld(f, rel);
 
     QList<QList<int>> calls;
-    const UserRewrite::Result r = UserRewrite::renameUser(
-        f.dir(), QStringLiteral("Ann"), QStringLiteral("Anne"),
-        [&](int folder, int position, int count) { calls.append({folder, position, count}); });
+    const UserRewrite::Result r = UserRewrite::renameUser(f.dir(), QStringLiteral("Ann"), QStringLiteral("Anne"),
+                                                          [&](int folder, int position, int count) {
+                                                              calls.append({folder, position, count});
+                                                          });
 
     QCOMPARE(r.failures, QStringList());
     QCOMPARE(r.folders, 2);

@@ -2,8 +2,8 @@
 #include <QFile>
 #include <QTest>
 
-#include "core/DataDir.h"
 #include "Fixture.h"
+#include "core/DataDir.h"
 #include "users/InstallationSettings.h"
 #include "users/PasswordRecord.h"
 #include "users/UserSetup.h"
@@ -117,13 +117,20 @@ void TestUserSetup::flagToggles_data() {
     QTest::addColumn<QString>("after");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("give manager rights") << true << "Ann" << "*Ann" << QString();
-    QTest::newRow("take manager rights") << true << "*Ann" << "Ann" << QString();
-    QTest::newRow("manager while must change") << true << "+Ann" << "+Ann" << UserSetup::kMustChangeFirst;
-    QTest::newRow("demand a change") << false << "Ann" << "+Ann" << QString();
-    QTest::newRow("demand a change, blanks trimmed") << false << " Ann " << "+Ann" << QString();
-    QTest::newRow("lift the demand") << false << "+Ann" << "Ann" << QString();
-    QTest::newRow("never for a manager") << false << "*Ann" << "*Ann" << QString();
+    QTest::newRow("give manager rights") << true << "Ann"
+                                         << "*Ann" << QString();
+    QTest::newRow("take manager rights") << true << "*Ann"
+                                         << "Ann" << QString();
+    QTest::newRow("manager while must change") << true << "+Ann"
+                                               << "+Ann" << UserSetup::kMustChangeFirst;
+    QTest::newRow("demand a change") << false << "Ann"
+                                     << "+Ann" << QString();
+    QTest::newRow("demand a change, blanks trimmed") << false << " Ann "
+                                                     << "+Ann" << QString();
+    QTest::newRow("lift the demand") << false << "+Ann"
+                                     << "Ann" << QString();
+    QTest::newRow("never for a manager") << false << "*Ann"
+                                         << "*Ann" << QString();
 }
 
 void TestUserSetup::flagToggles() {
@@ -134,8 +141,8 @@ void TestUserSetup::flagToggles() {
     UserSetup::Users users = install({"Zed", line}, {"RZ", "RA"});
     const QByteArray roster = m_fx->readBytes(kRoster);
 
-    const UserSetup::Outcome out = manager ? UserSetup::toggleManager(m_fx->dir(), users, 1)
-                                           : UserSetup::toggleMustChange(m_fx->dir(), users, 1);
+    const UserSetup::Outcome out =
+        manager ? UserSetup::toggleManager(m_fx->dir(), users, 1) : UserSetup::toggleMustChange(m_fx->dir(), users, 1);
     QCOMPARE(out.error, error);
     QCOMPARE(out.changed, after != line);
     QCOMPARE(users.lines, (QStringList{"Zed", after}));
@@ -150,7 +157,8 @@ void TestUserSetup::addGivesTheGlobalOrTheInitialRecord_data() {
     QTest::addColumn<QString>("global");  // the password behind the global record, empty for none
     QTest::addColumn<QString>("signsIn");
     QTest::newRow("no global password") << QString() << "Marigold";
-    QTest::newRow("global password") << "tulip" << "TULIP";
+    QTest::newRow("global password") << "tulip"
+                                     << "TULIP";
 }
 
 void TestUserSetup::addGivesTheGlobalOrTheInitialRecord() {
@@ -185,8 +193,10 @@ void TestUserSetup::setPasswordLeavesTheCurrentPassword_data() {
     QTest::newRow("initial, empty") << QString() << "" << false;
     QTest::newRow("initial, blanks") << QString() << "  " << false;
     QTest::newRow("initial, new") << QString() << "Daisy" << true;
-    QTest::newRow("own, typed again") << "tulip" << "Tulip" << false;
-    QTest::newRow("own, the initial one") << "tulip" << "marigold" << true;
+    QTest::newRow("own, typed again") << "tulip"
+                                      << "Tulip" << false;
+    QTest::newRow("own, the initial one") << "tulip"
+                                          << "marigold" << true;
 }
 
 void TestUserSetup::setPasswordLeavesTheCurrentPassword() {

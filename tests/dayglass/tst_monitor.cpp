@@ -14,13 +14,13 @@
 
 #include <memory>
 
+#include "Accessibility.h"
 #include "DayLines.h"
 #include "Fakes.h"
 #include "Fixture.h"
 #include "Monitor.h"
 #include "MonitorRules.h"
 #include "NotificationIcon.h"
-#include "Accessibility.h"
 #include "Reachability.h"
 #include "RealInput.h"
 #include "ScreenDriver.h"
@@ -65,8 +65,8 @@ QString padded(const QString& caption) {
 // and a reservation today.
 std::unique_ptr<Fixture> school(int count = 3) {
     auto fx = std::make_unique<Fixture>();
-    fx->write(QStringLiteral("resource/cal.res"), {"9/01/2024", "6/30/2025", "----------", "----------",
-                                                   "----------", "----------", "----------", "3/4/2025"});
+    fx->write(QStringLiteral("resource/cal.res"), {"9/01/2024", "6/30/2025", "----------", "----------", "----------",
+                                                   "----------", "----------", "3/4/2025"});
     QStringList names{kLab};
     for (int i = 2; i <= count; ++i)
         names << QStringLiteral("Room %1").arg(i);
@@ -154,8 +154,7 @@ void TestMonitor::startsInTheNotificationArea() {
     QCOMPARE(find<QLabel>(&rig.monitor, "Label6")->text(), QStringLiteral("2:05"));
     QCOMPARE(find<QLabel>(&rig.monitor, "TodayIsLabel")->text(), QStringLiteral("Schedules for Today"));
     QVERIFY(find<QGroupBox>(&rig.monitor, "Frame1")->isHidden());
-    QCOMPARE(find<QLabel>(&rig.monitor, "Label1")->text(),
-             QStringLiteral("Please Wait While Your Times Are Found..."));
+    QCOMPARE(find<QLabel>(&rig.monitor, "Label1")->text(), QStringLiteral("Please Wait While Your Times Are Found..."));
     auto* timer = rig.monitor.findChild<QTimer*>("Timer1");
     QVERIFY(timer && timer->isActive());
     QCOMPARE(timer->interval(), 60000);
@@ -217,7 +216,7 @@ void TestMonitor::choosingFromTheIconShowsTheDay() {
     QCOMPARE(find<QLabel>(&rig.monitor, "TodayIsLabel")->text(), MonitorRules::dayHeading(kMonday));
     auto* list = find<QListWidget>(&rig.monitor, "List1");
     QCOMPARE(texts(list), (QStringList{padded("Period 1") + "........", padded("Period 2") + "Teacher, Tom",
-                                        padded("Period 3") + "........"}));
+                                       padded("Period 3") + "........"}));
     QCOMPARE(list->currentRow(), 0);
     QCOMPARE(list->font().family(), QStringLiteral("Courier New"));
     QVERIFY(list->font().bold());

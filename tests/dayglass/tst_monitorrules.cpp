@@ -1,10 +1,10 @@
 #include <QFileInfo>
 #include <QTest>
 
-#include "core/DataDir.h"
 #include "DayLines.h"
 #include "Fixture.h"
 #include "MonitorRules.h"
+#include "core/DataDir.h"
 #include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
@@ -42,21 +42,17 @@ void TestMonitorRules::layOutADay_data() {
     QTest::addColumn<QStringList>("expected");
 
     const QStringList periods{"local", "Periods", "45", "1", "3"};
-    QTest::newRow("periods, free and held") << periods << QStringList()
-                                            << fileLines({"", "Teacher, Tom/Fractions", ""})
-                                            << QStringList{padded("Period 1") + kFree,
-                                                           padded("Period 2") + "Teacher, Tom",
-                                                           padded("Period 3") + kFree};
-    QTest::newRow("times, short day file")
-        << QStringList{"local", "Times", "30", "8:00:00 AM", "9:30:00 AM"} << QStringList()
-        << QStringList{"  Lee, Ann  ", "?Maps"}
-        << QStringList{padded("8:00 - 8:30") + "Lee, Ann", padded("8:30 - 9:00") + kFree,
-                       padded("9:00 - 9:30") + kFree};
+    QTest::newRow("periods, free and held")
+        << periods << QStringList() << fileLines({"", "Teacher, Tom/Fractions", ""})
+        << QStringList{padded("Period 1") + kFree, padded("Period 2") + "Teacher, Tom", padded("Period 3") + kFree};
+    QTest::newRow("times, short day file") << QStringList{"local", "Times", "30", "8:00:00 AM", "9:30:00 AM"}
+                                           << QStringList() << QStringList{"  Lee, Ann  ", "?Maps"}
+                                           << QStringList{padded("8:00 - 8:30") + "Lee, Ann",
+                                                          padded("8:30 - 9:00") + kFree, padded("9:00 - 9:30") + kFree};
     // A caption of 30 characters or more gets no dots, and still shows its holder.
     QTest::newRow("custom, long caption")
-        << QStringList{"local", "Custom", "Homeroom", "15", "Extended Science Laboratory Block", "60"}
-        << QStringList() << fileLines({"", "Kim"})
-        << QStringList{padded("Homeroom") + kFree, "Extended Science Laboratory BlockKim"};
+        << QStringList{"local", "Custom", "Homeroom", "15", "Extended Science Laboratory Block", "60"} << QStringList()
+        << fileLines({"", "Kim"}) << QStringList{padded("Homeroom") + kFree, "Extended Science Laboratory BlockKim"};
     QTest::newRow("recurring over holder")
         << periods << QStringList{"1=Chess Club", "2=Band"} << fileLines({"Teacher, Tom", "Lee, Ann", ""})
         << QStringList{padded("Period 1") + "Teacher, Tom", padded("Period 2") + "Chess Club",
@@ -112,8 +108,8 @@ void TestMonitorRules::startReadsListAndCalendar_data() {
     QTest::addColumn<QStringList>("calendar");  // empty: no calendar file
     QTest::addColumn<bool>("readable");
 
-    const QStringList good{"9/1/2024", "6/30/2025", "----------", "----------", "----------",
-                           "----------", "----------", "3/4/2025", "  ", "not a date"};
+    const QStringList good{"9/1/2024",   "6/30/2025",  "----------", "----------", "----------",
+                           "----------", "----------", "3/4/2025",   "  ",         "not a date"};
     QTest::newRow("both readable") << true << good << true;
     QTest::newRow("no resource list") << false << good << false;
     QTest::newRow("no calendar") << true << QStringList() << false;

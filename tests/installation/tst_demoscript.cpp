@@ -35,9 +35,10 @@ void TestDemoScript::dayglassStartsOnAProvisionedSchool_data() {
     QTest::addColumn<int>("status");
     // As on a first start: the calendar at once, the resource list a moment
     // later (the extractor runs on its own); then it runs until Dayglass is up.
-    const QByteArray provisions = "sleep 0.5; mkdir -p resource labs; : > resource/cal.res\n"
-                                  "sleep 1; : > 'labs/lab names.res'\n"
-                                  "for i in $(seq 100); do [ -f dayglass.seen ] && break; sleep 0.1; done\n";
+    const QByteArray provisions =
+        "sleep 0.5; mkdir -p resource labs; : > resource/cal.res\n"
+        "sleep 1; : > 'labs/lab names.res'\n"
+        "for i in $(seq 100); do [ -f dayglass.seen ] && break; sleep 0.1; done\n";
     QTest::newRow("first start") << provisions << "calendar, resources" << 0;
     QTest::newRow("already provisioned")
         << QByteArray("for i in $(seq 100); do [ -f dayglass.seen ] && break; sleep 0.1; done\n")

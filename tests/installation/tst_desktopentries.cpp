@@ -114,12 +114,11 @@ void TestDesktopEntries::entriesNameTheFolder() {
     for (const QString& program : {QStringLiteral("kelvodesk"), QStringLiteral("dayglass")}) {
         const QString entry = tmp.filePath(program + QStringLiteral(".desktop"));
         QProcess cmake;
-        cmake.start(QStringLiteral(KELVO_CMAKE),
-                    {QStringLiteral("-DKELVO_DIR=") + folder,
-                     QStringLiteral("-DKELVO_ENTRY_TEMPLATE=" KELVO_ENTRY_TEMPLATES "/") + program +
-                         QStringLiteral(".desktop.in"),
-                     QStringLiteral("-DKELVO_ENTRY_OUTPUT=") + entry, QStringLiteral("-P"),
-                     QStringLiteral(KELVO_ENTRY_SCRIPT)});
+        cmake.start(QStringLiteral(KELVO_CMAKE), {QStringLiteral("-DKELVO_DIR=") + folder,
+                                                  QStringLiteral("-DKELVO_ENTRY_TEMPLATE=" KELVO_ENTRY_TEMPLATES "/") +
+                                                      program + QStringLiteral(".desktop.in"),
+                                                  QStringLiteral("-DKELVO_ENTRY_OUTPUT=") + entry, QStringLiteral("-P"),
+                                                  QStringLiteral(KELVO_ENTRY_SCRIPT)});
         QVERIFY(cmake.waitForFinished(60000));
         QVERIFY2(cmake.exitCode() == 0, cmake.readAllStandardError().constData());
 

@@ -5,10 +5,10 @@
 #include <QSet>
 #include <QTest>
 
-#include "core/DataDir.h"
 #include "Fixture.h"
-#include "recurring/RecurringRecord.h"
 #include "SampleSchool.h"
+#include "core/DataDir.h"
+#include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
 
@@ -16,7 +16,6 @@ namespace {
 
 const QString kList = QStringLiteral("labs/lab names.res");
 const QDate kToday(2025, 3, 5);  // a Wednesday
-
 
 QString bareName(const QString& entry) {
     return entry.startsWith(u'*') ? entry.mid(1) : entry;

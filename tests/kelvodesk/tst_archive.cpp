@@ -117,7 +117,8 @@ void TestArchive::questionPerAction_data() {
     const QString date = shortDate(kToday);
     QTest::newRow("archive") << "Option1"
                              << "Are you sure you want to archive schedule files older than " + date + "?";
-    QTest::newRow("delete") << "Option2" << "Are you sure you want to delete schedule files older than " + date + "?";
+    QTest::newRow("delete") << "Option2"
+                            << "Are you sure you want to delete schedule files older than " + date + "?";
     QTest::newRow("restore") << "Option3"
                              << "Are you sure you want to restore archived schedule files newer than " + date + "?";
 }

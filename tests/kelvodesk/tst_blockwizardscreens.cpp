@@ -20,10 +20,10 @@
 #include "Navigator.h"
 #include "RealInput.h"
 #include "RecurringFlow.h"
-#include "recurring/RecurringRecord.h"
 #include "ScreenBase.h"
 #include "ScreenDriver.h"
 #include "SetupBlockedTimesForm.h"
+#include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -201,16 +201,16 @@ void TestBlockWizardScreens::paths_data() {
 
     const QString s1 = QStringLiteral("frmBlockWizard1"), s2 = QStringLiteral("frmBlockWizard2"),
                   s3 = QStringLiteral("frmBlockWizard3"), s4 = QStringLiteral("frmBlockWizard4");
-    QTest::newRow("none, weekly setup")
-        << QStringList{"choose:Lab A", "continue", "Command3"} << QStringList{s1, s2, "weekly editor"}
-        << QStringList{} << "weekly Lab A none 0 1899-12-30 clear" << false;
+    QTest::newRow("none, weekly setup") << QStringList{"choose:Lab A", "continue", "Command3"}
+                                        << QStringList{s1, s2, "weekly editor"} << QStringList{}
+                                        << "weekly Lab A none 0 1899-12-30 clear" << false;
     QTest::newRow("none, rotating setup")
         << QStringList{"continue", "Command4", "type:3.5", "continue", "pick:2025-03-04", "continue"}
         << QStringList{s2, s3, s3, s4, s4, "rotating editor"} << QStringList{}
         << "rotating Lab A none 4 2025-03-04 clear" << false;
     QTest::newRow("rotating setup, refusals stay")
-        << QStringList{"continue", "Command4", "type:7.4", "enter", "clear", "type:1.9", "continue", "clear",
-                       "type:6.6", "enter", "pick:2025-03-05", "continue", "pick:2025-03-06", "continue"}
+        << QStringList{"continue", "Command4", "type:7.4", "enter",           "clear",    "type:1.9",        "continue",
+                       "clear",    "type:6.6", "enter",    "pick:2025-03-05", "continue", "pick:2025-03-06", "continue"}
         << QStringList{s2, s3, s3, s3, s3, s3, s3, s3, s3, s4, s4, s4, s4, "rotating editor"}
         << QStringList{kRange, kRange, kInactive} << "rotating Lab A none 7 2025-03-06 clear" << false;
     QTest::newRow("weekly, edit") << QStringList{"choose:Lab B", "continue", "Command6"}
@@ -221,9 +221,8 @@ void TestBlockWizardScreens::paths_data() {
     QTest::newRow("rotating, edit") << QStringList{"choose:Lab C", "continue", "Command8"}
                                     << QStringList{s1, s2, "rotating editor"} << QStringList{}
                                     << "rotating Lab C rotating 5 2024-09-02 Math" << false;
-    QTest::newRow("rotating, delete answered No")
-        << QStringList{"choose:Lab C", "continue", "no:Command7"} << QStringList{s1, s2, s2} << QStringList{} << ""
-        << false;
+    QTest::newRow("rotating, delete answered No") << QStringList{"choose:Lab C", "continue", "no:Command7"}
+                                                  << QStringList{s1, s2, s2} << QStringList{} << "" << false;
     QTest::newRow("rotating, delete") << QStringList{"choose:Lab C", "continue", "yes:Command7"}
                                       << QStringList{s1, s2, "Menu"} << QStringList{kDone} << "" << true;
 }
@@ -257,8 +256,7 @@ void TestBlockWizardScreens::paths() {
         } else if (c.startsWith(u"yes:") || c.startsWith(u"no:")) {
             w.app.prompter.answerYes(c.startsWith(u"yes:"));
             realClick(screen, arg);
-            QCOMPARE(w.app.prompter.questions.last(),
-                     BlockWizardText::deleteQuestion(w.flow->wizard().resourceName()));
+            QCOMPARE(w.app.prompter.questions.last(), BlockWizardText::deleteQuestion(w.flow->wizard().resourceName()));
         } else if (c.startsWith(u"type:")) {
             QTest::keyClicks(QApplication::focusWidget(), arg);
         } else if (c == u"clear") {
@@ -316,7 +314,8 @@ void TestBlockWizardScreens::stepsShowTheirTexts() {
     QCOMPARE(step->windowTitle(), QStringLiteral("Recurring Schedules: Step 2"));
     QCOMPARE(w.control<QLabel>("Label1")->text(), kWeekly);
     QCOMPARE(w.control<QGroupBox>("Frame1")->title(), QStringLiteral("Choose action to proceed:"));
-    QCOMPARE(w.control<QPushButton>("Command6")->text(), QStringLiteral("Edit the recurring schedule for this resource"));
+    QCOMPARE(w.control<QPushButton>("Command6")->text(),
+             QStringLiteral("Edit the recurring schedule for this resource"));
     QCOMPARE(w.control<QPushButton>("Command5")->text(),
              QStringLiteral("Delete the recurring schedule for this resource"));
     QCOMPARE(step->findChild<QPushButton*>(QStringLiteral("Command3")), nullptr);

@@ -38,8 +38,7 @@ struct Desktop {
 
 const QFile::Permissions kMode0755 = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                                      QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
-const QFile::Permissions kMode0644 =
-    QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+const QFile::Permissions kMode0644 = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
 
 }  // namespace
 
@@ -66,7 +65,10 @@ void TestDesktopShell::openFile_data() {
     QTest::addColumn<QString>("mimeQueried");  // empty: no handler query
 
     const QByteArray script("#!/bin/sh\nexit 0\n");
-    const QByteArray elf("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0", 16);
+    const QByteArray elf(
+        "\x7f"
+        "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0",
+        16);
     const QByteArray html("<html><body>Help</body></html>\n");
     const QByteArray text("plain notes\nnot a program\n");
     const QString handler = QStringLiteral("browser.desktop");
@@ -75,8 +77,8 @@ void TestDesktopShell::openFile_data() {
                                   << QStringLiteral("none") << QString();
     QTest::newRow("script 0755") << QStringLiteral("run.sh") << script << true << handler << true << true
                                  << QStringLiteral("direct") << QString();
-    QTest::newRow("script without extension") << QStringLiteral("labs") << script << true << handler << true << true
-                                              << QStringLiteral("direct") << QString();
+    QTest::newRow("script without extension")
+        << QStringLiteral("labs") << script << true << handler << true << true << QStringLiteral("direct") << QString();
     QTest::newRow("native executable") << QStringLiteral("labs.exe") << elf << true << QString() << true << true
                                        << QStringLiteral("direct") << QString();
     QTest::newRow("program that fails to start") << QStringLiteral("run.sh") << script << true << handler << false
@@ -84,20 +86,19 @@ void TestDesktopShell::openFile_data() {
     QTest::newRow("script without the executable bit")
         << QStringLiteral("run.sh") << script << false << handler << true << true << QStringLiteral("handler")
         << QStringLiteral("application/x-shellscript");
-    QTest::newRow("executable text is a document")
-        << QStringLiteral("notes.txt") << text << true << handler << true << true << QStringLiteral("handler")
-        << QStringLiteral("text/plain");
+    QTest::newRow("executable text is a document") << QStringLiteral("notes.txt") << text << true << handler << true
+                                                   << true << QStringLiteral("handler") << QStringLiteral("text/plain");
     QTest::newRow("executable empty file is a document")
-        << QStringLiteral("empty.txt") << QByteArray("") << true << handler << true << true
-        << QStringLiteral("handler") << QStringLiteral("text/plain");
-    QTest::newRow("document with handler") << QStringLiteral("kvindex.htm") << html << false << handler << true
-                                           << true << QStringLiteral("handler") << QStringLiteral("text/html");
+        << QStringLiteral("empty.txt") << QByteArray("") << true << handler << true << true << QStringLiteral("handler")
+        << QStringLiteral("text/plain");
+    QTest::newRow("document with handler") << QStringLiteral("kvindex.htm") << html << false << handler << true << true
+                                           << QStringLiteral("handler") << QStringLiteral("text/html");
     QTest::newRow("document, no handler") << QStringLiteral("kvindex.htm") << html << false << QString() << true
                                           << false << QStringLiteral("none") << QStringLiteral("text/html");
     QTest::newRow("document, opener fails") << QStringLiteral("kvindex.htm") << html << false << handler << false
                                             << false << QStringLiteral("handler") << QStringLiteral("text/html");
-    QTest::newRow("name with blanks") << QStringLiteral("school help.htm") << html << false << handler << true
-                                      << true << QStringLiteral("handler") << QStringLiteral("text/html");
+    QTest::newRow("name with blanks") << QStringLiteral("school help.htm") << html << false << handler << true << true
+                                      << QStringLiteral("handler") << QStringLiteral("text/html");
 }
 
 void TestDesktopShell::openFile() {
@@ -178,8 +179,7 @@ void TestDesktopShell::mailto_data() {
     const QString mail = QStringLiteral("mail.desktop");
 
     QTest::newRow("with handler") << address << mail << true << true << true;
-    QTest::newRow("scheme in capitals") << QStringLiteral("MAILTO:someone@example.org") << mail << true << true
-                                        << true;
+    QTest::newRow("scheme in capitals") << QStringLiteral("MAILTO:someone@example.org") << mail << true << true << true;
     QTest::newRow("no handler") << address << QString() << true << false << false;
     QTest::newRow("opener fails") << address << mail << false << false << true;
 }

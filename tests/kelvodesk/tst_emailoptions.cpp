@@ -18,11 +18,11 @@
 #include <memory>
 
 #include "EmailOptions.h"
-#include "resources/EmailSettings.h"
 #include "Fixture.h"
-#include "ScreenDriver.h"
 #include "ModalDriver.h"
+#include "ScreenDriver.h"
 #include "SetupLabsForm.h"
+#include "resources/EmailSettings.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -35,12 +35,10 @@ const QString kNoAddress = QStringLiteral("You must type in a valid email addres
 const QString kNoMail = QStringLiteral("Unable to connect to mail program.");
 const QString kSpare = QStringLiteral("------");
 const QStringList kDetails{"chkTeacher", "chkDate", "chkResource", "chkTimes", "chkActivity", "chkHelp"};
-const QStringList kPlaceholders{"Username will be printed here",
-                                "Date will be printed here",
-                                "Resource will be printed here",
-                                "Scheduled Times will be printed here",
-                                "Planned Activity will be printed here",
-                                "Help or Preparation Requested will be printed here"};
+const QStringList kPlaceholders{
+    "Username will be printed here",         "Date will be printed here",
+    "Resource will be printed here",         "Scheduled Times will be printed here",
+    "Planned Activity will be printed here", "Help or Preparation Requested will be printed here"};
 
 QStringList spares(int n) {
     return QStringList(n, kSpare);
@@ -48,11 +46,10 @@ QStringList spares(int n) {
 
 // A saved file whose reserved lines hold text of their own.
 QStringList savedFile() {
-    return QStringList{"old@school.org", "", "Old subject", "On", "On", "Off", "On", "Off", "On", "kept note",
+    return QStringList{"old@school.org",    "",        "Old subject", "On", "On", "Off", "On", "Off", "On", "kept note",
                        "Scheduling Rights", "Fail OK", "line 13"} +
            spares(17) + QStringList{"line 31"};
 }
-
 
 // The fields of a "mailto:" address as a mail program would read them.
 struct Mail {
@@ -65,8 +62,7 @@ Mail decode(const QString& address) {
     QStringList names;
     for (const auto& item : query.queryItems())
         names << item.first;
-    if (!url.isValid() || url.scheme() != QStringLiteral("mailto") ||
-        names != QStringList{"CC", "Subject", "Body"})
+    if (!url.isValid() || url.scheme() != QStringLiteral("mailto") || names != QStringList{"CC", "Subject", "Body"})
         return {QStringLiteral("<not a mailto address>"), {}, {}, {}};
     return {url.path(QUrl::FullyDecoded), query.queryItemValue("CC", QUrl::FullyDecoded),
             query.queryItemValue("Subject", QUrl::FullyDecoded), query.queryItemValue("Body", QUrl::FullyDecoded)};
@@ -196,8 +192,8 @@ void TestEmailOptions::openingWithoutFileShowsInitialState() {
     QStringList labels;
     for (const QLabel* l : s.find<QGroupBox>("fraOptions")->findChildren<QLabel*>())
         labels << l->text();
-    QCOMPARE(labels, (QStringList{"Send Notification to Email Address:", "Secondary (CC) Email Address:",
-                                  "Email Subject:"}));
+    QCOMPARE(labels,
+             (QStringList{"Send Notification to Email Address:", "Secondary (CC) Email Address:", "Email Subject:"}));
     QStringList texts;
     for (const QString& n : kDetails)
         texts << s.check(n)->text();
@@ -237,11 +233,11 @@ void TestEmailOptions::openingWithFileShowsItsValues_data() {
 
     QTest::newRow("saved file") << savedFile() << QList<bool>{true, true, false, true, false, true} << true << true;
     QTest::newRow("small letters and the other keywords")
-        << QStringList{"old@school.org", "", "Old subject", "on", "On", "ON", "On", "Off", "yes", "",
+        << QStringList{"old@school.org",       "",           "Old subject", "on", "On", "ON", "On", "Off", "yes", "",
                        "No Scheduling Rights", "Fail Cancel"}
         << QList<bool>{false, true, false, true, false, false} << false << false;
     QTest::newRow("keywords in other letters")
-        << QStringList{"old@school.org", "", "Old subject", "On", "On", "On", "On", "On", "On", "",
+        << QStringList{"old@school.org",    "",       "Old subject", "On", "On", "On", "On", "On", "On", "",
                        "scheduling rights", "Fail Ok"}
         << QList<bool>{true, true, true, true, true, true} << false << false;
 }
@@ -270,8 +266,7 @@ void TestEmailOptions::saveWritesTheFile_data() {
     QTest::addColumn<QStringList>("file");  // empty: none yet
     QTest::addColumn<QStringList>("expected");
 
-    const QStringList head{" mgr@school.org ", "office@school.org", "Lab & Cart", "Off", "On", "Off",
-                           "On", "On", "On"};
+    const QStringList head{" mgr@school.org ", "office@school.org", "Lab & Cart", "Off", "On", "Off", "On", "On", "On"};
     const QStringList tail{"No Scheduling Rights", "Fail Cancel"};
     QTest::newRow("first save") << QStringList() << head + spares(1) + tail + spares(19);
     QTest::newRow("reserved lines kept") << savedFile()
@@ -436,8 +431,10 @@ void TestEmailOptions::failedWriteOrDeleteKeepsTheScreenOpen() {
 void TestEmailOptions::unreadableSettingsAreNeverOverwritten_data() {
     QTest::addColumn<QString>("bareName");
     QTest::addColumn<QString>("named");  // what the message must name
-    QTest::newRow("a folder stands where the file should be") << "Lab A" << "emailsettings.res";
-    QTest::newRow("a name that cannot name a folder") << ".." << "\"..\"";
+    QTest::newRow("a folder stands where the file should be") << "Lab A"
+                                                              << "emailsettings.res";
+    QTest::newRow("a name that cannot name a folder") << ".."
+                                                      << "\"..\"";
 }
 
 void TestEmailOptions::unreadableSettingsAreNeverOverwritten() {
@@ -581,9 +578,8 @@ void TestEmailOptions::pastedLineBreaksStayOnOneLine() {
     f.write(QStringLiteral("labs/Lab A/labdata.res"), {"local"});
     Screen_ s(f);
     s.setTicked("chkRequire", true);
-    const QList<QPair<QString, QString>> pasted{{"txtAddress", "mgr@school.org\r\nboss@school.org"},
-                                                {"txtCC", "\n"},
-                                                {"txtSubject", "Lab\rCart\n"}};
+    const QList<QPair<QString, QString>> pasted{
+        {"txtAddress", "mgr@school.org\r\nboss@school.org"}, {"txtCC", "\n"}, {"txtSubject", "Lab\rCart\n"}};
     for (const auto& [name, text] : pasted) {
         QGuiApplication::clipboard()->setText(text);
         s.box(name)->clear();
@@ -601,9 +597,9 @@ void TestEmailOptions::pastedLineBreaksStayOnOneLine() {
     s.app.prompter.answerYes(true);
     s.click("cmdSave");
     QVERIFY(s.app.prompter.messages.isEmpty());
-    QCOMPARE(f.read(kFile), (QStringList{"mgr@school.org boss@school.org", " ", "Lab Cart "} +
-                             QStringList(6, QStringLiteral("On")) + spares(1) +
-                             QStringList{"Scheduling Rights", "Fail OK"} + spares(19)));
+    QCOMPARE(f.read(kFile),
+             (QStringList{"mgr@school.org boss@school.org", " ", "Lab Cart "} + QStringList(6, QStringLiteral("On")) +
+              spares(1) + QStringList{"Scheduling Rights", "Fail OK"} + spares(19)));
 }
 
 void TestEmailOptions::setupLabsButtonOpensTheScreen() {

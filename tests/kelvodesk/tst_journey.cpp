@@ -20,9 +20,8 @@
 #include "Manage.h"
 #include "PasswordOptionsForm.h"
 #include "RealInput.h"
-#include "ScheduleRig.h"
-#include "recurring/RecurringRecord.h"
 #include "ReportForm.h"
+#include "ScheduleRig.h"
 #include "SchoolInfoForm.h"
 #include "ScreenDriver.h"
 #include "SetupBlockedTimesForm.h"
@@ -32,8 +31,9 @@
 #include "SetupTimesForm.h"
 #include "SetupUsageForm.h"
 #include "SetupUserForm.h"
-#include "school/Settings.h"
 #include "Title.h"
+#include "recurring/RecurringRecord.h"
+#include "school/Settings.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -223,8 +223,7 @@ const QList<MouseJourney>& journeys() {
     static const QList<MouseJourney> all{
         {"management opens the calendar", [](TestApp& a, TestNavigator& n) { return new Manage(a.ctx, n); },
          [](QWidget* w, TestApp&) { realClickOn(w, "cmdCalendar"); },
-         [](const Fixture&, TestApp&, TestNavigator& n) { return n.opened == QList<Screen>{Screen::Calendar}; },
-         false},
+         [](const Fixture&, TestApp&, TestNavigator& n) { return n.opened == QList<Screen>{Screen::Calendar}; }, false},
         {"school information saves", [](TestApp& a, TestNavigator&) { return new SchoolInfoForm(a.ctx); },
          [](QWidget* w, TestApp& a) {
              a.prompter.answerYes(true);  // "Save changes and exit?"
@@ -233,7 +232,9 @@ const QList<MouseJourney>& journeys() {
              QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" West"));
              realClickOn(w, "cmdSave");
          },
-         [](const Fixture& f, TestApp&, TestNavigator&) { return f.read("resource/kvdata.dat").value(13).endsWith(" West"); }},
+         [](const Fixture& f, TestApp&, TestNavigator&) {
+             return f.read("resource/kvdata.dat").value(13).endsWith(" West");
+         }},
         {"calendar saves the weekends", [](TestApp& a, TestNavigator&) { return new SetupCalendarForm(a.ctx); },
          [](QWidget* w, TestApp& a) {
              a.prompter.answerYes(true);  // "Add all weekends to the inactive dates list?"
@@ -249,7 +250,9 @@ const QList<MouseJourney>& journeys() {
              a.prompter.answerYes(true);
              realClickOn(w, "cmdAdd");
          },
-         [](const Fixture& f, TestApp&, TestNavigator&) { return f.read("resource/users.res").contains("Newman, Ada"); },
+         [](const Fixture& f, TestApp&, TestNavigator&) {
+             return f.read("resource/users.res").contains("Newman, Ada");
+         },
          false},
         {"resources adds one", [](TestApp& a, TestNavigator&) { return new SetupLabsForm(a.ctx); },
          [](QWidget* w, TestApp& a) {
@@ -316,7 +319,7 @@ const QList<MouseJourney>& journeys() {
          },
          [](QWidget* w, TestApp&) {
              clickCheckBox(find<QListWidget>(w, QStringLiteral("List1")), 0);
-             clickAt(find<QCheckBox>(w, QStringLiteral("chkInclude1")));  // "Total Hours Used Per Resource"
+             clickAt(find<QCheckBox>(w, QStringLiteral("chkInclude1")));   // "Total Hours Used Per Resource"
              clickAt(find<QRadioButton>(w, QStringLiteral("chkStyle1")));  // "Spreadsheet"
              realClickOn(w, "Command1");
          },

@@ -10,17 +10,17 @@
 
 #include <memory>
 
-#include "Fixture.h"
 #include "DropDown.h"
+#include "Fixture.h"
 #include "FocusVisible.h"
 #include "Main.h"
 #include "ModalDriver.h"
-#include "users/PasswordRecord.h"
 #include "RealInput.h"
 #include "ScheduleRig.h"
 #include "ScreenDriver.h"
-#include "school/Settings.h"
 #include "Title.h"
+#include "school/Settings.h"
+#include "users/PasswordRecord.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -37,7 +37,8 @@ const QString kLocked = QStringLiteral("This lab is inactive and changes to the 
 
 // Two resources with Periods 1 to 6, the second locked; Ann has a password.
 void writeSchool(const Fixture& f) {
-    f.writeInstalled({"*Boss", "Ann", "Zed"}, {QString(), PasswordRecord::make(QStringLiteral("apple"), kTestIterations)},
+    f.writeInstalled({"*Boss", "Ann", "Zed"},
+                     {QString(), PasswordRecord::make(QStringLiteral("apple"), kTestIterations)},
                      QStringLiteral("pass"));
     f.write(QStringLiteral("labs/lab names.res"), {"Lab One", "*Cart"});
     for (const char* lab : {"Lab One", "Cart"})
@@ -325,13 +326,16 @@ void TestKeyboard::focusIsShownFromTheStart() {
     QVERIFY(dialogShown);
 }
 
-
 void TestKeyboard::typedNamesKeepTheirSpaces_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("resource on the schedule screen") << "schedule" << "lab t" << "Lab Two";
-    QTest::newRow("name at sign-in") << "sign-in" << "Mary A" << "Mary Ann";
+    QTest::newRow("resource on the schedule screen") << "schedule"
+                                                     << "lab t"
+                                                     << "Lab Two";
+    QTest::newRow("name at sign-in") << "sign-in"
+                                     << "Mary A"
+                                     << "Mary Ann";
 }
 
 // A name typed into a closed drop-down chooses it, spaces and all; the space

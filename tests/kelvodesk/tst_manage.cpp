@@ -5,9 +5,9 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "ScreenDriver.h"
 #include "Manage.h"
 #include "ModalDriver.h"
+#include "ScreenDriver.h"
 #include "users/PasswordRecord.h"
 
 using namespace kelvo;

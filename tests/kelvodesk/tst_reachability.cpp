@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "AboutBox.h"
-#include "recurring/BlockWizard.h"
+#include "Accessibility.h"
 #include "AdminLabel.h"
 #include "ChangePassword.h"
 #include "EmailOptions.h"
@@ -19,12 +19,9 @@
 #include "PasswordOptionsForm.h"
 #include "PdfPrinter.h"
 #include "PrintSchedulesForm.h"
-#include "recurring/RecurringRecord.h"
-#include "Accessibility.h"
 #include "Reachability.h"
 #include "ReadyCheck.h"
 #include "ReportForm.h"
-#include "recurring/RecurringRecord.h"
 #include "SchoolInfoForm.h"
 #include "SetupBlockedTimesForm.h"
 #include "SetupCalendarForm.h"
@@ -33,13 +30,15 @@
 #include "SetupTimesForm.h"
 #include "SetupUsageForm.h"
 #include "SetupUserForm.h"
-#include "school/Settings.h"
 #include "Title.h"
 #include "frmArchive.h"
 #include "frmBlockWizard1.h"
 #include "frmBlockWizard2.h"
 #include "frmBlockWizard3.h"
 #include "frmBlockWizard4.h"
+#include "recurring/BlockWizard.h"
+#include "recurring/RecurringRecord.h"
+#include "school/Settings.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -62,8 +61,8 @@ void writeSchool(const Fixture& f) {
     f.write(QStringLiteral("labs/Room Three/labdata.res"),
             {"local", "Custom", "----------", "----------", "----------", "First", "8:00", "Second", "9:00"});
     f.write(QStringLiteral("labs/Lab One/emailsettings.res"),
-            {"head@example.org", "", "Lab request", "On", "On", "On", "On", "On", "On", "------",
-             "Scheduling Rights", "Fail OK"});
+            {"head@example.org", "", "Lab request", "On", "On", "On", "On", "On", "On", "------", "Scheduling Rights",
+             "Fail OK"});
     f.write(QStringLiteral("resource/usage.lst"), {"Research", "Typing"});
 }
 
@@ -281,7 +280,8 @@ void TestReachability::everyControlHasAName() {
     Shown s(index, size);
     QVERIFY(s.exposed);
     const QStringList unnamed = unnamedControls(s.screen.get());
-    QVERIFY2(unnamed.isEmpty(), qPrintable(QStringLiteral("%1 unnamed: %2").arg(unnamed.size()).arg(unnamed.join(QStringLiteral("; ")))));
+    QVERIFY2(unnamed.isEmpty(),
+             qPrintable(QStringLiteral("%1 unnamed: %2").arg(unnamed.size()).arg(unnamed.join(QStringLiteral("; ")))));
 }
 
 void TestReachability::tabFollowsReadingOrder_data() {
@@ -299,8 +299,9 @@ void TestReachability::tabFollowsReadingOrder() {
     s.screen->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(s.screen.get()));
     const TabWalk walk = walkTab(s.screen.get(), [&s] { return !s.app.prompter.messages.isEmpty(); });
-    QVERIFY2(walk.problems.isEmpty(), qPrintable(walk.problems.join(QStringLiteral("; ")) + QStringLiteral(" (Tab met: ") +
-                                                 walk.visited.join(QStringLiteral(", ")) + u')'));
+    QVERIFY2(walk.problems.isEmpty(),
+             qPrintable(walk.problems.join(QStringLiteral("; ")) + QStringLiteral(" (Tab met: ") +
+                        walk.visited.join(QStringLiteral(", ")) + u')'));
 }
 
 QTEST_MAIN(TestReachability)

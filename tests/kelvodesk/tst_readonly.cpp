@@ -24,7 +24,6 @@
 #include "ModalDriver.h"
 #include "PasswordOptionsForm.h"
 #include "RealInput.h"
-#include "recurring/RecurringRecord.h"
 #include "ReportForm.h"
 #include "SchoolInfoForm.h"
 #include "ScreenDriver.h"
@@ -35,10 +34,11 @@
 #include "SetupTimesForm.h"
 #include "SetupUsageForm.h"
 #include "SetupUserForm.h"
-#include "school/Settings.h"
 #include "Startup.h"
 #include "Title.h"
 #include "frmArchive.h"
+#include "recurring/RecurringRecord.h"
+#include "school/Settings.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -83,11 +83,10 @@ public:
 
 private:
     void set(bool writable) const {
-        const auto writeBits = QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup |
-                               QFileDevice::WriteOther;
+        const auto writeBits =
+            QFileDevice::WriteOwner | QFileDevice::WriteUser | QFileDevice::WriteGroup | QFileDevice::WriteOther;
         QStringList paths{m_root};
-        QDirIterator it(m_root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(m_root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (it.hasNext())
             paths << it.next();
         for (const QString& p : std::as_const(paths)) {
@@ -107,8 +106,8 @@ void writeSchool(const Fixture& f) {
     f.write(QStringLiteral("labs/Lab One/labdata.res"), {"local", "Periods", "45", "1", "6"});
     f.write(QStringLiteral("labs/Cart/labdata.res"), {"local", "Times", "30", "9:00:00 AM", "3:00:00 PM"});
     f.write(QStringLiteral("labs/Lab One/emailsettings.res"),
-            {"head@example.org", "", "Lab request", "On", "On", "On", "On", "On", "On", "------",
-             "Scheduling Rights", "Fail OK"});
+            {"head@example.org", "", "Lab request", "On", "On", "On", "On", "On", "On", "------", "Scheduling Rights",
+             "Fail OK"});
     f.write(QStringLiteral("labs/Lab One/25-03-03.sch"), {"", "Cy", "", "", "", ""});
     f.write(QStringLiteral("labs/Cart/25-03-03.sch"), {"", "", "", "", "", "", "", "", "", "", "", ""});
     f.write(QStringLiteral("labs/Lab One/25-02-20.sch"), {"Ann", "", "", "", "", ""});
@@ -168,8 +167,7 @@ Main* schedule(TestApp& app) {
 
 const QList<Case>& cases() {
     static const QList<Case> all{
-        {"schedule: a reservation saved",
-         [](TestApp& a) { return schedule(a); },
+        {"schedule: a reservation saved", [](TestApp& a) { return schedule(a); },
          [](TestApp&, QWidget* s) {
              // A resource without e-mail notification: the mail is prepared before the
              // day is written, so with it a failed save would still leave a draft.
@@ -177,66 +175,48 @@ const QList<Case>& cases() {
              clickCheckBox(find<QListWidget>(s, QStringLiteral("List1")), 0);
              realClick(s, QStringLiteral("Command5"));
          },
-         "QuitButton",
-         "labs/Cart/25-03-03.sch"},
-        {"school information saved",
-         [](TestApp& a) { return new SchoolInfoForm(a.ctx); },
-         typeThenConfirm("txtSchool", QStringLiteral("South School"), "cmdSave"),
-         "cmdCancel",
-         "resource/kvdata.dat"},
-        {"calendar saved",
-         [](TestApp& a) { return new SetupCalendarForm(a.ctx); },
+         "QuitButton", "labs/Cart/25-03-03.sch"},
+        {"school information saved", [](TestApp& a) { return new SchoolInfoForm(a.ctx); },
+         typeThenConfirm("txtSchool", QStringLiteral("South School"), "cmdSave"), "cmdCancel", "resource/kvdata.dat"},
+        {"calendar saved", [](TestApp& a) { return new SetupCalendarForm(a.ctx); },
          [](TestApp& a, QWidget* s) {
              a.prompter.answerYes(true);
              realClick(s, QStringLiteral("cmdWeekends"));
              realClick(s, QStringLiteral("cmdSave"));
          },
-         "cmdCancel",
-         "resource/cal.res"},
-        {"user added",
-         [](TestApp& a) { return new SetupUserForm(a.ctx); },
+         "cmdCancel", "resource/cal.res"},
+        {"user added", [](TestApp& a) { return new SetupUserForm(a.ctx); },
          [](TestApp& a, QWidget* s) {
              a.prompter.answerInput(QStringLiteral("Dee"));
              a.prompter.answerYes(true);
              realClick(s, QStringLiteral("cmdAdd"));
          },
-         "cmdClose",
-         "resource/users.res"},
-        {"user renamed",
-         [](TestApp& a) { return new SetupUserForm(a.ctx); },
+         "cmdClose", "resource/users.res"},
+        {"user renamed", [](TestApp& a) { return new SetupUserForm(a.ctx); },
          [](TestApp& a, QWidget* s) {
              clickRow(s, "List1", 1);
              a.prompter.answerInput(QStringLiteral("Ann Bell"));
              a.prompter.answerYes(true);
              realClick(s, QStringLiteral("cmdRename"));
          },
-         "cmdClose",
-         "resource/users.res"},
-        {"resource added",
-         [](TestApp& a) { return new SetupLabsForm(a.ctx); },
+         "cmdClose", "resource/users.res"},
+        {"resource added", [](TestApp& a) { return new SetupLabsForm(a.ctx); },
          [](TestApp& a, QWidget* s) {
              a.prompter.answerInput(QStringLiteral("Room Four"));
              realClick(s, QStringLiteral("cmdAdd"));
          },
-         "cmdClose",
-         "labs/Room Four"},
-        {"timetable saved",
-         [](TestApp& a) { return new SetupTimesForm(a.ctx); },
-         typeThenConfirm("txtLength", QStringLiteral("50"), "cmdSave"),
-         "cmdCancel",
-         "labs/Lab One/labdata.res"},
-        {"pending limits closed",
-         [](TestApp& a) { return new SetupPendingForm(a.ctx); },
+         "cmdClose", "labs/Room Four"},
+        {"timetable saved", [](TestApp& a) { return new SetupTimesForm(a.ctx); },
+         typeThenConfirm("txtLength", QStringLiteral("50"), "cmdSave"), "cmdCancel", "labs/Lab One/labdata.res"},
+        {"pending limits closed", [](TestApp& a) { return new SetupPendingForm(a.ctx); },
          [](TestApp& a, QWidget* s) {
              clickAt(find<QCheckBox>(s, QStringLiteral("Check1")));
              type(s, "Text1", QStringLiteral("4"));
              a.prompter.answerYes(false);  // stay, having been told
              realClick(s, QStringLiteral("cmdClose"));
          },
-         "cmdClose",
-         "resource/kvdata.dat"},
-        {"activity choice added",
-         [](TestApp& a) { return new SetupUsageForm(a.ctx); },
+         "cmdClose", "resource/kvdata.dat"},
+        {"activity choice added", [](TestApp& a) { return new SetupUsageForm(a.ctx); },
          [](TestApp& a, QWidget* s) {
              auto* collect = find<QCheckBox>(s, QStringLiteral("Check1"));
              clickAt(collect, QPoint(8, collect->height() / 2));
@@ -246,31 +226,24 @@ const QList<Case>& cases() {
              a.prompter.answerYes(false);
              realClick(s, QStringLiteral("cmdClose"));
          },
-         "cmdClose",
-         "resource/usage.res"},
-        {"password options closed",
-         [](TestApp& a) { return new PasswordOptionsForm(a.ctx); },
+         "cmdClose", "resource/usage.res"},
+        {"password options closed", [](TestApp& a) { return new PasswordOptionsForm(a.ctx); },
          [](TestApp& a, QWidget* s) {
              clickAt(find<QCheckBox>(s, QStringLiteral("chkRequire")));
              a.prompter.answerYes(false);
              realClick(s, QStringLiteral("cmdClose"));
          },
-         "cmdClose",
-         "resource/kvdata.dat"},
-        {"e-mail notification saved",
-         [](TestApp& a) { return new EmailOptions(a.ctx, QStringLiteral("Lab One")); },
-         typeThenConfirm("txtSubject", QStringLiteral("Lab booked"), "cmdSave"),
-         nullptr,
+         "cmdClose", "resource/kvdata.dat"},
+        {"e-mail notification saved", [](TestApp& a) { return new EmailOptions(a.ctx, QStringLiteral("Lab One")); },
+         typeThenConfirm("txtSubject", QStringLiteral("Lab booked"), "cmdSave"), nullptr,
          "labs/Lab One/emailsettings.res"},
-        {"user password set",
-         [](TestApp& a) { return new SetupUserForm(a.ctx); },
+        {"user password set", [](TestApp& a) { return new SetupUserForm(a.ctx); },
          [](TestApp& a, QWidget* s) {
              clickRow(s, "List1", 1);
              a.prompter.answerInput(QStringLiteral("lilac77"));
              realClick(s, QStringLiteral("cmdPassword"));
          },
-         "cmdClose",
-         "resource/users.res"},
+         "cmdClose", "resource/users.res"},
         {"administrator password changed",
          [](TestApp& a) { return new ChangePassword(a.ctx, ChangePassword::Mode::Administrator); },
          [](TestApp&, QWidget* s) {
@@ -279,15 +252,10 @@ const QList<Case>& cases() {
              type(s, "txtConfirm", QStringLiteral("lilac77"));
              realClick(s, QStringLiteral("cmdOK"));
          },
-         "cmdCancel",
-         "resource/kvdata.dat"},
+         "cmdCancel", "resource/kvdata.dat"},
         {"standing reservation applied",
-         [](TestApp& a) {
-             return new SetupBlockedTimesForm(a.ctx, QStringLiteral("Lab One"), RecurringRecord());
-         },
-         tickAndApply,
-         "Command2",
-         "labs/Lab One/newblocked.res"},
+         [](TestApp& a) { return new SetupBlockedTimesForm(a.ctx, QStringLiteral("Lab One"), RecurringRecord()); },
+         tickAndApply, "Command2", "labs/Lab One/newblocked.res"},
         {"standing rotation applied",
          [](TestApp& a) {
              RecurringRecord r;
@@ -296,9 +264,7 @@ const QList<Case>& cases() {
              r.setFirstRotationDay(kToday);
              return new SetupBlockedTimesForm1(a.ctx, QStringLiteral("Lab One"), r);
          },
-         tickAndApply,
-         "Command2",
-         "labs/Lab One/newblocked.res"},
+         tickAndApply, "Command2", "labs/Lab One/newblocked.res"},
         {"usage report created",
          [](TestApp& a) {
              a.ctx.state.FirstDayofSchool = QDate(2024, 9, 2);
@@ -310,16 +276,13 @@ const QList<Case>& cases() {
              clickAt(find<QCheckBox>(s, QStringLiteral("chkInclude1")));
              realClick(s, QStringLiteral("Command1"));
          },
-         "Command2",
-         "temp.rtf"},
-        {"old days archived",
-         [](TestApp& a) { return new frmArchive(a.ctx); },
+         "Command2", "temp.rtf"},
+        {"old days archived", [](TestApp& a) { return new frmArchive(a.ctx); },
          [](TestApp& a, QWidget* s) {
              a.prompter.answerYes(true);
              realClick(s, QStringLiteral("Command2"));
          },
-         "Command1",
-         "labs/Lab One/archived"},
+         "Command1", "labs/Lab One/archived"},
     };
     return all;
 }

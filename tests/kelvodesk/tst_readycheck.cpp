@@ -16,10 +16,10 @@
 #include "PdfPrinter.h"
 #include "ReadyCheck.h"
 #include "RealInput.h"
-#include "recurring/RecurringRecord.h"
 #include "ScreenDriver.h"
-#include "school/Settings.h"
+#include "recurring/RecurringRecord.h"
 #include "resources/Timetable.h"
+#include "school/Settings.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

@@ -18,9 +18,9 @@
 
 #include "Fixture.h"
 #include "RealInput.h"
-#include "recurring/RecurringRecord.h"
 #include "ScreenDriver.h"
 #include "SetupBlockedTimesForm.h"
+#include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -143,8 +143,8 @@ void TestRecurringEditor::opensOnTheFirstDayAndSavesNothing() {
     QCOMPARE(find<QGroupBox>(e.screen.get(), "Frame1")->title(), weekly ? "Day of Week:" : "Rotating Schedule:");
     QCOMPARE(e.heading()->text(), weekly ? "Schedule Blocks for: Monday" : "Schedule Blocks for: Day 1");
     QCOMPARE(e.text()->text(), QStringLiteral("Reserved"));
-    QCOMPARE(texts(e.list()), (QStringList{line(1, ""), line(2, "Math 7"), line(3, ""), line(4, ""), line(5, ""),
-                                           line(6, "")}));
+    QCOMPARE(texts(e.list()),
+             (QStringList{line(1, ""), line(2, "Math 7"), line(3, ""), line(4, ""), line(5, ""), line(6, "")}));
     QCOMPARE(ticks(e.list()), QList<bool>(6, false));
     QCOMPARE(e.list()->font().family(), QStringLiteral("Courier New"));
     QCOMPARE(e.list()->font().pointSize(), 12);
@@ -231,13 +231,26 @@ void TestRecurringEditor::applyAndClearSave_data() {
     QTest::addColumn<QString>("question");
     QTest::addColumn<QByteArray>("entry");  // stored for the ticked periods 1 and 4 of Wednesday
 
-    QTest::newRow("weekly apply") << "weekly" << "Command4" << "Art" << "Mark selected times as Art?" << padded("Art");
-    QTest::newRow("weekly clear") << "weekly" << "Command5" << "Art" << "Clear selected times?" << padded("");
-    QTest::newRow("apply with an empty text")
-        << "weekly" << "Command4" << "" << "Mark selected times as ?" << padded("");
-    QTest::newRow("rotating apply") << "rotating" << "Command4" << "Band" << "Mark selected times as Band?"
-                                    << padded("Band");
-    QTest::newRow("rotating clear") << "rotating" << "Command5" << "" << "Clear selected times?" << padded("");
+    QTest::newRow("weekly apply") << "weekly"
+                                  << "Command4"
+                                  << "Art"
+                                  << "Mark selected times as Art?" << padded("Art");
+    QTest::newRow("weekly clear") << "weekly"
+                                  << "Command5"
+                                  << "Art"
+                                  << "Clear selected times?" << padded("");
+    QTest::newRow("apply with an empty text") << "weekly"
+                                              << "Command4"
+                                              << ""
+                                              << "Mark selected times as ?" << padded("");
+    QTest::newRow("rotating apply") << "rotating"
+                                    << "Command4"
+                                    << "Band"
+                                    << "Mark selected times as Band?" << padded("Band");
+    QTest::newRow("rotating clear") << "rotating"
+                                    << "Command5"
+                                    << ""
+                                    << "Clear selected times?" << padded("");
 }
 
 void TestRecurringEditor::applyAndClearSave() {
@@ -284,8 +297,8 @@ void TestRecurringEditor::applyAndClearSave() {
 
     // The list is built again, unticked, and shows the entries as stored.
     const QString shown = QString::fromLatin1(entry);
-    QCOMPARE(texts(e.list()), (QStringList{line(1, shown), line(2, "Choir"), line(3, ""), line(4, shown), line(5, ""),
-                                           line(6, "")}));
+    QCOMPARE(texts(e.list()),
+             (QStringList{line(1, shown), line(2, "Choir"), line(3, ""), line(4, shown), line(5, ""), line(6, "")}));
     QCOMPARE(ticks(e.list()), QList<bool>(6, false));
     QCOMPARE(e.app.prompter.unexpected, QStringList());
 }
@@ -441,11 +454,18 @@ void TestRecurringEditor::entryTextBox_data() {
     QTest::addColumn<QString>("pasted");  // at the end, after the typing
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("full stop and comma typed") << "Mr. Smith, 4" << "" << "Mr Smith 4";
-    QTest::newRow("pasted") << "" << "a.b,c" << "abc";
-    QTest::newRow("21st character typed") << "ABCDEFGHIJKLMNOPQRSTU" << "" << "ABCDEFGHIJKLMNOPQRST";
-    QTest::newRow("paste into what is left")
-        << "ABCDEFGHIJKLMNOPQR" << "x.y,z" << "ABCDEFGHIJKLMNOPQRxy";
+    QTest::newRow("full stop and comma typed") << "Mr. Smith, 4"
+                                               << ""
+                                               << "Mr Smith 4";
+    QTest::newRow("pasted") << ""
+                            << "a.b,c"
+                            << "abc";
+    QTest::newRow("21st character typed") << "ABCDEFGHIJKLMNOPQRSTU"
+                                          << ""
+                                          << "ABCDEFGHIJKLMNOPQRST";
+    QTest::newRow("paste into what is left") << "ABCDEFGHIJKLMNOPQR"
+                                             << "x.y,z"
+                                             << "ABCDEFGHIJKLMNOPQRxy";
 }
 
 void TestRecurringEditor::entryTextBox() {

@@ -96,9 +96,9 @@ void TestReportForm::opensWithEveryResourceAndTheSchoolYear() {
     QStringList captions;
     for (int i = 0; i < 6; ++i)
         captions << find<QCheckBox>(s.form.get(), QStringLiteral("chkInclude%1").arg(i))->text();
-    QCOMPARE(captions, (QStringList{"Usage Comparison of Selected Resources", "Total Hours Used Per Resource",
-                                    "User Time Totals", "Resource Usage Time vs Capacity",
-                                    "Activity Usage by Resource", "Activity Usage Totals"}));
+    QCOMPARE(captions,
+             (QStringList{"Usage Comparison of Selected Resources", "Total Hours Used Per Resource", "User Time Totals",
+                          "Resource Usage Time vs Capacity", "Activity Usage by Resource", "Activity Usage Totals"}));
     for (const char* name : {"SDate", "EDate"}) {
         QCOMPARE(s.picker(name)->minimumDate(), QDate(2002, 1, 1));
         QCOMPARE(s.picker(name)->maximumDate(), kLast);
@@ -138,8 +138,8 @@ void TestReportForm::create_data() {
         "the items under 'Info To Include' and try again...");
     const QString noItem = QStringLiteral("You need to choose at least one information item for this report!");
 
-    QTest::newRow("no resource") << QList<int>{} << QList<int>{kTotalHours} << false << QStringList{noLab}
-                                 << QString() << QList<int>{};
+    QTest::newRow("no resource") << QList<int>{} << QList<int>{kTotalHours} << false << QStringList{noLab} << QString()
+                                 << QList<int>{};
     // The broken resource would end the program if anything were gathered.
     QTest::newRow("spreadsheet, two items") << QList<int>{2} << QList<int>{kTotalHours, kUserTotals} << true
                                             << QStringList{oneItem} << QString() << QList<int>{};
@@ -147,11 +147,10 @@ void TestReportForm::create_data() {
                              << QList<int>{};
     QTest::newRow("document") << QList<int>{0, 1} << QList<int>{kComparison, kTotalHours, kUserTotals} << false
                               << QStringList{} << "temp.rtf" << QList<int>{};
-    QTest::newRow("spreadsheet") << QList<int>{0, 1} << QList<int>{kTotalHours} << true << QStringList{}
-                                 << "temp.csv" << QList<int>{};
-    QTest::newRow("spreadsheet without users")
-        << QList<int>{1} << QList<int>{kUserTotals} << true << QStringList{UsageSpreadsheet::kNoUsers} << QString()
-        << QList<int>{};
+    QTest::newRow("spreadsheet") << QList<int>{0, 1} << QList<int>{kTotalHours} << true << QStringList{} << "temp.csv"
+                                 << QList<int>{};
+    QTest::newRow("spreadsheet without users") << QList<int>{1} << QList<int>{kUserTotals} << true
+                                               << QStringList{UsageSpreadsheet::kNoUsers} << QString() << QList<int>{};
     QTest::newRow("time type not set") << QList<int>{0, 2} << QList<int>{kTotalHours} << false
                                        << QStringList{UsageStats::kTimeTypeNotSet} << QString()
                                        << QList<int>{ProgramEnd::kFailed};
@@ -182,8 +181,8 @@ void TestReportForm::create() {
     }
     QCOMPARE(s.app.shell.opened, (QList<QPair<QString, WindowState>>{{f.path(written), WindowState::Maximised}}));
     if (spreadsheet)
-        QCOMPARE(f.read(written), (QStringList{"Lab Name,Total Hours Scheduled", "North Lab,2", "Cart,0", " ",
-                                               "TOTALS:,2"}));
+        QCOMPARE(f.read(written),
+                 (QStringList{"Lab Name,Total Hours Scheduled", "North Lab,2", "Cart,0", " ", "TOTALS:,2"}));
     else
         QVERIFY(f.readBytes(written).contains("Scheduled Resources Report"));
 }
@@ -215,7 +214,8 @@ void TestReportForm::unreadableFileStopsTheRun_data() {
     QTest::addColumn<QString>("removed");  // made unreadable, empty for none
     QTest::addColumn<QString>("named");    // the file the message names
     QTest::newRow("timetable") << QString() << "labs/Ghost/labdata.res";
-    QTest::newRow("calendar") << "resource/cal.res" << "resource/cal.res";
+    QTest::newRow("calendar") << "resource/cal.res"
+                              << "resource/cal.res";
 }
 
 void TestReportForm::unreadableFileStopsTheRun() {

@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "AdminLabel.h"
-#include "days/DayAssembly.h"
 #include "Fixture.h"
 #include "ModalDriver.h"
 #include "ReserveRules.h"
+#include "days/DayAssembly.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -171,8 +171,8 @@ void TestReserve::userRules_data() {
 
     QTest::newRow("locked resource, free block")
         << block() << user().lock() << two << QString() << QString() << two << QStringList{kLocked} << false;
-    QTest::newRow("locked resource, own block") << block(kAnn, kScience) << user().lock() << two << kAnn
-                                                << kScience << two << QStringList{kLocked} << false;
+    QTest::newRow("locked resource, own block")
+        << block(kAnn, kScience) << user().lock() << two << kAnn << kScience << two << QStringList{kLocked} << false;
     QTest::newRow("another user's block")
         << block(kTom, kScience) << user() << two << kTom << kScience << two << none << false;
     QTest::newRow("Ann on Mary Ann's block")
@@ -186,44 +186,35 @@ void TestReserve::userRules_data() {
     QTest::newRow("recurring entry labelled with the user's name")
         << recurringBlock(kAnn) << user() << two << kAnn << QString() << two << none << false;
 
-    QTest::newRow("cancel own block, activity on")
-        << block(kAnn, kScience) << user().collect(kChoose) << two << QString()
-        << QString() << PendingCounts{1, 4} << none << true;
+    QTest::newRow("cancel own block, activity on") << block(kAnn, kScience) << user().collect(kChoose) << two
+                                                   << QString() << QString() << PendingCounts{1, 4} << none << true;
     QTest::newRow("cancel own block, activity off")
         << block(kAnn, kScience) << user() << two << QString() << QString() << PendingCounts{1, 4} << none << true;
 
-    QTest::newRow("required activity not chosen")
-        << block() << user().collect(kChoose).require() << two << QString() << QString() << two << QStringList{kActivityFirst} << true;
-    QTest::newRow("required activity chosen")
-        << block() << user().collect(kScience).require() << two
-        << kAnn << kScience << PendingCounts{3, 6} << none << true;
+    QTest::newRow("required activity not chosen") << block() << user().collect(kChoose).require() << two << QString()
+                                                  << QString() << two << QStringList{kActivityFirst} << true;
+    QTest::newRow("required activity chosen") << block() << user().collect(kScience).require() << two << kAnn
+                                              << kScience << PendingCounts{3, 6} << none << true;
     QTest::newRow("voluntary activity not chosen")
-        << block() << user().collect(kChoose) << two
-        << kAnn << kChoose << PendingCounts{3, 6} << none << true;
+        << block() << user().collect(kChoose) << two << kAnn << kChoose << PendingCounts{3, 6} << none << true;
     QTest::newRow("activity not collected here")
-        << block() << user().show(kScience) << two << kAnn << QString() << PendingCounts{3, 6} << none
-        << true;
+        << block() << user().show(kScience) << two << kAnn << QString() << PendingCounts{3, 6} << none << true;
 
     QTest::newRow("per-resource limit reached")
-        << block() << user().limit(1, 2) << two << QString() << QString() << two
-        << QStringList{kResourceLimit} << true;
+        << block() << user().limit(1, 2) << two << QString() << QString() << two << QStringList{kResourceLimit} << true;
     QTest::newRow("per-resource limit, resource excluded")
-        << block() << user().limit(1, 2).exclude() << two << kAnn
-        << QString() << PendingCounts{3, 6} << none << true;
+        << block() << user().limit(1, 2).exclude() << two << kAnn << QString() << PendingCounts{3, 6} << none << true;
     QTest::newRow("per-resource limit not reached, total above it")
-        << block() << user().limit(1, 2) << PendingCounts{1, 7} << kAnn << QString()
-        << PendingCounts{2, 8} << none << true;
-    QTest::newRow("total limit 0") << block() << user().limit(2, 0)
-                                   << PendingCounts{0, 0} << QString() << QString() << PendingCounts{0, 0}
-                                   << QStringList{kTotalLimit} << true;
+        << block() << user().limit(1, 2) << PendingCounts{1, 7} << kAnn << QString() << PendingCounts{2, 8} << none
+        << true;
+    QTest::newRow("total limit 0") << block() << user().limit(2, 0) << PendingCounts{0, 0} << QString() << QString()
+                                   << PendingCounts{0, 0} << QStringList{kTotalLimit} << true;
     QTest::newRow("total limit reached in other resources")
-        << block() << user().limit(2, 5) << PendingCounts{0, 5} << QString()
-        << QString() << PendingCounts{0, 5} << QStringList{kTotalLimit} << true;
-    QTest::newRow("total limit, resource excluded")
-        << block() << user().limit(2, 0).exclude()
-        << PendingCounts{0, 0} << kAnn << QString() << PendingCounts{1, 1} << none << true;
-    QTest::newRow("no limits") << block() << user() << two << kAnn << QString()
-                               << PendingCounts{3, 6} << none << true;
+        << block() << user().limit(2, 5) << PendingCounts{0, 5} << QString() << QString() << PendingCounts{0, 5}
+        << QStringList{kTotalLimit} << true;
+    QTest::newRow("total limit, resource excluded") << block() << user().limit(2, 0).exclude() << PendingCounts{0, 0}
+                                                    << kAnn << QString() << PendingCounts{1, 1} << none << true;
+    QTest::newRow("no limits") << block() << user() << two << kAnn << QString() << PendingCounts{3, 6} << none << true;
 }
 
 void TestReserve::userRules() {
@@ -286,32 +277,30 @@ void TestReserve::takeOverRules_data() {
     QTest::newRow("manager, free block past every barrier")
         << block() << manager().barriers() << -1 << none << kMia << kChoose;
     QTest::newRow("manager, own block named with a full stop")
-        << block(kDoctor, QStringLiteral("Math")) << manager(kDoctor).collect(kScience) << -1 << none
-        << QString() << QString();
-    QTest::newRow("manager, a user's block, Yes")
-        << block(kTom, QStringLiteral("Math")) << manager().collect(kScience) << 1 << question(kTom) << kMia << kScience;
-    QTest::newRow("manager, a user's block, No") << block(kTom, QStringLiteral("Math")) << manager().collect(kScience) << 0
-                                                 << question(kTom) << kTom << QStringLiteral("Math");
+        << block(kDoctor, QStringLiteral("Math")) << manager(kDoctor).collect(kScience) << -1 << none << QString()
+        << QString();
+    QTest::newRow("manager, a user's block, Yes") << block(kTom, QStringLiteral("Math")) << manager().collect(kScience)
+                                                  << 1 << question(kTom) << kMia << kScience;
+    QTest::newRow("manager, a user's block, No") << block(kTom, QStringLiteral("Math")) << manager().collect(kScience)
+                                                 << 0 << question(kTom) << kTom << QStringLiteral("Math");
     QTest::newRow("manager, activity off, Yes keeps the activity")
         << block(kTom, QStringLiteral("Math")) << manager().show(kScience) << 1 << question(kTom) << kMia
         << QStringLiteral("Math");
     QTest::newRow("manager, a block whose holder ends with the manager's name")
-        << block(QStringLiteral("Mary Ann")) << manager(kAnn) << 0 << question(kMaryAnn) << kMaryAnn
-        << QString();
+        << block(QStringLiteral("Mary Ann")) << manager(kAnn) << 0 << question(kMaryAnn) << kMaryAnn << QString();
     QTest::newRow("manager, recurring block, Yes")
         << recurringBlock(kStaff) << manager().barriers() << 1 << question(kStaff) << kMia << kChoose;
     QTest::newRow("manager, recurring entry labelled with the manager's name")
         << recurringBlock(kMia) << manager() << 0 << question(kMia) << kMia << QString();
 
-    QTest::newRow("administrator, free block") << block() << admin().barriers() << -1 << none
-                                               << kReserved << kChoose;
+    QTest::newRow("administrator, free block") << block() << admin().barriers() << -1 << none << kReserved << kChoose;
     QTest::newRow("administrator, another label, Yes")
         << block(kStaff) << admin().collect(kScience) << 1 << question(kStaff) << kReserved << kScience;
     QTest::newRow("administrator, another label, No")
         << block(kStaff, QStringLiteral("Math")) << admin().collect(kScience) << 0 << question(kStaff) << kStaff
         << QStringLiteral("Math");
-    QTest::newRow("administrator, own label") << block(kReserved, kScience) << admin().barriers()
-                                              << -1 << none << QString() << QString();
+    QTest::newRow("administrator, own label")
+        << block(kReserved, kScience) << admin().barriers() << -1 << none << QString() << QString();
     QTest::newRow("administrator as a user, user's block")
         << block(kTom, kScience) << admin(kTom) << -1 << none << QString() << QString();
     QTest::newRow("administrator, recurring block, No")

@@ -17,11 +17,11 @@
 #include <memory>
 #include <thread>
 
+#include "Fixture.h"
+#include "Main.h"
+#include "ScreenDriver.h"
 #include "days/DayAssembly.h"
 #include "days/DaySave.h"
-#include "Fixture.h"
-#include "ScreenDriver.h"
-#include "Main.h"
 #include "recurring/RecurringRecord.h"
 #include "school/Settings.h"
 
@@ -40,9 +40,8 @@ void writeSchool(const Fixture& f) {
     f.write(QStringLiteral("labs/lab names.res"), {"Lab One", "*Cart"});
     for (const char* lab : {"Lab One", "Cart"})
         f.write(QStringLiteral("labs/%1/labdata.res").arg(QLatin1String(lab)), {"local", "Periods", "45", "1", "6"});
-    f.write(QStringLiteral("resource/cal.res"),
-            {"9/01/2024", "6/30/2025", "----------", "----------", "----------", "----------", "----------",
-             "3/05/2025"});
+    f.write(QStringLiteral("resource/cal.res"), {"9/01/2024", "6/30/2025", "----------", "----------", "----------",
+                                                 "----------", "----------", "3/05/2025"});
 }
 
 QStringList day(const QStringList& holders) {
@@ -54,8 +53,8 @@ QStringList day(const QStringList& holders) {
 
 // Notification on for Lab One, every include choice on.
 void writeMailSettings(const Fixture& f, const QString& rights, const QString& fail) {
-    QStringList mail{"lab manager@example.org", "", "Lab & Cart?", "On", "On", "On", "On", "On", "On", "------",
-                     rights, fail};
+    QStringList mail{
+        "lab manager@example.org", "", "Lab & Cart?", "On", "On", "On", "On", "On", "On", "------", rights, fail};
     while (mail.size() < 31)
         mail << "------";
     f.write(QStringLiteral("labs/Lab One/emailsettings.res"), mail);
@@ -66,8 +65,8 @@ QString mailBody(const QString& address) {
 }
 
 struct ScheduleScreen {
-    explicit ScheduleScreen(Fixture& f, const QString& user = QStringLiteral("Ann"), bool admin = false, bool manager = false,
-                            const QString& dayIndex = QString())
+    explicit ScheduleScreen(Fixture& f, const QString& user = QStringLiteral("Ann"), bool admin = false,
+                            bool manager = false, const QString& dayIndex = QString())
         : app(f, kToday) {
         QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
         app.ctx.dir.setDayIndexFile(dayIndex);
@@ -81,7 +80,10 @@ struct ScheduleScreen {
             main->afterShown();
     }
     QListWidget* list() const { return child<QListWidget>("List1"); }
-    template <typename T> T* child(const char* name) const { return find<T>(main.get(), QLatin1String(name)); }
+    template <typename T>
+    T* child(const char* name) const {
+        return find<T>(main.get(), QLatin1String(name));
+    }
     void choose(int resource) { main->chooseResource(resource); }
     // A click on a block's check box.
     void click(int row) {
@@ -174,7 +176,8 @@ void TestSchedule::openingForUserManagerAndAdministrator() {
     QCOMPARE(info->item(3)->text(), QStringLiteral("Cart"));
 
     ScheduleScreen manager(f, QStringLiteral("Boss"), false, true);
-    QCOMPARE(manager.child<QLabel>("Label1")->text(), QStringLiteral("***\nSigned in as Boss with manager rights.\n***"));
+    QCOMPARE(manager.child<QLabel>("Label1")->text(),
+             QStringLiteral("***\nSigned in as Boss with manager rights.\n***"));
     QCOMPARE(manager.child<QLabel>("Label2")->text(), QStringLiteral("Signed in as Boss with manager rights."));
 
     ScheduleScreen admin(f, QString(), true);
@@ -225,8 +228,8 @@ void TestSchedule::reserveAndSave() {
 
     s.main->saveChanges();
     QCOMPARE(s.app.prompter.messages, QStringList{"Schedule saved."});
-    QCOMPARE(f.read(kDay), day({"Mary Ann", "Ann", "--AVAILABLE--", "--AVAILABLE--", "--AVAILABLE--",
-                                "--AVAILABLE--"}));
+    QCOMPARE(f.read(kDay),
+             day({"Mary Ann", "Ann", "--AVAILABLE--", "--AVAILABLE--", "--AVAILABLE--", "--AVAILABLE--"}));
     QVERIFY(!s.saveVisible());
     QVERIFY(!s.main->MadeChanges());
 }
@@ -401,7 +404,9 @@ void TestSchedule::unsavedChangesAndDates() {
 void TestSchedule::activityDropDownFollowsTheResource() {
     Fixture f;
     writeSchool(f);
-    QCOMPARE(Settings::update(f.path(QStringLiteral("resource/kvdata.dat")), {{SettingsLine::ActivityReporting, "use"}}), QString());
+    QCOMPARE(
+        Settings::update(f.path(QStringLiteral("resource/kvdata.dat")), {{SettingsLine::ActivityReporting, "use"}}),
+        QString());
     f.write(QStringLiteral("resource/usage.lst"), {"Research", "Typing"});
     f.write(QStringLiteral("resource/usage.res"), {" Cart "});
     ScheduleScreen s(f);
@@ -429,20 +434,27 @@ void TestSchedule::notificationOutcomes_data() {
     QTest::addColumn<bool>("stillUnsaved");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("mail opened, rights") << "Ann" << "Scheduling Rights" << "Fail Cancel" << true << true << true
-                                         << false << "Schedule saved.";
-    QTest::newRow("request only") << "Ann" << "No Scheduling Rights" << "Fail OK" << true << true << false << false
+    QTest::newRow("mail opened, rights") << "Ann"
+                                         << "Scheduling Rights"
+                                         << "Fail Cancel" << true << true << true << false << "Schedule saved.";
+    QTest::newRow("request only") << "Ann"
+                                  << "No Scheduling Rights"
+                                  << "Fail OK" << true << true << false << false
                                   << "Your email has been generated to the resource manager requesting this time.";
     // Without a mail program the save is refused before anything is written or asked.
     QTest::newRow("no mail program, fail cancel")
-        << "Ann" << "Scheduling Rights" << "Fail Cancel" << false << false << false << true
+        << "Ann"
+        << "Scheduling Rights"
+        << "Fail Cancel" << false << false << false << true
         << "Unable to connect to mail program. This resource manager requires that you send an email before "
            "scheduling this resource. You will not be able to schedule at this time.";
-    QTest::newRow("no mail program, fail ok") << "Ann" << "Scheduling Rights" << "Fail OK" << false << false << true
-                                              << false << "Schedule saved.";
+    QTest::newRow("no mail program, fail ok") << "Ann"
+                                              << "Scheduling Rights"
+                                              << "Fail OK" << false << false << true << false << "Schedule saved.";
     // The day holds the name trimmed; the times are still the user's own.
-    QTest::newRow("name with blanks around it") << " Ann  " << "Scheduling Rights" << "Fail Cancel" << true << true
-                                                << true << false << "Schedule saved.";
+    QTest::newRow("name with blanks around it") << " Ann  "
+                                                << "Scheduling Rights"
+                                                << "Fail Cancel" << true << true << true << false << "Schedule saved.";
 }
 
 void TestSchedule::notificationOutcomes() {
@@ -477,9 +489,11 @@ void TestSchedule::notificationOutcomes() {
         QCOMPARE(s.app.prompter.questions, QStringList());
         QCOMPARE(s.app.shell.opened.size(), 0);
         if (written)
-            QCOMPARE(s.app.prompter.messages.first(), QStringLiteral(
-                "Unable to connect to mail program. Although you can continue with this schedule, please contact "
-                "the manager for this resource at a later time to notify them of your times and activity."));
+            QCOMPARE(
+                s.app.prompter.messages.first(),
+                QStringLiteral(
+                    "Unable to connect to mail program. Although you can continue with this schedule, please contact "
+                    "the manager for this resource at a later time to notify them of your times and activity."));
         return;
     }
     QCOMPARE(s.app.prompter.questions,
@@ -488,7 +502,8 @@ void TestSchedule::notificationOutcomes() {
     QCOMPARE(s.app.shell.opened.size(), 1);
     const QString address = s.app.shell.opened[0].first;
     QCOMPARE(s.app.shell.opened[0].second, WindowState::Maximised);
-    QVERIFY(address.startsWith(QStringLiteral("mailto:lab%20manager@example.org?CC=&Subject=Lab%20%26%20Cart%3F&Body=")));
+    QVERIFY(
+        address.startsWith(QStringLiteral("mailto:lab%20manager@example.org?CC=&Subject=Lab%20%26%20Cart%3F&Body=")));
     const QString body = mailBody(address);
     QVERIFY2(body.contains(QStringLiteral("Scheduled Times: \r\n     -Period 2\r\n     -Period 5\r\n\r\n")),
              qPrintable(body));
@@ -498,7 +513,7 @@ void TestSchedule::notificationOutcomes() {
 
 void TestSchedule::notificationFollowsTheSave_data() {
     QTest::addColumn<QString>("meanwhile");  // what happens to the day file between the ticks and the save
-    QTest::addColumn<QStringList>("times");   // the times the mail names; none: no mail at all
+    QTest::addColumn<QStringList>("times");  // the times the mail names; none: no mail at all
     QTest::newRow("saved whole") << "" << QStringList{"Period 2", "Period 5"};
     QTest::newRow("a block lost to another workstation") << "Period 5 taken" << QStringList{"Period 2"};
     QTest::newRow("every block lost to another workstation") << "all taken" << QStringList{};
@@ -540,7 +555,8 @@ void TestSchedule::notificationFollowsTheSave() {
     QString listed;
     for (const QString& t : times)
         listed += QStringLiteral("     -") + t + QStringLiteral("\r\n");
-    QVERIFY2(body.contains(QStringLiteral("Scheduled Times: \r\n") + listed + QStringLiteral("\r\n")), qPrintable(body));
+    QVERIFY2(body.contains(QStringLiteral("Scheduled Times: \r\n") + listed + QStringLiteral("\r\n")),
+             qPrintable(body));
     QCOMPARE(s.app.prompter.messages.last(), QStringLiteral("Schedule saved."));
 }
 

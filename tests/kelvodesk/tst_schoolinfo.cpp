@@ -17,11 +17,11 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "ScreenDriver.h"
 #include "PasswordOptionsForm.h"
-#include "users/PasswordRecord.h"
 #include "SchoolInfoForm.h"
+#include "ScreenDriver.h"
 #include "school/Settings.h"
+#include "users/PasswordRecord.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -176,19 +176,20 @@ void TestSchoolInfo::schoolInfoSaves_data() {
 
     const QString def = QStringLiteral("<default>");  // replaced by the fixture's full path
     const QString school = QStringLiteral(" North  Campus ");
-    QTest::newRow("unchanged default keeps the marker") << "-----" << QString() << QString() << school << "-----"
-                                                        << school;
-    QTest::newRow("default chosen through Change") << "D:/old.jpg" << def << QString() << school << "-----"
-                                                   << school;
-    QTest::newRow("other file chosen") << "-----" << "<root>/resource/other.jpg" << QString() << school
+    QTest::newRow("unchanged default keeps the marker")
+        << "-----" << QString() << QString() << school << "-----" << school;
+    QTest::newRow("default chosen through Change") << "D:/old.jpg" << def << QString() << school << "-----" << school;
+    QTest::newRow("other file chosen") << "-----"
+                                       << "<root>/resource/other.jpg" << QString() << school
                                        << "<root>/resource/other.jpg" << school;
-    QTest::newRow("Change cancelled keeps the path") << "D:/old.jpg" << "" << QString() << school << "D:/old.jpg"
-                                                     << school;
+    QTest::newRow("Change cancelled keeps the path") << "D:/old.jpg"
+                                                     << "" << QString() << school << "D:/old.jpg" << school;
     QTest::newRow("default path in other letter case") << "-----" << QString() << "<root>/resource/ScheduleBack.jpg"
                                                        << school << "<root>/resource/ScheduleBack.jpg" << school;
     QTest::newRow("default path typed exactly") << "D:/old.jpg" << QString() << def << school << "-----" << school;
     QTest::newRow("line break pasted into a box") << "-----" << QString() << QString() << "North\r\nCampus"
-                                                  << "-----" << "North Campus";
+                                                  << "-----"
+                                                  << "North Campus";
 }
 
 void TestSchoolInfo::schoolInfoSaves() {

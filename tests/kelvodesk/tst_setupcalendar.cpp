@@ -108,7 +108,8 @@ void TestSetupCalendar::saveWritesTheFileAndReturns() {
     s.click("cmdAdd");
     s.click("cmdSave");
 
-    const QStringList expected = QStringList{"8/28/2006", "6/15/2007"} + kFillers + QStringList{"10/2/2006", "9/5/2006"};
+    const QStringList expected =
+        QStringList{"8/28/2006", "6/15/2007"} + kFillers + QStringList{"10/2/2006", "9/5/2006"};
     QCOMPARE(s.file(), expected);
     QCOMPARE(s.app.prompter.messages, QStringList{"Calendar Changes Saved"});
     QCOMPARE(finished.count(), 1);

@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "ScreenDriver.h"
 #include "LabFiles.h"
+#include "ScreenDriver.h"
 #include "SetupLabsForm.h"
 #include "resources/Timetable.h"
 
@@ -110,10 +110,14 @@ void TestSetupLabs::screenShowsEntriesAsStored() {
         labels << l->text();
     QVERIFY(labels.contains(QStringLiteral("Resources To Be Scheduled:")));
     QVERIFY(labels.contains(QStringLiteral("* Resources with asterix (*) are currently locked")));
-    const QList<QPair<QString, QString>> buttons{
-        {"cmdAdd", "Add New"},     {"cmdRename", "Rename"},         {"cmdDelete", "Delete"},
-        {"cmdLock", "Lock Resource"}, {"cmdMoveUp", "Move Up"},      {"cmdMoveDown", "Move Down"},
-        {"cmdEmail", "Email Notification"}, {"cmdClose", "Close"}};
+    const QList<QPair<QString, QString>> buttons{{"cmdAdd", "Add New"},
+                                                 {"cmdRename", "Rename"},
+                                                 {"cmdDelete", "Delete"},
+                                                 {"cmdLock", "Lock Resource"},
+                                                 {"cmdMoveUp", "Move Up"},
+                                                 {"cmdMoveDown", "Move Down"},
+                                                 {"cmdEmail", "Email Notification"},
+                                                 {"cmdClose", "Close"}};
     for (const auto& [name, text] : buttons)
         QCOMPARE(s.button(name)->text(), text);
     QVERIFY(s.button("cmdEmail")->isEnabled());
@@ -199,8 +203,7 @@ void TestSetupLabs::addCreatesFolderTimetableAndEntry() {
     QCOMPARE(s.shown(), f.read(kList));
     QCOMPARE(s.selected(), 3);
     QCOMPARE(f.read("labs/Lab C/labdata.res"), TimetableFile::fillerLines(15));
-    QCOMPARE(QDir(f.path("labs/Lab C")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-             QStringList{"labdata.res"});
+    QCOMPARE(QDir(f.path("labs/Lab C")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"labdata.res"});
     Timetable t;
     QCOMPARE(TimetableFile::read(f.dir(), QStringLiteral("Lab C"), t), QString());
     QCOMPARE(t.type, TimeType::NotSet);
@@ -211,11 +214,16 @@ void TestSetupLabs::emptyOrCancelledNameDoesNothing_data() {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("ok");
 
-    QTest::newRow("add empty") << "cmdAdd" << "" << true;
-    QTest::newRow("add blanks") << "cmdAdd" << "   " << true;
-    QTest::newRow("add cancelled") << "cmdAdd" << "Lab C" << false;
-    QTest::newRow("rename blanks") << "cmdRename" << "  " << true;
-    QTest::newRow("rename cancelled") << "cmdRename" << "Lab C" << false;
+    QTest::newRow("add empty") << "cmdAdd"
+                               << "" << true;
+    QTest::newRow("add blanks") << "cmdAdd"
+                                << "   " << true;
+    QTest::newRow("add cancelled") << "cmdAdd"
+                                   << "Lab C" << false;
+    QTest::newRow("rename blanks") << "cmdRename"
+                                   << "  " << true;
+    QTest::newRow("rename cancelled") << "cmdRename"
+                                      << "Lab C" << false;
 }
 
 void TestSetupLabs::emptyOrCancelledNameDoesNothing() {
@@ -243,12 +251,18 @@ void TestSetupLabs::takenNamesAreRefused_data() {
 
     const QString onList = QStringLiteral("A resource named %1 is already on the list. Please choose another name.");
     const QString folder = QStringLiteral("The folder %1 already exists. Please choose another name.");
-    QTest::newRow("add: on the list, other case") << "cmdAdd" << " lab a" << onList.arg("lab a");
-    QTest::newRow("add: locked entry's bare name") << "cmdAdd" << "Lab B" << onList.arg("Lab B");
-    QTest::newRow("add: folder exists") << "cmdAdd" << "Old Lab" << folder;
-    QTest::newRow("add: file stands there") << "cmdAdd" << "Stray" << folder;
-    QTest::newRow("rename: on the list") << "cmdRename" << "COMPUTER CART" << onList.arg("COMPUTER CART");
-    QTest::newRow("rename: folder exists") << "cmdRename" << "Old Lab" << folder;
+    QTest::newRow("add: on the list, other case") << "cmdAdd"
+                                                  << " lab a" << onList.arg("lab a");
+    QTest::newRow("add: locked entry's bare name") << "cmdAdd"
+                                                   << "Lab B" << onList.arg("Lab B");
+    QTest::newRow("add: folder exists") << "cmdAdd"
+                                        << "Old Lab" << folder;
+    QTest::newRow("add: file stands there") << "cmdAdd"
+                                            << "Stray" << folder;
+    QTest::newRow("rename: on the list") << "cmdRename"
+                                         << "COMPUTER CART" << onList.arg("COMPUTER CART");
+    QTest::newRow("rename: folder exists") << "cmdRename"
+                                           << "Old Lab" << folder;
 }
 
 void TestSetupLabs::takenNamesAreRefused() {
@@ -280,15 +294,15 @@ void TestSetupLabs::renameMovesFolderAndExclusions_data() {
     QTest::addColumn<QStringList>("pending");
     QTest::addColumn<QStringList>("usage");
 
-    QTest::newRow("unlocked, order kept") << 0 << " Lab Z " << QStringList{"Lab Z", "*Lab B", "Computer Cart"}
-                                          << "Lab A" << QStringList{"Lab C", "Lab Z", "Lab B", "lab a"}
-                                          << QStringList{"Lab B", "Lab Z"};
+    QTest::newRow("unlocked, order kept")
+        << 0 << " Lab Z " << QStringList{"Lab Z", "*Lab B", "Computer Cart"} << "Lab A"
+        << QStringList{"Lab C", "Lab Z", "Lab B", "lab a"} << QStringList{"Lab B", "Lab Z"};
     QTest::newRow("locked: its bare name, no marker after")
         << 1 << "Lab, North" << QStringList{"Lab A", "Lab, North", "Computer Cart"} << "Lab B"
         << QStringList{"Lab C", " Lab A ", "Lab, North", "lab a"} << QStringList{"Lab, North", "Lab A"};
-    QTest::newRow("marker removed, name kept") << 1 << "Lab B" << QStringList{"Lab A", "Lab B", "Computer Cart"}
-                                               << "Lab B" << QStringList{"Lab C", " Lab A ", "Lab B", "lab a"}
-                                               << QStringList{"Lab B", "Lab A"};
+    QTest::newRow("marker removed, name kept")
+        << 1 << "Lab B" << QStringList{"Lab A", "Lab B", "Computer Cart"} << "Lab B"
+        << QStringList{"Lab C", " Lab A ", "Lab B", "lab a"} << QStringList{"Lab B", "Lab A"};
     QTest::newRow("letter case only") << 0 << "LAB A" << QStringList{"LAB A", "*Lab B", "Computer Cart"} << "Lab A"
                                       << QStringList{"Lab C", "LAB A", "Lab B", "lab a"}
                                       << QStringList{"Lab B", "LAB A"};
@@ -333,15 +347,14 @@ void TestSetupLabs::deleteRemovesFolderAndExclusions_data() {
     QTest::addColumn<QStringList>("pending");
     QTest::addColumn<QStringList>("usage");
 
-    const QString ask =
-        QStringLiteral("Are you sure you want to delete the resource %1? All records associated with this lab will be "
-                       "permenantly deleted!");
+    const QString ask = QStringLiteral(
+        "Are you sure you want to delete the resource %1? All records associated with this lab will be "
+        "permenantly deleted!");
     QTest::newRow("locked, with archived day files")
         << 1 << ask.arg("*Lab B") << QStringList{"Lab A", "Computer Cart"} << "Lab B"
         << QStringList{"Lab C", " Lab A ", "lab a"} << QStringList{"Lab A"};
-    QTest::newRow("padded line in a list") << 0 << ask.arg("Lab A") << QStringList{"*Lab B", "Computer Cart"}
-                                           << "Lab A" << QStringList{"Lab C", "Lab B", "lab a"}
-                                           << QStringList{"Lab B"};
+    QTest::newRow("padded line in a list") << 0 << ask.arg("Lab A") << QStringList{"*Lab B", "Computer Cart"} << "Lab A"
+                                           << QStringList{"Lab C", "Lab B", "lab a"} << QStringList{"Lab B"};
 }
 
 void TestSetupLabs::deleteRemovesFolderAndExclusions() {
@@ -468,12 +481,15 @@ void TestSetupLabs::lockAndUnlock_data() {
         "Are you sure you want to lock %1? This will make it locked for users (except the administrator) until you "
         "unlock it again. Continue?");
     const QString unlock = QStringLiteral("Are you sure you want to unlock %1?");
-    QTest::newRow("lock") << "Lab a" << "Lock Resource" << lock.arg("LAB A") << "*Lab a";
-    QTest::newRow("unlock") << "*Lab b" << "Unlock Resource" << unlock.arg("*LAB B") << "Lab b";
-    QTest::newRow("unlock keeps the blanks after the marker") << "* Lab b" << "Unlock Resource"
-                                                              << unlock.arg("* LAB B") << " Lab b";
+    QTest::newRow("lock") << "Lab a"
+                          << "Lock Resource" << lock.arg("LAB A") << "*Lab a";
+    QTest::newRow("unlock") << "*Lab b"
+                            << "Unlock Resource" << unlock.arg("*LAB B") << "Lab b";
+    QTest::newRow("unlock keeps the blanks after the marker") << "* Lab b"
+                                                              << "Unlock Resource" << unlock.arg("* LAB B") << " Lab b";
     // "*" in front of "+" would make "+Lab 3" the bare name: the "*" replaces it.
-    QTest::newRow("plus marker") << "+Lab 3" << "Lock Resource" << lock.arg("+LAB 3") << "*Lab 3";
+    QTest::newRow("plus marker") << "+Lab 3"
+                                 << "Lock Resource" << lock.arg("+LAB 3") << "*Lab 3";
 }
 
 void TestSetupLabs::lockAndUnlock() {
@@ -501,7 +517,8 @@ void TestSetupLabs::lockAndUnlock() {
     QCOMPARE(f.read(kList), (QStringList{"Cart", after}));
     QCOMPARE(s.shown(), (QStringList{"Cart", after}));
     QCOMPARE(s.selected(), 1);
-    QCOMPARE(button->text(), after.startsWith('*') ? QStringLiteral("Unlock Resource") : QStringLiteral("Lock Resource"));
+    QCOMPARE(button->text(),
+             after.startsWith('*') ? QStringLiteral("Unlock Resource") : QStringLiteral("Lock Resource"));
     s.select(0);
     QCOMPARE(button->text(), QStringLiteral("Lock Resource"));
 }

@@ -17,11 +17,11 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "ScreenDriver.h"
 #include "PasswordOptionsForm.h"
-#include "school/Settings.h"
+#include "ScreenDriver.h"
 #include "SetupPendingForm.h"
 #include "SetupUsageForm.h"
+#include "school/Settings.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -189,10 +189,14 @@ void TestSetupPolicies::limitsScreenOpensWithStoredState_data() {
     QTest::addColumn<bool>("perResource");
     QTest::addColumn<QString>("shownLimit");
 
-    QTest::newRow("per resource") << "perlimit" << "7" << true << true << "7";
-    QTest::newRow("total, limit rounded") << "totlimit" << "3.5" << true << false << "4";
-    QTest::newRow("no limit") << "nolimit" << "12" << false << true << "";
-    QTest::newRow("unknown keyword") << "Perlimit" << "12" << false << true << "";
+    QTest::newRow("per resource") << "perlimit"
+                                  << "7" << true << true << "7";
+    QTest::newRow("total, limit rounded") << "totlimit"
+                                          << "3.5" << true << false << "4";
+    QTest::newRow("no limit") << "nolimit"
+                              << "12" << false << true << "";
+    QTest::newRow("unknown keyword") << "Perlimit"
+                                     << "12" << false << true << "";
 }
 
 void TestSetupPolicies::limitsScreenOpensWithStoredState() {
@@ -212,8 +216,8 @@ void TestSetupPolicies::limitsScreenOpensWithStoredState() {
     QCOMPARE(s.get<QRadioButton>("Option2")->text(),
              QStringLiteral("Limit for total combined pending hours in all resources"));
     QCOMPARE(s.get<QPushButton>("cmdClose")->text(), QStringLiteral("Close"));
-    QCOMPARE(labelTexts(s.form.get()), (QStringList{"Limit (Number of Blocks):",
-                                                    "Set Limits to Include the Following Resources:"}));
+    QCOMPARE(labelTexts(s.form.get()),
+             (QStringList{"Limit (Number of Blocks):", "Set Limits to Include the Following Resources:"}));
 
     QCOMPARE(s.get<QCheckBox>("Check1")->isChecked(), limited);
     QCOMPARE(s.get<QGroupBox>("Frame1")->isVisible(), limited);
@@ -238,11 +242,21 @@ void TestSetupPolicies::limitText_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<int>("limit");
 
-    QTest::newRow("5") << "5" << "" << "5" << 5;
-    QTest::newRow("blanks around") << "  5  " << "" << "5" << 5;
-    QTest::newRow("largest") << "32767" << "" << "32767" << 32767;
-    QTest::newRow("zero") << "0" << "" << "0" << 0;
-    QTest::newRow("fraction, half to even") << "2.5" << "" << "2.5" << 2;
+    QTest::newRow("5") << "5"
+                       << ""
+                       << "5" << 5;
+    QTest::newRow("blanks around") << "  5  "
+                                   << ""
+                                   << "5" << 5;
+    QTest::newRow("largest") << "32767"
+                             << ""
+                             << "32767" << 32767;
+    QTest::newRow("zero") << "0"
+                          << ""
+                          << "0" << 0;
+    QTest::newRow("fraction, half to even") << "2.5"
+                                            << ""
+                                            << "2.5" << 2;
     QTest::newRow("leading zero") << "05" << kNotANumber << "" << 0;
     QTest::newRow("letter after") << "5x" << kNotANumber << "" << 0;
     QTest::newRow("blank then letter") << " 5x" << kNotANumber << "" << 0;
@@ -293,11 +307,15 @@ void TestSetupPolicies::limitCloseWrites_data() {
     QTest::addColumn<QString>("limit");
     QTest::addColumn<int>("modeValue");
 
-    QTest::newRow("per resource") << true << true << "perlimit" << "12" << 1;
-    QTest::newRow("total") << true << false << "totlimit" << "12" << 2;
+    QTest::newRow("per resource") << true << true << "perlimit"
+                                  << "12" << 1;
+    QTest::newRow("total") << true << false << "totlimit"
+                           << "12" << 2;
     // The limit text is not looked at without a limit.
-    QTest::newRow("no limit") << false << true << "nolimit" << "0" << 0;
-    QTest::newRow("no limit, total chosen") << false << false << "nolimit" << "0" << 0;
+    QTest::newRow("no limit") << false << true << "nolimit"
+                              << "0" << 0;
+    QTest::newRow("no limit, total chosen") << false << false << "nolimit"
+                                            << "0" << 0;
 }
 
 void TestSetupPolicies::limitCloseWrites() {

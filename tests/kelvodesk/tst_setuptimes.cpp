@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
 #include <QGroupBox>
@@ -8,9 +9,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
-#include <QTest>
-#include <QCloseEvent>
 #include <QSpontaneKeyEvent>
+#include <QTest>
 
 #include <memory>
 
@@ -294,8 +294,7 @@ void TestSetupTimes::missingTimetableIsCreatedAndKeepsTheValues() {
 void TestSetupTimes::customLoadSkipsFillerPairs() {
     Fixture f;
     writeLabs(f, {kA, kB});
-    writeTimetable(f, kA,
-                   {"local", "Custom", "Homeroom", "15", "----------", "----------", "Lunch", "30", "Unpaired"});
+    writeTimetable(f, kA, {"local", "Custom", "Homeroom", "15", "----------", "----------", "Lunch", "30", "Unpaired"});
     writeTimetable(f, kB, {"local", "Custom"});
     Editor editor(f.dir());
     QCOMPARE(editor.readResources(), QString());
@@ -403,8 +402,7 @@ void TestSetupTimes::allLabsCustomThenOneResource() {
 void TestSetupTimes::timesAndPeriodsKeepLinesAfterFive_data() {
     QTest::addColumn<int>("type");
     QTest::addColumn<QStringList>("head");
-    QTest::newRow("Times") << int(TimeType::Times)
-                           << QStringList{"global", "Times", "45", "10:00:00 AM", "3:00:00 PM"};
+    QTest::newRow("Times") << int(TimeType::Times) << QStringList{"global", "Times", "45", "10:00:00 AM", "3:00:00 PM"};
     QTest::newRow("Periods") << int(TimeType::Periods) << QStringList{"global", "Periods", "45", "1", "6"};
 }
 
@@ -563,14 +561,22 @@ void TestSetupTimes::leavingABox_data() {
     QTest::addColumn<QString>("refusal");
     QTest::addColumn<int>("blocks");  // preview lines afterwards; 13 before
     const QString none;
-    QTest::newRow("length not a number") << "txtLength" << "abc" << Editor::kNumbersOnly << 13;
-    QTest::newRow("length 0") << "txtLength" << "0" << Editor::kMinimumLength << 13;
-    QTest::newRow("length 31.5") << "txtLength" << "31.5" << none << 12;
-    QTest::newRow("length 60") << "txtLength" << "60" << none << 7;
-    QTest::newRow("start not a time") << "txtStart" << "9.10" << Editor::kTimeFormat << 13;
-    QTest::newRow("start 2:25 am") << "txtStart" << "2:25" << none << 26;
-    QTest::newRow("end 13:00 with pm") << "txtEnd" << "13:00" << Editor::kPmHour << 13;
-    QTest::newRow("end 12:10 with pm") << "txtEnd" << "12:10" << none << 6;
+    QTest::newRow("length not a number") << "txtLength"
+                                         << "abc" << Editor::kNumbersOnly << 13;
+    QTest::newRow("length 0") << "txtLength"
+                              << "0" << Editor::kMinimumLength << 13;
+    QTest::newRow("length 31.5") << "txtLength"
+                                 << "31.5" << none << 12;
+    QTest::newRow("length 60") << "txtLength"
+                               << "60" << none << 7;
+    QTest::newRow("start not a time") << "txtStart"
+                                      << "9.10" << Editor::kTimeFormat << 13;
+    QTest::newRow("start 2:25 am") << "txtStart"
+                                   << "2:25" << none << 26;
+    QTest::newRow("end 13:00 with pm") << "txtEnd"
+                                       << "13:00" << Editor::kPmHour << 13;
+    QTest::newRow("end 12:10 with pm") << "txtEnd"
+                                       << "12:10" << none << 6;
 }
 
 void TestSetupTimes::leavingABox() {

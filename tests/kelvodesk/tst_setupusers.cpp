@@ -16,13 +16,13 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "ScreenDriver.h"
 #include "ModalDriver.h"
-#include "users/PasswordRecord.h"
-#include "users/Roster.h"
-#include "school/Settings.h"
+#include "ScreenDriver.h"
 #include "SetupUserForm.h"
 #include "UserDayFiles.h"
+#include "school/Settings.h"
+#include "users/PasswordRecord.h"
+#include "users/Roster.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -55,7 +55,9 @@ struct Screen_ {
         return items.isEmpty() ? -1 : list()->row(items.first());
     }
     // The record that applies to roster line n (from 1) as the files hold it now.
-    QString recordOf(const Fixture& f, int line) const { return Roster::recordFor(f.read(kStore), line, app.ctx.install); }
+    QString recordOf(const Fixture& f, int line) const {
+        return Roster::recordFor(f.read(kStore), line, app.ctx.install);
+    }
 
     TestApp app;
     std::unique_ptr<SetupUserForm> form;
@@ -117,9 +119,12 @@ void TestSetupUsers::screenShowsTheRosterWithoutBlankLines() {
     QVERIFY(labels.contains(QStringLiteral("Schedule Users:")));
     QVERIFY(labels.contains(QStringLiteral("* Users with asterix (*) have manager rights")));
     QVERIFY(labels.contains(QStringLiteral("Please Wait...")));
-    const QList<QPair<QString, QString>> buttons{{"cmdAdd", "Add New"},         {"cmdDelete", "Delete"},
-                                                 {"cmdPassword", "User Password"}, {"cmdOptions", "Global Options"},
-                                                 {"cmdRename", "Rename"},        {"cmdManager", "Make Normal"},
+    const QList<QPair<QString, QString>> buttons{{"cmdAdd", "Add New"},
+                                                 {"cmdDelete", "Delete"},
+                                                 {"cmdPassword", "User Password"},
+                                                 {"cmdOptions", "Global Options"},
+                                                 {"cmdRename", "Rename"},
+                                                 {"cmdManager", "Make Normal"},
                                                  {"cmdClose", "Close"}};
     for (const auto& [name, text] : buttons)
         QCOMPARE(s.button(name)->text(), text);
@@ -186,8 +191,7 @@ void TestSetupUsers::addGivesTheRecordOfThePasswordMode() {
     s.app.prompter.answerYes(true);
     s.click("cmdAdd");
 
-    QCOMPARE(s.app.prompter.questions,
-             (QStringList{kAskAdd, QStringLiteral("Add user Carver, Dana?")}));
+    QCOMPARE(s.app.prompter.questions, (QStringList{kAskAdd, QStringLiteral("Add user Carver, Dana?")}));
     QCOMPARE(s.app.prompter.messages, QStringList());
     QCOMPARE(f.read(kRoster), (QStringList{"Ann", "Bob", "Carver, Dana"}));
     QCOMPARE(f.read(kStore).size(), 3);
@@ -445,16 +449,18 @@ void TestSetupUsers::managerButton_data() {
     QTest::addColumn<QStringList>("roster");
 
     const QStringList start{"*Boss", "Ann", "+Newbie"};
-    QTest::newRow("give rights") << 1 << true
-                                 << "Give user Ann manager rights? This will allow the user to override scheduled times "
-                                    "other than their own."
-                                 << "Change Successful" << QStringList{"*Boss", "*Ann", "+Newbie"};
-    QTest::newRow("remove rights") << 0 << true << "Remove manager rights from user *Boss?" << "Change Successful"
-                                   << QStringList{"Boss", "Ann", "+Newbie"};
-    QTest::newRow("answered no") << 1 << false
-                                 << "Give user Ann manager rights? This will allow the user to override scheduled times "
-                                    "other than their own."
-                                 << "" << start;
+    QTest::newRow("give rights")
+        << 1 << true
+        << "Give user Ann manager rights? This will allow the user to override scheduled times "
+           "other than their own."
+        << "Change Successful" << QStringList{"*Boss", "*Ann", "+Newbie"};
+    QTest::newRow("remove rights") << 0 << true << "Remove manager rights from user *Boss?"
+                                   << "Change Successful" << QStringList{"Boss", "Ann", "+Newbie"};
+    QTest::newRow("answered no")
+        << 1 << false
+        << "Give user Ann manager rights? This will allow the user to override scheduled times "
+           "other than their own."
+        << "" << start;
     QTest::newRow("must change first")
         << 2 << true << ""
         << "This user is first required to log in and change their password before changes can be made." << start;
@@ -520,7 +526,8 @@ void TestSetupUsers::userPassword() {
     QVERIFY(PasswordRecord::verify(s.recordOf(f, row + 1), answer.toUpper()));
     QVERIFY(!PasswordRecord::verify(s.recordOf(f, row + 1), answer.trimmed() + u'x'));
     // The other user keeps their password.
-    QVERIFY(PasswordRecord::verify(s.recordOf(f, 2 - row), row == 0 ? QStringLiteral("lilac") : QStringLiteral("marigold")));
+    QVERIFY(PasswordRecord::verify(s.recordOf(f, 2 - row),
+                                   row == 0 ? QStringLiteral("lilac") : QStringLiteral("marigold")));
     QCOMPARE(f.read(kRoster), (QStringList{"Ann", "Mary Ann"}));
 }
 
@@ -552,11 +559,14 @@ void TestSetupUsers::mustChangeBoxActsOnThePress() {
 void TestSetupUsers::commandsNeedASelection_data() {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("message");
-    QTest::newRow("delete") << "cmdDelete" << "You need to select a user to delete first!";
-    QTest::newRow("rename") << "cmdRename" << "You need to select a user to rename first!";
+    QTest::newRow("delete") << "cmdDelete"
+                            << "You need to select a user to delete first!";
+    QTest::newRow("rename") << "cmdRename"
+                            << "You need to select a user to rename first!";
     QTest::newRow("password") << "cmdPassword" << kSelectFirst;
     QTest::newRow("manager") << "cmdManager" << kSelectFirst;
-    QTest::newRow("must-change box") << "chkMustChange" << "You must first highlight a user on the list...";
+    QTest::newRow("must-change box") << "chkMustChange"
+                                     << "You must first highlight a user on the list...";
 }
 
 void TestSetupUsers::commandsNeedASelection() {
@@ -651,9 +661,8 @@ void TestSetupUsers::globalPasswordFromTheOptions() {
 
     // Closing the options again without asking applies nothing.
     const QByteArray before = f.readBytes(kStore);
-    driver.then([](QWidget* w) {
-        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton);
-    });
+    driver.then(
+        [](QWidget* w) { QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("cmdClose")), Qt::LeftButton); });
     s.click("cmdOptions");
     QVERIFY(driver.finished());
     QCOMPARE(f.readBytes(kStore), before);

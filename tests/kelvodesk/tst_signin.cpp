@@ -10,11 +10,11 @@
 #include "AboutBox.h"
 #include "ChangePassword.h"
 #include "Fixture.h"
-#include "ScreenDriver.h"
 #include "ModalDriver.h"
-#include "users/PasswordRecord.h"
-#include "school/Settings.h"
+#include "ScreenDriver.h"
 #include "Title.h"
+#include "school/Settings.h"
+#include "users/PasswordRecord.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -110,7 +110,8 @@ void TestSignIn::screenShowsSortedNamesAndMessage() {
     QCOMPARE(shown, (QStringList{QStringLiteral("Alpha"), QStringLiteral("beta"), QStringLiteral("Gamma"),
                                  QStringLiteral("zeta")}));
     QVERIFY(!s.names()->isEditable());
-    QCOMPARE(s.title->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Welcome to the test school"));
+    QCOMPARE(s.title->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
+             QStringLiteral("Welcome to the test school"));
 
     // Layout proportions: the panel's top at 0.4 of the inner height, the buttons
     // 3.5 button heights above the bottom at equal distances from the sides.
@@ -165,9 +166,9 @@ void TestSignIn::nameMissingFromRosterIsReported() {
 
     s.clickLogin();
 
-    QCOMPARE(s.app.prompter.messages,
-             QStringList{
-                 QStringLiteral("There is an error with your account. Please contact your system administrator.")});
+    QCOMPARE(
+        s.app.prompter.messages,
+        QStringList{QStringLiteral("There is an error with your account. Please contact your system administrator.")});
     QVERIFY(s.app.navigator.opened.isEmpty());
 }
 
@@ -254,13 +255,26 @@ void TestSignIn::forcedChangeRefusalsAndCancelChangeNothing_data() {
     QTest::addColumn<QString>("refusal");
 
     const QString wrong = QStringLiteral("One or more fields contains incorrect information. Please try again.");
-    QTest::newRow("same as before") << "marigold" << "marigold" << "marigold"
+    QTest::newRow("same as before") << "marigold"
+                                    << "marigold"
+                                    << "marigold"
                                     << "You cannot use your previous password. Please choose another.";
-    QTest::newRow("confirmation differs") << "marigold" << "lemon" << "lime" << wrong;
-    QTest::newRow("old password wrong") << "apple" << "lemon" << "lemon" << wrong;
-    QTest::newRow("empty field") << "marigold" << "" << "" << wrong;
-    QTest::newRow("blanks only") << "marigold" << "   " << "   " << wrong;
-    QTest::newRow("cancelled") << "" << "" << "" << "";
+    QTest::newRow("confirmation differs") << "marigold"
+                                          << "lemon"
+                                          << "lime" << wrong;
+    QTest::newRow("old password wrong") << "apple"
+                                        << "lemon"
+                                        << "lemon" << wrong;
+    QTest::newRow("empty field") << "marigold"
+                                 << ""
+                                 << "" << wrong;
+    QTest::newRow("blanks only") << "marigold"
+                                 << "   "
+                                 << "   " << wrong;
+    QTest::newRow("cancelled") << ""
+                               << ""
+                               << ""
+                               << "";
 }
 
 void TestSignIn::forcedChangeRefusalsAndCancelChangeNothing() {
@@ -300,17 +314,19 @@ void TestSignIn::adminCommands_data() {
     const QString none;
     const QStringList notice{kInitialNotice};
     const QStringList wrong{QStringLiteral("Incorrect password")};
-    QTest::newRow("F1 asks nothing") << int(Qt::Key_F1) << "" << none << QStringList()
-                                     << int(Screen::PrintSchedules);
-    QTest::newRow("F2 initial password") << int(Qt::Key_F2) << "" << "Marigold" << notice
-                                         << int(Screen::UsageReports);
-    QTest::newRow("F3 own password") << int(Qt::Key_F3) << "secret" << "secret" << QStringList()
-                                     << int(Screen::Management);
-    QTest::newRow("F4 own password") << int(Qt::Key_F4) << "secret" << "SECRET" << QStringList()
-                                     << int(Screen::Schedule);
-    QTest::newRow("F3 wrong") << int(Qt::Key_F3) << "secret" << "marigold" << wrong << -1;
-    QTest::newRow("F4 cancelled") << int(Qt::Key_F4) << "secret" << "" << wrong << -1;
-    QTest::newRow("F2 wrong after notice") << int(Qt::Key_F2) << "" << "nope" << (notice + wrong) << -1;
+    QTest::newRow("F1 asks nothing") << int(Qt::Key_F1) << "" << none << QStringList() << int(Screen::PrintSchedules);
+    QTest::newRow("F2 initial password") << int(Qt::Key_F2) << ""
+                                         << "Marigold" << notice << int(Screen::UsageReports);
+    QTest::newRow("F3 own password") << int(Qt::Key_F3) << "secret"
+                                     << "secret" << QStringList() << int(Screen::Management);
+    QTest::newRow("F4 own password") << int(Qt::Key_F4) << "secret"
+                                     << "SECRET" << QStringList() << int(Screen::Schedule);
+    QTest::newRow("F3 wrong") << int(Qt::Key_F3) << "secret"
+                              << "marigold" << wrong << -1;
+    QTest::newRow("F4 cancelled") << int(Qt::Key_F4) << "secret"
+                                  << "" << wrong << -1;
+    QTest::newRow("F2 wrong after notice") << int(Qt::Key_F2) << ""
+                                           << "nope" << (notice + wrong) << -1;
 }
 
 void TestSignIn::adminCommands() {
@@ -332,8 +348,7 @@ void TestSignIn::adminCommands() {
 
     QCOMPARE(driver.handled(), typed.isNull() ? 0 : 1);
     QCOMPARE(s.app.prompter.messages, messages);
-    QCOMPARE(s.app.navigator.opened,
-             opened < 0 ? QList<Screen>{} : QList<Screen>{static_cast<Screen>(opened)});
+    QCOMPARE(s.app.navigator.opened, opened < 0 ? QList<Screen>{} : QList<Screen>{static_cast<Screen>(opened)});
     QCOMPARE(s.title->RightPass(), opened >= 0 && key != Qt::Key_F1);
     QCOMPARE(s.app.ctx.state.AdminScheduling, opened == int(Screen::Schedule));
 }
@@ -427,8 +442,8 @@ void TestSignIn::adminModeChangesAdminPassword() {
 
     {
         ModalDriver driver;
-        driver.then(fillChangePassword(QStringLiteral("marigold"), QStringLiteral("parsnip"),
-                                       QStringLiteral("parsnip")));
+        driver.then(
+            fillChangePassword(QStringLiteral("marigold"), QStringLiteral("parsnip"), QStringLiteral("parsnip")));
         ChangePassword dialog(app.ctx, ChangePassword::Mode::Administrator);
         dialog.exec();
         QVERIFY(dialog.changed());
@@ -443,8 +458,8 @@ void TestSignIn::adminModeChangesAdminPassword() {
     const QString previous = f.read(QStringLiteral("resource/kvdata.dat")).value(2);
     {
         ModalDriver driver;
-        driver.then(fillChangePassword(QStringLiteral("PARSNIP"), QStringLiteral("parsnip"),
-                                       QStringLiteral("parsnip")));
+        driver.then(
+            fillChangePassword(QStringLiteral("PARSNIP"), QStringLiteral("parsnip"), QStringLiteral("parsnip")));
         ChangePassword dialog(app.ctx, ChangePassword::Mode::Administrator);
         dialog.exec();
         QVERIFY(dialog.changed());

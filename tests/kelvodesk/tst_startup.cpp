@@ -10,9 +10,19 @@ using namespace kelvo::test;
 
 namespace {
 
-const QStringList kSettings{QStringLiteral("r1"),  QString(), QString(), QString(), QStringLiteral("nill"),
-                            QStringLiteral("nolimit"), QStringLiteral("0"), QStringLiteral("Hello staff"),
-                            QStringLiteral("-----"), QString(), QString(), QStringLiteral("no use"), QString(),
+const QStringList kSettings{QStringLiteral("r1"),
+                            QString(),
+                            QString(),
+                            QString(),
+                            QStringLiteral("nill"),
+                            QStringLiteral("nolimit"),
+                            QStringLiteral("0"),
+                            QStringLiteral("Hello staff"),
+                            QStringLiteral("-----"),
+                            QString(),
+                            QString(),
+                            QStringLiteral("no use"),
+                            QString(),
                             QStringLiteral("North School")};
 
 QStringList entries(const Fixture& f) {
@@ -39,9 +49,8 @@ private slots:
 void TestStartup::freshInstallationIsProvisioned() {
     Fixture f;
     f.write(QStringLiteral("kvdata.new"), kSettings);
-    f.write(QStringLiteral("users.new"),
-            {QStringLiteral("*Boss, Big"), QStringLiteral("+Ames, Ann"), QStringLiteral("   "), QStringLiteral("*"),
-             QStringLiteral("Bell, Bob")});
+    f.write(QStringLiteral("users.new"), {QStringLiteral("*Boss, Big"), QStringLiteral("+Ames, Ann"),
+                                          QStringLiteral("   "), QStringLiteral("*"), QStringLiteral("Bell, Bob")});
     f.writeBytes(QStringLiteral("pn16.dll"), QByteArray());
     TestApp app(f, QDate(2025, 3, 3));
 
@@ -70,8 +79,8 @@ void TestStartup::freshInstallationIsProvisioned() {
     QCOMPARE(app.shell.opened[0].first, f.path(QStringLiteral("labs.exe")));
     QCOMPARE(app.shell.opened[0].second, WindowState::Minimised);
 
-    QCOMPARE(out.names, (QStringList{QStringLiteral("Boss, Big"), QStringLiteral("Ames, Ann"),
-                                     QStringLiteral("Bell, Bob")}));
+    QCOMPARE(out.names,
+             (QStringList{QStringLiteral("Boss, Big"), QStringLiteral("Ames, Ann"), QStringLiteral("Bell, Bob")}));
     QCOMPARE(app.ctx.state.settings.LogonMessage, QStringLiteral("Hello staff"));
     QCOMPARE(app.ctx.state.settings.SchoolName, QStringLiteral("North School"));
 

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "days/DayFile.h"
 #include "Fixture.h"
+#include "days/DayFile.h"
 
 // Day files in a compact form, for the tests of reading, assembling, scanning
 // and saving them.

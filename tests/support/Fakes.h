@@ -39,13 +39,13 @@ public:
     QStringList messages;  // every message box text, in order
     QStringList questions;
     QStringList questionTitles;  // the title of every Yes/No question, in order
-    QStringList inputTitles;  // the title of every input box, in order
+    QStringList inputTitles;     // the title of every input box, in order
     QStringList unexpected;
     int beeps = 0;
-    QStringList waitNotices;   // the text of every wait notice that showed
+    QStringList waitNotices;  // the text of every wait notice that showed
     bool waitNoticeShowing = false;
     QStringList messagesOverWaitNotice;  // message box texts shown while a wait notice still showed
-    qint64 cancelWaitAfterMs = -1;  // the person presses Cancel once a wait has lasted this long
+    qint64 cancelWaitAfterMs = -1;       // the person presses Cancel once a wait has lasted this long
 
 private:
     struct Answer {

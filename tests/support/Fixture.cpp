@@ -17,10 +17,21 @@ QByteArray crlf(const QStringList& lines) {
 }
 
 QStringList paddedSettings(std::initializer_list<std::pair<int, QString>> changes) {
-    QStringList lines{"reserved one ",  "  reserved two", "",      "",          "nill",
-                      "nolimit",        "0",              "Welcome  to the test school",
-                      "-----",          "reserved ten",   "Closed that day ",
-                      "use",            "",               "Test Sch\u00f6ol", "after fourteen"};
+    QStringList lines{"reserved one ",
+                      "  reserved two",
+                      "",
+                      "",
+                      "nill",
+                      "nolimit",
+                      "0",
+                      "Welcome  to the test school",
+                      "-----",
+                      "reserved ten",
+                      "Closed that day ",
+                      "use",
+                      "",
+                      "Test Sch\u00f6ol",
+                      "after fourteen"};
     for (const auto& [number, text] : changes)
         lines[number - 1] = text;
     return lines;
@@ -80,8 +91,7 @@ void Fixture::writeSettings(const QString& passwordMode, const QString& adminRec
            QStringLiteral("no use"), QStringLiteral("reserved thirteen"), QStringLiteral("Test School")});
 }
 
-void Fixture::writeInstalled(const QStringList& roster, const QStringList& store,
-                             const QString& passwordMode) const {
+void Fixture::writeInstalled(const QStringList& roster, const QStringList& store, const QString& passwordMode) const {
     writeSettings(passwordMode);
     write(QStringLiteral("resource/users.res"), roster);
     write(QStringLiteral("pn32.dll"), store);
@@ -93,8 +103,8 @@ void Fixture::writeInstalled(const QStringList& roster, const QStringList& store
 }
 
 TestApp::TestApp(const Fixture& fixture, const QDate& today)
-    : clock(QDateTime(today, QTime(9, 0))),
-      ctx{fixture.dir(), clock, prompter, shell, end, InstallationSettings(), ProgramState()} {
+    : clock(QDateTime(today, QTime(9, 0))), ctx{fixture.dir(),          clock,         prompter, shell, end,
+                                                InstallationSettings(), ProgramState()} {
     ctx.install.setRecordIterations(kTestIterations);
 }
 

@@ -190,7 +190,8 @@ QList<Paragraph> readFlatOdt(const QByteArray& xml, QString* error) {
         if (r.isStartElement()) {
             const QXmlStreamAttributes a = r.attributes();
             if (name == u"font-face") {
-                styles.addFont(a.value(QStringLiteral("style:name")).toString(), a.value(QStringLiteral("svg:font-family")).toString());
+                styles.addFont(a.value(QStringLiteral("style:name")).toString(),
+                               a.value(QStringLiteral("svg:font-family")).toString());
             } else if (!inBody && (name == u"style" || name == u"default-style")) {
                 pending = OdtStyle{a.value(QStringLiteral("style:parent-style-name")).toString(), {}};
                 pendingKey[0] = a.value(QStringLiteral("style:family")).toString();
@@ -210,11 +211,14 @@ QList<Paragraph> readFlatOdt(const QByteArray& xml, QString* error) {
                 spanStyles.append(a.value(QStringLiteral("text:style-name")).toString());
             } else if (para && name == u"s") {
                 const int n = qMax(1, a.value(QStringLiteral("text:c")).toInt());
-                appendRun(*para, QString(n, u' '), styles.charStyle(spanStyles.value(spanStyles.size() - 1), paraStyle));
+                appendRun(*para, QString(n, u' '),
+                          styles.charStyle(spanStyles.value(spanStyles.size() - 1), paraStyle));
             } else if (para && name == u"tab") {
-                appendRun(*para, QStringLiteral("\t"), styles.charStyle(spanStyles.value(spanStyles.size() - 1), paraStyle));
+                appendRun(*para, QStringLiteral("\t"),
+                          styles.charStyle(spanStyles.value(spanStyles.size() - 1), paraStyle));
             } else if (para && name == u"line-break") {
-                appendRun(*para, QStringLiteral("\n"), styles.charStyle(spanStyles.value(spanStyles.size() - 1), paraStyle));
+                appendRun(*para, QStringLiteral("\n"),
+                          styles.charStyle(spanStyles.value(spanStyles.size() - 1), paraStyle));
             }
         } else if (r.isEndElement()) {
             if (current && (name == u"style" || name == u"default-style")) {

@@ -42,9 +42,9 @@ QList<QStringList> readCsvWithCalc(const QString& csvPath, QString* error);
 }  // namespace kelvo::test
 
 // Skips the calling test, naming why, when the office suite is not installed.
-#define KELVO_REQUIRE_OFFICE()                                                \
-    do {                                                                      \
-        const QString kelvoWhyNot = kelvo::test::officeMissingReason();       \
-        if (!kelvoWhyNot.isEmpty())                                           \
-            QSKIP(qPrintable(kelvoWhyNot));                                   \
+#define KELVO_REQUIRE_OFFICE()                                          \
+    do {                                                                \
+        const QString kelvoWhyNot = kelvo::test::officeMissingReason(); \
+        if (!kelvoWhyNot.isEmpty())                                     \
+            QSKIP(qPrintable(kelvoWhyNot));                             \
     } while (false)

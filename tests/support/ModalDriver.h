@@ -31,7 +31,7 @@ private:
 
 // Steps for the password prompt and the password-change dialog.
 ModalDriver::Step typePassword(const QString& text);  // then "OK"
-ModalDriver::Step cancelDialog();                      // "Cancel"
+ModalDriver::Step cancelDialog();                     // "Cancel"
 // Fills the three fields and presses "OK"; then the second "OK" when the change
 // was accepted, or "Cancel" when it was refused.
 ModalDriver::Step fillChangePassword(const QString& old, const QString& next, const QString& confirm);

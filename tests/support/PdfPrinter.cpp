@@ -40,9 +40,9 @@ QString runPdfToText(const QStringList& args, bool* missing) {
 }  // namespace
 
 QString pdfText(const QString& pdfPath, bool* missing) {
-    return runPdfToText({QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath,
-                         QStringLiteral("-")},
-                        missing);
+    return runPdfToText(
+        {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdfPath, QStringLiteral("-")},
+        missing);
 }
 
 QList<PdfWord> pdfWords(const QString& pdfPath, bool* missing) {

@@ -24,8 +24,8 @@ QWidget* findControl(const QWidget* screen, const QString& name, const QMetaObje
         if (type.cast(w))
             return w;
     const QString problem =
-        any ? QStringLiteral("is a %1, not a %2").arg(QLatin1String(any->metaObject()->className()),
-                                                       QLatin1String(type.className()))
+        any ? QStringLiteral("is a %1, not a %2")
+                  .arg(QLatin1String(any->metaObject()->className()), QLatin1String(type.className()))
             : QStringLiteral("(%1) is missing").arg(QLatin1String(type.className()));
     qFatal("control \"%s\" %s on screen %s", qPrintable(name), qPrintable(problem), qPrintable(describe(screen)));
     return nullptr;
@@ -38,8 +38,8 @@ void click(const QWidget* screen, const QString& name) {
 void realClick(const QWidget* screen, const QString& name) {
     auto* button = find<QAbstractButton>(screen, name);
     if (!button->isVisible()) {
-        const QString message =
-            QStringLiteral("button \"%1\" is not shown on screen %2: no mouse can click it").arg(name, describe(screen));
+        const QString message = QStringLiteral("button \"%1\" is not shown on screen %2: no mouse can click it")
+                                    .arg(name, describe(screen));
         QTest::qFail(qPrintable(message), __FILE__, __LINE__);
         return;
     }

@@ -54,7 +54,8 @@ inline void setOld(const Fixture& f, const QString& rel) {
 
 // The day files a rewrite should leave: the given files changed, every other one
 // byte for byte and untouched (not even written again).
-inline void compareLabs(const Fixture& f, const QMap<QString, QByteArray>& before, const QMap<QString, QStringList>& changed) {
+inline void compareLabs(const Fixture& f, const QMap<QString, QByteArray>& before,
+                        const QMap<QString, QStringList>& changed) {
     const QMap<QString, QByteArray> after = labFiles(f);
     QCOMPARE(after.keys(), before.keys());
     for (auto it = before.cbegin(); it != before.cend(); ++it) {
