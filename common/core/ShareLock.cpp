@@ -377,6 +377,11 @@ ShareLock::Attempt ShareLock::tryOnce() {
         m_error = lockError(why);
         return Attempt::Failed;
     }
+    return passingTrouble(why);
+}
+
+// A refusal that may pass is tried again for a while, then reported.
+ShareLock::Attempt ShareLock::passingTrouble(const QString& why) {
     if (!m_trouble.isValid())
         m_trouble.start();
     if (m_trouble.elapsed() < kLockTroubleMs)
@@ -501,12 +506,7 @@ ShareLock::Attempt ShareLock::takeTicket(const QStringList& tickets) {
     }
     // The queue removed by the last waiter as this one came, or a request the
     // share refused for a moment: tried again at the next turn.
-    if (!m_trouble.isValid())
-        m_trouble.start();
-    if (m_trouble.elapsed() < kLockTroubleMs)
-        return Attempt::Busy;
-    m_error = lockError(why);
-    return Attempt::Failed;
+    return passingTrouble(why);
 }
 
 // A waiter's ticket shows it is alive as a holder's file does.

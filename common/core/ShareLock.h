@@ -111,6 +111,7 @@ private:
     qint64 serverNowMs();
     QString holderFile() const;
     QString lockError(const QString& why) const;
+    Attempt passingTrouble(const QString& why);
     // The queue: whether it is this program's turn to try the lock (the queue
     // is empty, or this program's ticket is its first), taking a ticket,
     // keeping it fresh, and leaving.
