@@ -142,7 +142,12 @@ last=$((rounds - 1))
 final_lost=0
 for ((i = 0; i < procs; i++)); do
   if ((last % 2 == 1)); then want="Teacher $i"$'\r\n'"?round $last"$'\r'; else want=$'--AVAILABLE--\r\n?\r'; fi
-  [ "$(sed -n "$((2 * i + 1)),$((2 * i + 2))p" "$root/$day")" == "$want" ] || final_lost=$((final_lost + 1))
+  got=$(sed -n "$((2 * i + 1)),$((2 * i + 2))p" "$root/$day")
+  if [ "$got" != "$want" ]; then
+    final_lost=$((final_lost + 1))
+    # Which block and what it holds: the round it shows says which save was undone.
+    echo "   block $i: expected $(printf '%q' "$want"), the file holds $(printf '%q' "$got")"
+  fi
 done
 [ "$(sed -n "$((2 * procs + 1)),$((2 * procs + 2))p" "$root/$day")" == $'Zoe Keeper\r\n?Staff meeting\r' ] ||
   final_lost=$((final_lost + 1))
