@@ -149,8 +149,11 @@ for ((i = 0; i < procs; i++)); do
     echo "   block $i: expected $(printf '%q' "$want"), the file holds $(printf '%q' "$got")"
   fi
 done
-[ "$(sed -n "$((2 * procs + 1)),$((2 * procs + 2))p" "$root/$day")" == $'Zoe Keeper\r\n?Staff meeting\r' ] ||
+got=$(sed -n "$((2 * procs + 1)),$((2 * procs + 2))p" "$root/$day")
+if [ "$got" != $'Zoe Keeper\r\n?Staff meeting\r' ]; then
   final_lost=$((final_lost + 1))
+  echo "   block $procs (no saver's): the file holds $(printf '%q' "$got")"
+fi
 
 cat "$work"/err.* | sort | uniq -c | sed 's/^/   /'
 awk -v procs="$procs" -v rounds="$rounds" -v ms="$elapsed_ms" -v final_lost="$final_lost" '
