@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include "core/ShareFile.h"
 #include "core/TextFile.h"
@@ -41,6 +42,32 @@ void merge(const QList<SaveBlock>& blocks, const QList<DayEntry>& now, SaveOutco
     }
 }
 
+// A client may keep, for a moment, the size a file had before another
+// workstation replaced it, and give its bytes only up to that size: the soak
+// on a real share once saw a day file's last line cut short, and the save
+// wrote it back so. A day file is always written whole, its last line ended;
+// one that ends inside a line is read again once the client has let go of
+// the old size (it keeps a file's details about a second).
+constexpr int kWholeReadLooks = 4;
+constexpr unsigned long kClientDetailsMs = 1100;
+
+QString readUnderLock(const QString& path, QList<DayEntry>& now) {
+    for (int look = 1;; ++look) {
+        QByteArray bytes;
+        if (look < kWholeReadLooks && QFileInfo(path).isFile() && ShareFile::readAll(path, bytes)) {
+            if (bytes.isEmpty() || bytes.endsWith('\n')) {
+                now = DayFile::parse(splitLines(decodeCp1252(bytes)));
+                return {};
+            }
+            QThread::msleep(kClientDetailsMs);
+            continue;
+        }
+        // Missing, unreadable, or a file that ends inside a line however
+        // often it is read: read as every reader reads it.
+        return DayFile::read(path, now);
+    }
+}
+
 }  // namespace
 
 SaveOutcome save(const QString& path, const QList<SaveBlock>& blocks, const KeepWaiting& keepWaiting) {
@@ -55,7 +82,7 @@ SaveOutcome save(const QString& path, const QList<SaveBlock>& blocks, const Keep
             return out;
         }
         QList<DayEntry> now;
-        if (QString err = DayFile::read(path, now); !err.isEmpty()) {
+        if (QString err = readUnderLock(path, now); !err.isEmpty()) {
             out.error = err;
             return out;
         }
