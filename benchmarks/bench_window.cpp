@@ -5,7 +5,10 @@
 // workstation remembers; the round trips count both). Measured on local disk and on a
 // simulated file server (slowshare.py, a FUSE passthrough that waits on every
 // round trip and counts them), for
-//   - the first opening on a workstation: no day index in the user's cache
+//   - the school's first opening: no workstation has scanned the share yet,
+//     so there is no day index in the user's cache and no shared copy
+//   - the first opening on a workstation: no day index in the user's cache,
+//     but the shared copy another workstation left
 //   - a later opening: the index is warm and nothing changed
 //   - the day's first opening: a later one, but today's day files are not
 //     made yet (in a school they are made when a date is first shown)
@@ -220,17 +223,21 @@ int main(int argc, char* argv[]) {
         std::vector<double> checkedMs;
         Counts counts;  // of the last round, the sign-in screen's own taken off
     };
-    Series localFirst, localLater, localMorning, shareFirst, shareLater, shareMorning;
+    Series localSchool, localFirst, localLater, localMorning, shareSchool, shareFirst, shareLater, shareMorning;
     Counts signInOnly;
     if (share) {
         Share s(tool, real, mount, delay);
         (void)open(mount, clock, user, false);
         signInOnly = s.finish();
     }
-    enum class Kind { First, Later, Morning };
+    // School: the first opening of all, on a share no workstation has scanned;
+    // First: a workstation's first opening, where another has scanned before.
+    enum class Kind { School, First, Later, Morning };
     auto prepare = [&](Kind kind, const QString& root) {
-        if (kind == Kind::First)
+        if (kind == Kind::School || kind == Kind::First)
             forgetIndex(root);
+        if (kind == Kind::School)
+            QFile::remove(DataDir(real).sharedDayIndex());
         if (kind == Kind::Morning)
             for (const QString& name : school.bareNames)
                 QFile::remove(DataDir(real).dayFile(name, today));
@@ -254,11 +261,13 @@ int main(int argc, char* argv[]) {
     // Interleaved, so a busy moment of the machine spreads over every kind.
     for (int i = 0; i < rounds; ++i) {
         if (local) {
+            onDisk(localSchool, Kind::School);
             onDisk(localFirst, Kind::First);
             onDisk(localLater, Kind::Later);
             onDisk(localMorning, Kind::Morning);
         }
         if (share) {
+            onShare(shareSchool, Kind::School);
             onShare(shareFirst, Kind::First);
             onShare(shareLater, Kind::Later);
             onShare(shareMorning, Kind::Morning);
@@ -276,6 +285,8 @@ int main(int argc, char* argv[]) {
     };
     if (share)
         out << "the sign-in screen's own opening, taken off below: " << describe(signInOnly) << "\n";
+    line(QStringLiteral("Login to the pending panel, the school's first opening, local disk"), localSchool, false);
+    line(QStringLiteral("Login to the pending panel, the school's first opening, share"), shareSchool, true);
     line(QStringLiteral("Login to the pending panel, first opening, local disk"), localFirst, false);
     line(QStringLiteral("Login to the pending panel, later opening, local disk"), localLater, false);
     line(QStringLiteral("Login to the pending panel, first opening, share"), shareFirst, true);
@@ -283,7 +294,8 @@ int main(int argc, char* argv[]) {
     line(QStringLiteral("Login to the pending panel, the day's first opening, local disk"), localMorning, false);
     line(QStringLiteral("Login to the pending panel, the day's first opening, share"), shareMorning, true);
     if (!localFirst.ms.empty() && !shareFirst.ms.empty())
-        out << "share / local: first opening " << median(shareFirst.ms) / median(localFirst.ms) << "x, later opening "
+        out << "share / local: the school's first opening " << median(shareSchool.ms) / median(localSchool.ms)
+            << "x, first opening " << median(shareFirst.ms) / median(localFirst.ms) << "x, later opening "
             << median(shareLater.ms) / median(localLater.ms) << "x, the day's first opening "
             << median(shareMorning.ms) / median(localMorning.ms) << "x\n";
     return 0;

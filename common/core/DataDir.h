@@ -58,6 +58,10 @@ public:
     // data directory; empty (the default) reads every day file each time.
     const QString& dayIndexFile() const { return m_dayIndexFile; }
     void setDayIndexFile(const QString& file) { m_dayIndexFile = file; }
+    // A copy of a workstation's day index that the workstations share, so one
+    // new to the school starts from what the others have read. Only a hint:
+    // every entry is checked against its file before it is trusted for long.
+    QString sharedDayIndex() const { return path(QStringLiteral("resource/dayindex.cache")); }
 
     // First-run copies placed by the installation, and where start-up moves them.
     QString settingsCopy() const { return path(QStringLiteral("kvdata.new")); }

@@ -14,7 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "core/DataDir.h"
 #include "core/FolderWork.h"
+#include "core/ShareFile.h"
 #include "core/TextFile.h"
 
 #ifdef Q_OS_LINUX
@@ -259,7 +261,48 @@ DayIndex::DayIndex(const QString& dataRoot, const QString& indexFile)
     (void)parse(readIndexFile(m_file), m_root, m_entries);
 }
 
+DayIndex::DayIndex(const DataDir& dir) : DayIndex(dir.root(), dir.dayIndexFile()) {
+    if (!m_file.isEmpty())
+        m_shared = dir.sharedDayIndex();
+}
+
 DayIndex::~DayIndex() = default;
+
+bool DayIndex::adoptShared(const DataDir& dir) {
+    const QString local = dir.dayIndexFile();
+    if (local.isEmpty() || QFileInfo::exists(local))
+        return false;
+    QByteArray bytes;
+    if (!ShareFile::readAll(dir.sharedDayIndex(), bytes))
+        return false;
+    // The shared copy names no data directory: each workstation reaches the
+    // share by a path of its own.
+    Entries entries;
+    if (!parse(bytes, QString(), entries) || entries.isEmpty())
+        return false;
+    if (!QDir().mkpath(QFileInfo(local).absolutePath()))
+        return false;
+    QSaveFile f(local);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray mine = serialize(QDir::cleanPath(dir.root()), entries);
+    if (f.write(mine) != mine.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+void DayIndex::saveShared(const Entries& merged, qsizetype learnt) const {
+    if (m_shared.isEmpty() || merged.isEmpty())
+        return;
+    const QFileInfo shared(m_shared);
+    const bool due = !shared.exists() ||
+                     shared.lastModified().msecsTo(QDateTime::currentDateTimeUtc()) > 24LL * 3600 * 1000 ||
+                     learnt * 4 >= merged.size();
+    if (due)
+        (void)writeBytes(m_shared, serialize(QString(), merged));
+}
 
 QString DayIndex::keyOf(const QString& folder, const QString& name) const {
     QString rel = QDir::cleanPath(folder);
@@ -443,6 +486,7 @@ void DayIndex::save() {
         merged.insert(it.key(), it.value());
     // Files no longer in their folder's listing: archived, deleted or renamed.
     merged.removeIf([this](Entries::iterator it) { return isGone(it.key()); });
+    const qsizetype learnt = m_learnt.size();
     m_learnt.clear();
     m_listed.clear();
     m_entries = merged;
@@ -454,7 +498,8 @@ void DayIndex::save() {
         f.cancelWriting();
         return;
     }
-    f.commit();
+    if (f.commit())
+        saveShared(merged, learnt);
 }
 
 QByteArray DayIndex::serialize(const QString& dataRoot, const Entries& entries) {

@@ -13,6 +13,8 @@
 
 namespace kelvo {
 
+class DataDir;
+
 // What a workstation remembers of the day files it has read, so that a scan
 // on a file server reads again only the files that changed. On a share every
 // file opened is a network round trip; the holders and activities of a day
@@ -67,6 +69,8 @@ public:
     // Loads the index file; anything unreadable, damaged or written for
     // another data directory counts as an empty index.
     DayIndex(const QString& dataRoot, const QString& indexFile);
+    // The data directory's own index file, and its shared copy.
+    explicit DayIndex(const DataDir& dir);
     ~DayIndex();
     DayIndex(const DayIndex&) = delete;
     DayIndex& operator=(const DayIndex&) = delete;
@@ -84,7 +88,17 @@ public:
 
     // Writes what was learnt since loading, merged with what another program
     // wrote meanwhile. A failure only costs speed and is not reported.
+    // Where there is a shared copy, it is written too when it is missing, a
+    // day old, or short of much that was just read, so it stays a fair
+    // start without a workstation writing it on every scan.
     void save();
+
+    // A workstation without an index of its own takes the shared copy as its
+    // index, so its first opening can show at once what the school's other
+    // workstations have read, to be checked as any remembered answer is.
+    // Returns whether it did; with an index of its own, nothing is asked of
+    // the share.
+    static bool adoptShared(const DataDir& dir);
 
     // Files modified less than this long before they were read (changed less
     // than a second before, whichever is shorter) are not remembered: a second
@@ -106,8 +120,11 @@ private:
     // Whether a key's folder was listed and the listing did not hold its name.
     bool isGone(const QString& key) const;
 
+    void saveShared(const Entries& merged, qsizetype learnt) const;
+
     QString m_root;
     QString m_file;
+    QString m_shared;  // the shared copy; empty for none
     Entries m_entries;
     Entries m_learnt;                        // read this time
     QHash<QString, QSet<QString>> m_listed;  // folder key -> every name its listing gave

@@ -52,7 +52,7 @@ PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, cons
     QStringList folders;
     for (const QString& name : bareNames)
         folders << dir.labFolder(name);
-    DayIndex index(dir.root(), dir.dayIndexFile());
+    DayIndex index(dir);
     const QList<DayIndex::Folder> scanned = index.scan(
         folders,
         [&](const QString& file) {
@@ -90,8 +90,9 @@ PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, cons
 
 bool pendingRemembered(const DataDir& dir, const QString& user) {
     const QString wanted = user.trimmed();
-    return !dir.dayIndexFile().isEmpty() && !wanted.isEmpty() && rememberedAsHolder(wanted) &&
-           QFileInfo::exists(dir.dayIndexFile());
+    if (dir.dayIndexFile().isEmpty() || wanted.isEmpty() || !rememberedAsHolder(wanted))
+        return false;
+    return QFileInfo::exists(dir.dayIndexFile()) || DayIndex::adoptShared(dir);
 }
 
 PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, const QString& user, const QDate& from,

@@ -36,7 +36,8 @@ enum class PendingTrust { Checked, Remembered };
                                         PendingTrust trust = PendingTrust::Checked);
 
 // Whether this workstation remembers enough of the day files for a scan
-// that trusts its index to be quick and close to the truth.
+// that trusts its index to be quick and close to the truth. A workstation
+// without an index of its own first takes the copy the workstations share.
 [[nodiscard]] bool pendingRemembered(const DataDir& dir, const QString& user);
 
 // The lines of the user information panel: for each resource with pending

@@ -194,7 +194,7 @@ void Run::prepare(const QStringList& bareNames) {
     if (m_dir.dayIndexFile().isEmpty())
         return;
     if (!m_index)
-        m_index = std::make_shared<DayIndex>(m_dir.root(), m_dir.dayIndexFile());
+        m_index = std::make_shared<DayIndex>(m_dir);
     QStringList folders;
     for (const QString& name : bareNames)
         folders << m_dir.labFolder(name.trimmed());
@@ -277,7 +277,7 @@ Outcome Run::gather(const QString& bareName, int position, Gatherings which) {
     QHash<QString, DayIndex::Day> remembered;
     if (!m_dir.dayIndexFile().isEmpty()) {
         if (!m_index)
-            m_index = std::make_shared<DayIndex>(m_dir.root(), m_dir.dayIndexFile());
+            m_index = std::make_shared<DayIndex>(m_dir);
         const QList<DayIndex::Day> listed = m_prepared.contains(folder)
                                                 ? m_prepared.take(folder)
                                                 : scanDays(*m_index, {folder}, m_start, m_end)[0].days;

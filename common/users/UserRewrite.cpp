@@ -117,7 +117,7 @@ Result rewriteIndexed(const DataDir& dir, const QString& name, const Change& cha
     QStringList paths;
     for (const QString& f : folders)
         paths << labs.filePath(f);
-    DayIndex index(dir.root(), dir.dayIndexFile());
+    DayIndex index(dir);
     QList<DayIndex::Folder> scanned = index.scan(paths, listedAsDayFile);
     index.save();
     const QString holder = name.trimmed();

@@ -171,6 +171,7 @@ private slots:
     void readWithAndWithoutIndex_data();
     void readWithAndWithoutIndex();
     void twoProgramsFillItAtOnce();
+    void aNewWorkstationStartsFromTheSharedCopy();
     void indexFileRoundTripsAndRefusesDamage();
 };
 
@@ -321,6 +322,62 @@ void TestDayIndex::twoProgramsFillItAtOnce() {
     // Neither lost what the other learnt, and what both wrote serves the scans.
     QCOMPARE(remembered(indexed), dayFileCount(fx) - 1);  // the day spelt the other way has no date of its own
     QCOMPARE(results(indexed), results(fx.dir()));
+}
+
+// A workstation new to the school takes the index another left on the share:
+// the remembered answer comes from it, and the checked scan reads only what
+// changed since. A damaged copy is passed over, and the files are read.
+void TestDayIndex::aNewWorkstationStartsFromTheSharedCopy() {
+    Fixture fx;
+    writeSchool(fx);
+    QTemporaryDir cache;
+    QVERIFY(cache.isValid());
+    auto workstation = [&](const QString& name) {
+        DataDir dir = fx.dir();
+        dir.setDayIndexFile(cache.filePath(name + ".idx"));
+        return dir;
+    };
+    const DataDir first = workstation("first");
+    QVERIFY(!pendingRemembered(first, "Ann"));  // nobody has scanned yet
+    {
+        DayIndex index(first);  // the first scan writes the shared copy
+        (void)index.scan({first.labFolder(kLab), first.labFolder(kCart)},
+                         [](const QString& name) { return name.endsWith(".sch"); });
+        index.save();
+    }
+    QVERIFY(QFileInfo::exists(fx.dir().sharedDayIndex()));
+    QCOMPARE(results(first), results(fx.dir()));
+
+    // Ann's Monday block becomes Bob's after the copy was written.
+    const QDate monday = kMonday.addDays(3);
+    const QStringList names{kLab, kCart};
+    const int annBefore = scanPending(fx.dir(), names, "Ann", monday, kLast).total;
+    fx.write(dayPath(kLab, monday), {"Bob", "?Art", "--AVAILABLE--", "?", " Bob ", "?Band", "Cyd", "?"});
+    {
+        QFile changed(fx.path(dayPath(kLab, monday)));
+        QVERIFY(changed.open(QIODevice::ReadWrite));
+        QVERIFY(changed.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-60), QFileDevice::FileModificationTime));
+    }
+    QTest::qSleep(1100);
+
+    const DataDir second = workstation("second");
+    QVERIFY(pendingRemembered(second, "Ann"));
+    QVERIFY(QFileInfo::exists(second.dayIndexFile()));
+    QCOMPARE(scanPending(second, names, "Ann", monday, kLast, PendingTrust::Remembered).total, annBefore);
+    QCOMPARE(scanPending(second, names, "Ann", monday, kLast).total, annBefore - 1);
+    QCOMPARE(remembered(second), dayFileCount(fx));  // the changed file too, read by the checked scan
+    QCOMPARE(results(second), results(fx.dir()));
+
+    for (const QByteArray& damage : {QByteArray("not an index"), QByteArray()}) {
+        QFile shared(fx.dir().sharedDayIndex());
+        QVERIFY(shared.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        shared.write(damage);
+        shared.close();
+        const DataDir third = workstation("third" + QString::number(damage.size()));
+        QVERIFY(!pendingRemembered(third, "Ann"));
+        QVERIFY(!QFileInfo::exists(third.dayIndexFile()));
+        QCOMPARE(results(third), results(fx.dir()));
+    }
 }
 
 void TestDayIndex::indexFileRoundTripsAndRefusesDamage() {
