@@ -215,6 +215,8 @@ void TestKeyboard::signInReserveSaveAndLeave() {
         ModalDriver driver;
         driver.then([](QWidget* dialog) {
             QVERIFY(QTest::qWaitForWindowActive(dialog));
+            // Keys typed before the field has the focus would be lost.
+            QTRY_COMPARE(QApplication::focusWidget(), dialog->findChild<QWidget*>(QStringLiteral("txtPassword")));
             typeText(QStringLiteral("apple"));
             pressKey(Qt::Key_Return);
         });

@@ -32,11 +32,20 @@ void ModalDriver::poll() {
             w->close();
         return;
     }
-    if (w == m_last.data() || m_steps.isEmpty())
+    if (w == m_last.data()) {
+        constexpr qint64 kLeftOpenMs = 30000;
+        if (m_sinceStep.isValid() && m_sinceStep.elapsed() > kLeftOpenMs) {
+            QTest::qFail("a dialog stayed open long after its step", __FILE__, __LINE__);
+            m_sinceStep.invalidate();
+        }
+        return;
+    }
+    if (m_steps.isEmpty())
         return;
     m_last = w;
     ++m_handled;
     m_steps.takeFirst()(w);
+    m_sinceStep.start();
 }
 
 namespace {

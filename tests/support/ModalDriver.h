@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -11,7 +12,9 @@
 namespace kelvo::test {
 
 // Plays a script against the modal dialogs a screen opens with exec(): each
-// step runs once on the next modal widget that appears.
+// step runs once on the next modal widget that appears. A dialog its step
+// left open for long (keys lost on a busy machine, a refused entry) fails
+// the test and is closed, so the test ends instead of waiting forever.
 class ModalDriver : public QObject {
 public:
     using Step = std::function<void(QWidget*)>;
@@ -26,6 +29,7 @@ private:
     QTimer m_timer;
     QList<Step> m_steps;
     QPointer<QWidget> m_last;
+    QElapsedTimer m_sinceStep;  // how long the last handled dialog has stayed open
     int m_handled = 0;
 };
 
