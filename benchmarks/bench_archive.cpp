@@ -19,6 +19,7 @@
 
 #include "core/DataDir.h"
 #include "days/DayArchive.h"
+#include "days/DayFileLock.h"
 #include "days/DaySave.h"
 #include "school_generator.h"
 #include "timing.h"

@@ -10,6 +10,7 @@
 #include "core/DataDir.h"
 #include "core/ShareFile.h"
 #include "days/DayFile.h"
+#include "days/DayFileLock.h"
 #include "days/DaySave.h"
 
 namespace kelvo::DayArchive {

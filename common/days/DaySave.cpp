@@ -1,4 +1,5 @@
 #include "days/DaySave.h"
+#include "days/DayFileLock.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -10,10 +11,6 @@
 namespace kelvo {
 
 namespace DaySave {
-
-QString lockPathOf(const QString& dayFilePath) {
-    return QFileInfo(dayFilePath).path() + QStringLiteral("/day files.lock");
-}
 
 namespace {
 

@@ -36,20 +36,6 @@ namespace DaySave {
 [[nodiscard]] SaveOutcome save(const QString& dayFilePath, const QList<SaveBlock>& blocks,
                                const KeepWaiting& keepWaiting = {});
 
-// The lock file that guards the day files of one resource folder while one
-// of them is rewritten, moved or deleted: one lock per folder, so that moving
-// a whole year of day files takes it once, not once per file.
-QString lockPathOf(const QString& dayFilePath);
-
 }  // namespace DaySave
-
-// The short exclusive lock on the day files of one resource folder. The lock
-// is our own small file rather than a general-purpose lock, because it is
-// taken for every save and every archived file on a network folder, where
-// each extra round trip is felt.
-class DayFileLock : public ShareLock {
-public:
-    explicit DayFileLock(const QString& dayFilePath) : ShareLock(DaySave::lockPathOf(dayFilePath), dayFilePath) {}
-};
 
 }  // namespace kelvo

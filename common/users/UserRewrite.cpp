@@ -16,6 +16,7 @@
 #include "core/ShareFile.h"
 #include "core/TextFile.h"
 #include "days/DayFile.h"
+#include "days/DayFileLock.h"
 #include "days/DayIndex.h"
 
 namespace kelvo::UserRewrite {

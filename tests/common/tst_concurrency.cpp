@@ -21,6 +21,7 @@
 #include "core/TextFile.h"
 #include "days/DayArchive.h"
 #include "days/DayFile.h"
+#include "days/DayFileLock.h"
 #include "days/DaySave.h"
 #include "users/UserRewrite.h"
 
@@ -173,7 +174,7 @@ void TestConcurrency::saversOfDifferentBlocksLoseNothing() {
         QCOMPARE(last[i].activity, QStringLiteral("round %1").arg(rounds - 1));
     }
     QCOMPARE(last[savers].holder, QStringLiteral("Zoe Keeper"));
-    QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(path)));
+    QVERIFY(!QFileInfo::exists(DayFileLock::pathFor(path)));
 }
 
 // Renaming or deleting staff rewrites the very day files the savers are

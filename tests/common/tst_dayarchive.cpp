@@ -7,6 +7,7 @@
 #include "Fixture.h"
 #include "core/DataDir.h"
 #include "days/DayArchive.h"
+#include "days/DayFileLock.h"
 #include "days/DaySave.h"
 
 using namespace kelvo;

@@ -9,6 +9,7 @@
 
 #include "Fixture.h"
 #include "days/DayFile.h"
+#include "days/DayFileLock.h"
 #include "days/DayIndex.h"
 #include "days/DaySave.h"
 #include "days/PendingScan.h"

@@ -18,6 +18,7 @@
 #include "Fixture.h"
 #include "core/ShareFile.h"
 #include "days/DayFile.h"
+#include "days/DayFileLock.h"
 #include "days/DaySave.h"
 
 using namespace kelvo;
@@ -126,7 +127,7 @@ void TestDaySave::save() {
     QCOMPARE(out.conflicts, conflicts);
     QCOMPARE(m_fx->read(rel), fileLines(written));
     QCOMPARE(m_fx->readBytes(rel).count("\r\n"), 2 * shown.size());
-    QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(m_fx->path(rel))));
+    QVERIFY(!QFileInfo::exists(DayFileLock::pathFor(m_fx->path(rel))));
 }
 
 void TestDaySave::saveWaitsForAnotherWorkstation() {
@@ -137,7 +138,7 @@ void TestDaySave::saveWaitsForAnotherWorkstation() {
     {
         DayFileLock first(path);
         QVERIFY(first.acquire());
-        QVERIFY(QFileInfo::exists(DaySave::lockPathOf(path)));
+        QVERIFY(QFileInfo::exists(DayFileLock::pathFor(path)));
 
         // Stopped by the person (here: a limit): refused, and said so.
         const SaveOutcome refused = DaySave::save(path, freeIt, waitAtMost(300));
@@ -157,7 +158,7 @@ void TestDaySave::saveWaitsForAnotherWorkstation() {
         QVERIFY(waited.lockWaitMs >= 600);
     }
     QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({""}));
-    QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(path)));
+    QVERIFY(!QFileInfo::exists(DayFileLock::pathFor(path)));
 }
 
 // The rule alone, with every clock as the file server and this workstation
@@ -229,7 +230,7 @@ QByteArray TestDaySave::holderText(const QString& holder, bool olderVersion) {
 // it is for a moment while it is made. `asFile`: a plain lock file, as an
 // older version made them.
 void TestDaySave::writeForeignLock(const QString& dayFile, const QByteArray& text, int ageSeconds, bool asFile) const {
-    const QString lock = DaySave::lockPathOf(dayFile);
+    const QString lock = DayFileLock::pathFor(dayFile);
     QString written = lock;
     if (!asFile) {
         QVERIFY(QDir().mkpath(lock));
@@ -296,7 +297,7 @@ void TestDaySave::takeOver() {
     if (takenOver) {
         QCOMPARE(out.error, QString());
         QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), fileLines({"Ann"}));
-        QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(path)));
+        QVERIFY(!QFileInfo::exists(DayFileLock::pathFor(path)));
         QCOMPARE(QDir(QFileInfo(path).path()).entryList({QStringLiteral("*.gone")}, QDir::AllEntries), QStringList());
     } else {
         QVERIFY2(out.cancelled, qPrintable(out.error));
@@ -317,7 +318,7 @@ void TestDaySave::lockTakenOverFromASlowHolder() {
 
     // Taken over as another program does it: moved aside and removed, then
     // made again by the new holder.
-    const QString lock = DaySave::lockPathOf(path);
+    const QString lock = DayFileLock::pathFor(path);
     QVERIFY(QDir().rename(lock, lock + QStringLiteral(".x.gone")));
     QVERIFY(QDir(lock + QStringLiteral(".x.gone")).removeRecursively());
     const QByteArray newHolder = LockRules::textOf(4242, QStringLiteral("OTHER-WORKSTATION"), "feedface");
@@ -340,7 +341,7 @@ void TestDaySave::holderRefreshesItsLock() {
     DayFileLock held(path);
     QVERIFY(held.acquire());
     const QFileInfoList holders =
-        QDir(DaySave::lockPathOf(path)).entryInfoList({QStringLiteral("*.holder")}, QDir::Files);
+        QDir(DayFileLock::pathFor(path)).entryInfoList({QStringLiteral("*.holder")}, QDir::Files);
     QCOMPARE(holders.size(), 1);
     const std::filesystem::path holder = holders.first().filePath().toStdU16String();
     std::filesystem::last_write_time(holder, std::filesystem::last_write_time(holder) - std::chrono::hours(1));
@@ -356,7 +357,7 @@ void TestDaySave::holderRefreshesItsLock() {
 // lets it go and comes straight back queues behind those already waiting.
 void TestDaySave::waitersTakeTurnsInOrder() {
     const QString path = m_fx->path(dayPath(kLab, kMonday));
-    const QString queue = ShareLock::queuePathOf(DaySave::lockPathOf(path));
+    const QString queue = ShareLock::queuePathOf(DayFileLock::pathFor(path));
     const auto waiting = [&] { return QDir(queue).entryList(QDir::Files).size(); };
     DayFileLock holder(path);
     QVERIFY(holder.acquire());
@@ -409,7 +410,7 @@ void TestDaySave::goneWaitersLeaveTheQueue() {
     QFETCH(bool, passed);
     const QString path = m_fx->path(dayPath(kLab, kMonday));
     m_fx->write(dayPath(kLab, kMonday), fileLines({"Bob"}));
-    const QString queue = ShareLock::queuePathOf(DaySave::lockPathOf(path));
+    const QString queue = ShareLock::queuePathOf(DayFileLock::pathFor(path));
     QVERIFY(QDir().mkpath(queue));
     const QString ticket = queue + QStringLiteral("/0000000001_") + LockRules::stemOf(holderText(waiter, false)) +
                            QStringLiteral(".ticket");

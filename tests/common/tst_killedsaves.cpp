@@ -20,6 +20,7 @@
 
 #include "Fixture.h"
 #include "SaveVersions.h"
+#include "days/DayFileLock.h"
 #include "days/DaySave.h"
 #include "users/Roster.h"
 
@@ -116,7 +117,7 @@ void TestKilledSaves::killedSaveLeavesOldOrNew() {
     qint64 savesUs = took.nsecsElapsed() / 1000;
     int saves = 1;
     const QStringList others = othersIn(fx, kind);
-    const QString lock = DaySave::lockPathOf(fx.path(filesOf(SavedFile::Day).first()));
+    const QString lock = DayFileLock::pathFor(fx.path(filesOf(SavedFile::Day).first()));
 
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator rng(seed);

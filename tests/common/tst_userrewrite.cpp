@@ -4,6 +4,7 @@
 
 #include "Fixture.h"
 #include "UserDayFiles.h"
+#include "days/DayFileLock.h"
 #include "days/DaySave.h"
 #include "users/UserRewrite.h"
 
@@ -93,7 +94,7 @@ void TestUserRewrite::rewriteChangesOnlyFilesThatHoldTheName() {
                 {{kOne3, {"Anne", "?Science", "Mary Ann", "?Art", "--AVAILABLE--", "?", "Boss", "?Staff"}},
                  {kOne4, {"Anne", "Boss", "?Math", "Anne"}},
                  {kTwo3, {"Boss", "?", "Anne", "?Ann"}}});
-    QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(f.path(kOne3))));
+    QVERIFY(!QFileInfo::exists(DayFileLock::pathFor(f.path(kOne3))));
 
     // A name that can stand on no holder line changes nothing.
     const QMap<QString, QByteArray> renamed = labFiles(f);
@@ -128,7 +129,7 @@ void TestUserRewrite::lockedOrUnreadableFilesAreSkippedAndCounted() {
     compareLabs(f, before,
                 {{kOne3, {"", "?", "Mary Ann", "?Art", "--AVAILABLE--", "?", "Boss", "?Staff"}},
                  {kOne4, {"", "Boss", "?Math", ""}}});
-    QVERIFY(!QFileInfo::exists(DaySave::lockPathOf(f.path(kOne3))));
+    QVERIFY(!QFileInfo::exists(DayFileLock::pathFor(f.path(kOne3))));
 }
 
 QTEST_GUILESS_MAIN(TestUserRewrite)

@@ -21,6 +21,7 @@
 #include "Main.h"
 #include "ScreenDriver.h"
 #include "days/DayAssembly.h"
+#include "days/DayFileLock.h"
 #include "days/DaySave.h"
 #include "recurring/RecurringRecord.h"
 #include "school/Settings.h"
