@@ -320,6 +320,9 @@ void TestKeyboard::focusIsShownFromTheStart() {
     ModalDriver driver;
     driver.then([&dialogShown](QWidget* dialog) {
         dialogShown = dialog->testAttribute(Qt::WA_KeyboardFocusChange);
+        // A key pressed before the dialog has the focus would be lost.
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QTRY_VERIFY(dialog->isAncestorOf(QApplication::focusWidget()));
         pressKey(Qt::Key_Escape);
     });
     pressKey(Qt::Key_Down);
