@@ -7,7 +7,7 @@
 
 #include "Fixture.h"
 #include "Startup.h"
-#include "Title.h"
+#include "SignInScreen.h"
 #include "core/TextFile.h"
 #include "timing.h"
 #include "users/PasswordRecord.h"

@@ -38,7 +38,7 @@
 #include "Desk.h"
 #include "Fakes.h"
 #include "FocusVisible.h"
-#include "Main.h"
+#include "ScheduleScreen.h"
 #include "core/DataDir.h"
 #include "days/DayIndex.h"
 #include "days/PendingScan.h"

@@ -5,22 +5,22 @@
 
 #include <algorithm>
 
-#include "Main.h"
-#include "Manage.h"
-#include "PrintSchedulesForm.h"
-#include "ReadyCheck.h"
+#include "ScheduleScreen.h"
+#include "ManagementScreen.h"
+#include "PrintSchedulesDialog.h"
+#include "ReadinessScreen.h"
 #include "RecurringFlow.h"
-#include "ReportForm.h"
-#include "SchoolInfoForm.h"
+#include "UsageReportScreen.h"
+#include "SchoolInfoScreen.h"
 #include "ScreenFill.h"
-#include "SetupBlockedTimesForm.h"
-#include "SetupCalendarForm.h"
-#include "SetupLabsForm.h"
-#include "SetupTimesForm.h"
-#include "SetupUserForm.h"
-#include "Title.h"
+#include "RecurringEditors.h"
+#include "CalendarScreen.h"
+#include "ResourcesScreen.h"
+#include "TimetableScreen.h"
+#include "UsersScreen.h"
+#include "SignInScreen.h"
 #include "days/DayIndex.h"
-#include "frmArchive.h"
+#include "ArchiveDialog.h"
 
 namespace kelvo {
 

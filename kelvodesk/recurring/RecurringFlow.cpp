@@ -3,10 +3,10 @@
 #include "AppContext.h"
 #include "ScreenBase.h"
 #include "ScreenFill.h"
-#include "frmBlockWizard1.h"
-#include "frmBlockWizard2.h"
-#include "frmBlockWizard3.h"
-#include "frmBlockWizard4.h"
+#include "ChooseResourceStep.h"
+#include "ResourceStatusStep.h"
+#include "CycleLengthStep.h"
+#include "CycleStartStep.h"
 
 namespace kelvo {
 

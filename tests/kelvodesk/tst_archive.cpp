@@ -11,7 +11,7 @@
 
 #include "Fixture.h"
 #include "RealInput.h"
-#include "frmArchive.h"
+#include "ArchiveDialog.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

@@ -16,13 +16,13 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "Manage.h"
+#include "ManagementScreen.h"
 #include "Navigator.h"
 #include "RealInput.h"
 #include "RecurringFlow.h"
 #include "ScreenBase.h"
 #include "ScreenDriver.h"
-#include "SetupBlockedTimesForm.h"
+#include "RecurringEditors.h"
 #include "recurring/RecurringRecord.h"
 
 using namespace kelvo;

@@ -17,11 +17,11 @@
 
 #include <memory>
 
-#include "EmailOptions.h"
+#include "EmailOptionsDialog.h"
 #include "Fixture.h"
 #include "ModalDriver.h"
 #include "ScreenDriver.h"
-#include "SetupLabsForm.h"
+#include "ResourcesScreen.h"
 #include "resources/EmailSettings.h"
 
 using namespace kelvo;

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "Manage.h"
+#include "ManagementScreen.h"
 #include "ModalDriver.h"
 #include "ScreenDriver.h"
 #include "users/PasswordRecord.h"

@@ -8,7 +8,7 @@
 
 #include "Fixture.h"
 #include "PdfPrinter.h"
-#include "PrintSchedulesForm.h"
+#include "PrintSchedulesDialog.h"
 #include "RealInput.h"
 #include "ScreenDriver.h"
 #include "school/Settings.h"

@@ -12,9 +12,9 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "Manage.h"
+#include "ManagementScreen.h"
 #include "PdfPrinter.h"
-#include "ReadyCheck.h"
+#include "ReadinessScreen.h"
 #include "RealInput.h"
 #include "ScreenDriver.h"
 #include "recurring/RecurringRecord.h"

@@ -19,7 +19,7 @@
 #include "Fixture.h"
 #include "RealInput.h"
 #include "ScreenDriver.h"
-#include "SetupBlockedTimesForm.h"
+#include "RecurringEditors.h"
 #include "recurring/RecurringRecord.h"
 
 using namespace kelvo;

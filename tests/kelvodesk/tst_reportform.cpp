@@ -13,7 +13,7 @@
 
 #include "Fixture.h"
 #include "RealInput.h"
-#include "ReportForm.h"
+#include "UsageReportScreen.h"
 #include "ScreenDriver.h"
 #include "reports/UsageSpreadsheet.h"
 #include "reports/UsageStats.h"

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "AdminLabel.h"
+#include "AdminLabelDialog.h"
 #include "Fixture.h"
 #include "ModalDriver.h"
 #include "ReserveRules.h"

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "Fixture.h"
-#include "Main.h"
+#include "ScheduleScreen.h"
 #include "ScreenDriver.h"
 #include "days/DayAssembly.h"
 #include "days/DaySave.h"

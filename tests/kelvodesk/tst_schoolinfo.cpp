@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "PasswordOptionsForm.h"
-#include "SchoolInfoForm.h"
+#include "PasswordOptionsDialog.h"
+#include "SchoolInfoScreen.h"
 #include "ScreenDriver.h"
 #include "school/Settings.h"
 #include "users/PasswordRecord.h"

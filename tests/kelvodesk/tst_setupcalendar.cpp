@@ -7,7 +7,7 @@
 
 #include "Fixture.h"
 #include "ScreenDriver.h"
-#include "SetupCalendarForm.h"
+#include "CalendarScreen.h"
 
 using namespace kelvo;
 using namespace kelvo::test;

@@ -12,7 +12,7 @@
 #include "Fixture.h"
 #include "LabFiles.h"
 #include "ScreenDriver.h"
-#include "SetupLabsForm.h"
+#include "ResourcesScreen.h"
 #include "resources/Timetable.h"
 
 using namespace kelvo;

@@ -17,10 +17,10 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "PasswordOptionsForm.h"
+#include "PasswordOptionsDialog.h"
 #include "ScreenDriver.h"
-#include "SetupPendingForm.h"
-#include "SetupUsageForm.h"
+#include "PendingLimitsDialog.h"
+#include "ActivityReportingDialog.h"
 #include "school/Settings.h"
 
 using namespace kelvo;

@@ -16,7 +16,7 @@
 
 #include "Fixture.h"
 #include "ScreenDriver.h"
-#include "SetupTimesForm.h"
+#include "TimetableScreen.h"
 #include "TimetableEditor.h"
 
 using namespace kelvo;

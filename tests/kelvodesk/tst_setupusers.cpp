@@ -18,7 +18,7 @@
 #include "Fixture.h"
 #include "ModalDriver.h"
 #include "ScreenDriver.h"
-#include "SetupUserForm.h"
+#include "UsersScreen.h"
 #include "UserDayFiles.h"
 #include "school/Settings.h"
 #include "users/PasswordRecord.h"

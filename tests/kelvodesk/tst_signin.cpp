@@ -7,12 +7,12 @@
 
 #include <memory>
 
-#include "AboutBox.h"
-#include "ChangePassword.h"
+#include "AboutDialog.h"
+#include "ChangePasswordDialog.h"
 #include "Fixture.h"
 #include "ModalDriver.h"
 #include "ScreenDriver.h"
-#include "Title.h"
+#include "SignInScreen.h"
 #include "school/Settings.h"
 #include "users/PasswordRecord.h"
 

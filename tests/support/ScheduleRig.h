@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "Main.h"
+#include "ScheduleScreen.h"
 #include "ScreenDriver.h"
 #include "school/Settings.h"
 

@@ -1,4 +1,4 @@
-#include "frmBlockWizard4.h"
+#include "CycleStartStep.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>

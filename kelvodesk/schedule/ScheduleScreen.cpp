@@ -1,4 +1,4 @@
-#include "Main.h"
+#include "ScheduleScreen.h"
 
 #include <QCalendarWidget>
 #include <QComboBox>
@@ -17,7 +17,7 @@
 #include <chrono>
 
 #include "AccessibleNames.h"
-#include "AdminLabel.h"
+#include "AdminLabelDialog.h"
 #include "AppContext.h"
 #include "DropDown.h"
 #include "SaveFlow.h"

@@ -1,4 +1,4 @@
-#include "frmBlockWizard1.h"
+#include "ChooseResourceStep.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "AdminLabel.h"
+#include "AdminLabelDialog.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

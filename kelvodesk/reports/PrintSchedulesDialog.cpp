@@ -1,4 +1,4 @@
-#include "PrintSchedulesForm.h"
+#include "PrintSchedulesDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "recurring/RecurringEditing.h"
+#include "recurring/RecurringEditor.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "SetupUsageForm.h"
+#include "ActivityReportingDialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

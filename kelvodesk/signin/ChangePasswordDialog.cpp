@@ -1,4 +1,4 @@
-#include "ChangePassword.h"
+#include "ChangePasswordDialog.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "PasswordForm.h"
+#include "PasswordDialog.h"
 
 #include <QDialogButtonBox>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "SetupPendingForm.h"
+#include "PendingLimitsDialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

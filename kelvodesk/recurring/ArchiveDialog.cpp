@@ -1,4 +1,4 @@
-#include "frmArchive.h"
+#include "ArchiveDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "SetupTimesForm.h"
+#include "TimetableScreen.h"
 
 #include <QApplication>
 #include <QButtonGroup>

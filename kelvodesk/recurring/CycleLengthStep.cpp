@@ -1,4 +1,4 @@
-#include "frmBlockWizard3.h"
+#include "CycleLengthStep.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "Title.h"
+#include "SignInScreen.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -11,13 +11,13 @@
 
 #include <algorithm>
 
-#include "AboutBox.h"
+#include "AboutDialog.h"
 #include "AccessibleNames.h"
 #include "AppContext.h"
-#include "ChangePassword.h"
+#include "ChangePasswordDialog.h"
 #include "DropDown.h"
 #include "Navigator.h"
-#include "PasswordForm.h"
+#include "PasswordDialog.h"
 #include "ScreenBase.h"
 #include "ScreenKeys.h"
 #include "Startup.h"

@@ -1,4 +1,4 @@
-#include "SetupBlockedTimesForm.h"
+#include "RecurringEditors.h"
 
 namespace kelvo {
 

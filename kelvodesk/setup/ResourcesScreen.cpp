@@ -1,4 +1,4 @@
-#include "SetupLabsForm.h"
+#include "ResourcesScreen.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
-#include "EmailOptions.h"
+#include "EmailOptionsDialog.h"
 #include "resources/ResourceList.h"
 #include "resources/ResourceSetup.h"
 

@@ -1,15 +1,15 @@
-#include "Manage.h"
+#include "ManagementScreen.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 #include "AppContext.h"
-#include "ChangePassword.h"
+#include "ChangePasswordDialog.h"
 #include "Controls.h"
 #include "Navigator.h"
 #include "ScreenKeys.h"
-#include "SetupPendingForm.h"
-#include "SetupUsageForm.h"
+#include "PendingLimitsDialog.h"
+#include "ActivityReportingDialog.h"
 
 namespace kelvo {
 

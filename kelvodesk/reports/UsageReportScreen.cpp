@@ -1,4 +1,4 @@
-#include "ReportForm.h"
+#include "UsageReportScreen.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "PasswordOptionsForm.h"
+#include "PasswordOptionsDialog.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,7 +11,7 @@
 
 #include "AppContext.h"
 #include "Controls.h"
-#include "SetupPendingForm.h"
+#include "PendingLimitsDialog.h"
 #include "school/Settings.h"
 #include "users/Roster.h"
 

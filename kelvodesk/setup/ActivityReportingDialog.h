@@ -3,7 +3,7 @@
 #include <QStringList>
 #include "CloseButtonDialog.h"
 
-#include "SetupPendingForm.h"
+#include "PendingLimitsDialog.h"
 #include "school/Settings.h"
 
 class QCheckBox;

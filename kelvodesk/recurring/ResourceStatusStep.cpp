@@ -1,4 +1,4 @@
-#include "frmBlockWizard2.h"
+#include "ResourceStatusStep.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "EmailOptions.h"
+#include "EmailOptionsDialog.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,4 +1,4 @@
-#include "SetupUserForm.h"
+#include "UsersScreen.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,7 +19,7 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
-#include "PasswordOptionsForm.h"
+#include "PasswordOptionsDialog.h"
 #include "school/Settings.h"
 #include "users/Roster.h"
 #include "users/UserRewrite.h"

@@ -1,4 +1,4 @@
-#include "SchoolInfoForm.h"
+#include "SchoolInfoScreen.h"
 
 #include <QFileDialog>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "ReadyCheck.h"
+#include "ReadinessScreen.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -1,4 +1,4 @@
-#include "SetupCalendarForm.h"
+#include "CalendarScreen.h"
 
 #include <QCloseEvent>
 #include <QDateEdit>
