@@ -132,13 +132,13 @@ Opening open(const QString& root, const Clock& clock, const QString& user, bool 
         QElapsedTimer t;
         t.start();
         QTest::mouseClick(login, Qt::LeftButton);
-        Main* main = nullptr;
+        ScheduleScreen* main = nullptr;
         QListWidget* panel = nullptr;
         while (!panel || panel->count() == 0) {
             if (t.elapsed() > 600000)
                 qFatal("the pending panel did not fill within ten minutes");
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            if (!main && (main = topLevel<Main>(QStringLiteral("Main"))))
+            if (!main && (main = topLevel<ScheduleScreen>(QStringLiteral("Main"))))
                 panel = main->findChild<QListWidget*>(QStringLiteral("InfoList"));
         }
         // The teacher sees the days once the panel has drawn them.

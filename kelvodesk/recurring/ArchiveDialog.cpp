@@ -27,7 +27,7 @@ const QString kAfter = QStringLiteral("...schedule files after:");
 
 }  // namespace
 
-frmArchive::frmArchive(AppContext& ctx, QWidget* parent)
+ArchiveDialog::ArchiveDialog(AppContext& ctx, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_resources(new DropDown(this)),
       m_archive(new QRadioButton(QStringLiteral("ARCHIVE..."), this)),
       m_delete(new QRadioButton(QStringLiteral("DELETE..."), this)),
@@ -90,8 +90,8 @@ frmArchive::frmArchive(AppContext& ctx, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (QRadioButton* option : {m_archive, m_delete, m_restore})
-        connect(option, &QRadioButton::toggled, this, &frmArchive::chooseAction);
-    connect(submit, &QPushButton::clicked, this, &frmArchive::submit);
+        connect(option, &QRadioButton::toggled, this, &ArchiveDialog::chooseAction);
+    connect(submit, &QPushButton::clicked, this, &ArchiveDialog::submit);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
     QList<ResourceEntry> entries;
@@ -113,7 +113,7 @@ frmArchive::frmArchive(AppContext& ctx, QWidget* parent)
     m_opened = true;
 }
 
-void frmArchive::showEvent(QShowEvent* event) {
+void ArchiveDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_centred)
         return;
@@ -121,11 +121,11 @@ void frmArchive::showEvent(QShowEvent* event) {
     centreOnScreen(this);
 }
 
-void frmArchive::chooseAction() {
+void ArchiveDialog::chooseAction() {
     m_dateLabel->setText(m_restore->isChecked() ? kAfter : kOlderThan);
 }
 
-QString frmArchive::question() const {
+QString ArchiveDialog::question() const {
     const QString date = QLocale().toString(m_date->date(), QLocale::ShortFormat);
     if (m_delete->isChecked())
         return QStringLiteral("Are you sure you want to delete schedule files older than ") + date + u'?';
@@ -134,7 +134,7 @@ QString frmArchive::question() const {
     return QStringLiteral("Are you sure you want to archive schedule files older than ") + date + u'?';
 }
 
-void frmArchive::submit() {
+void ArchiveDialog::submit() {
     if (!m_ctx.prompter.yesNo(question()))
         return;
     const DayArchive::Action action = m_delete->isChecked()    ? DayArchive::Action::Delete

@@ -15,10 +15,10 @@ struct AppContext;
 // Archives, deletes or restores the day files of one resource, or of all,
 // around a chosen date. Opens modal over the management screen and closes
 // itself after one action; Cancel, Esc and the close box change nothing.
-class frmArchive : public QDialog {
+class ArchiveDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit frmArchive(AppContext& ctx, QWidget* parent = nullptr);
+    explicit ArchiveDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     // False when there is nothing to work on (no resources, or a list that
     // cannot be read): the screen has said why and is not to be shown.

@@ -8,7 +8,7 @@
 
 namespace kelvo {
 
-frmBlockWizard1::frmBlockWizard1(BlockWizard& wizard, QWidget* parent)
+ChooseResourceStep::ChooseResourceStep(BlockWizard& wizard, QWidget* parent)
     : WizardStep(WizardScreen::Step1, 1, "frmBlockWizard1",
                  QStringLiteral("Choose the resource you want to work with to setup a recurring schedule:"),
                  Buttons::ExitAndContinue, parent),
@@ -30,7 +30,7 @@ frmBlockWizard1::frmBlockWizard1(BlockWizard& wizard, QWidget* parent)
     m_resources->setFocus();
 }
 
-void frmBlockWizard1::proceed() {
+void ChooseResourceStep::proceed() {
     emit outcome(m_wizard.continueStep1(m_resources->currentText()));
 }
 

@@ -8,10 +8,10 @@ namespace kelvo {
 
 // Step 1: choose the resource whose recurring schedule to work with. The
 // wizard has read the resource list before the step opens.
-class frmBlockWizard1 : public WizardStep {
+class ChooseResourceStep : public WizardStep {
     Q_OBJECT
 public:
-    explicit frmBlockWizard1(BlockWizard& wizard, QWidget* parent = nullptr);
+    explicit ChooseResourceStep(BlockWizard& wizard, QWidget* parent = nullptr);
 
 protected:
     void proceed() override;

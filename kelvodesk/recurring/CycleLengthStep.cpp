@@ -26,7 +26,7 @@ public:
 
 }  // namespace
 
-frmBlockWizard3::frmBlockWizard3(BlockWizard& wizard, QWidget* parent)
+CycleLengthStep::CycleLengthStep(BlockWizard& wizard, QWidget* parent)
     : WizardStep(WizardScreen::Step3, 3, "frmBlockWizard3",
                  QStringLiteral("How many days are in the rotating schedule for this resource?"),
                  Buttons::ExitAndContinue, parent),
@@ -57,11 +57,11 @@ frmBlockWizard3::frmBlockWizard3(BlockWizard& wizard, QWidget* parent)
     m_days->setFocus();
 }
 
-void frmBlockWizard3::proceed() {
+void CycleLengthStep::proceed() {
     emit outcome(m_wizard.continueStep3(m_days->text()));
 }
 
-void frmBlockWizard3::enterPressed() {
+void CycleLengthStep::enterPressed() {
     if (BlockWizardRules::enterContinues(m_days->text()))
         proceed();
 }

@@ -8,10 +8,10 @@ namespace kelvo {
 
 // Step 3: how many days the new rotating cycle has. The box takes only what a
 // number needs; Enter continues once something is typed.
-class frmBlockWizard3 : public WizardStep {
+class CycleLengthStep : public WizardStep {
     Q_OBJECT
 public:
-    explicit frmBlockWizard3(BlockWizard& wizard, QWidget* parent = nullptr);
+    explicit CycleLengthStep(BlockWizard& wizard, QWidget* parent = nullptr);
 
 protected:
     void proceed() override;

@@ -6,7 +6,7 @@
 
 namespace kelvo {
 
-frmBlockWizard4::frmBlockWizard4(BlockWizard& wizard, QWidget* parent)
+CycleStartStep::CycleStartStep(BlockWizard& wizard, QWidget* parent)
     : WizardStep(WizardScreen::Step4, 4, "frmBlockWizard4",
                  QStringLiteral("Choose the date that will be the first day of the rotation (date must be an active "
                                 "schedule date):"),
@@ -32,7 +32,7 @@ frmBlockWizard4::frmBlockWizard4(BlockWizard& wizard, QWidget* parent)
     m_date->setFocus();
 }
 
-void frmBlockWizard4::proceed() {
+void CycleStartStep::proceed() {
     emit outcome(m_wizard.continueStep4(m_date->date()));
 }
 

@@ -8,10 +8,10 @@ namespace kelvo {
 
 // Step 4: the first day of the new rotating cycle, within the school year. The
 // wizard has read the calendar before the step opens.
-class frmBlockWizard4 : public WizardStep {
+class CycleStartStep : public WizardStep {
     Q_OBJECT
 public:
-    explicit frmBlockWizard4(BlockWizard& wizard, QWidget* parent = nullptr);
+    explicit CycleStartStep(BlockWizard& wizard, QWidget* parent = nullptr);
 
 protected:
     void proceed() override;

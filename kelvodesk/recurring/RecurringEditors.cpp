@@ -2,14 +2,14 @@
 
 namespace kelvo {
 
-SetupBlockedTimesForm::SetupBlockedTimesForm(AppContext& ctx, const QString& bareName, const RecurringRecord& record,
-                                             QWidget* parent)
+WeeklyEditorScreen::WeeklyEditorScreen(AppContext& ctx, const QString& bareName, const RecurringRecord& record,
+                                       QWidget* parent)
     : RecurringEditorScreen(ctx, bareName, record, EditorKind::Weekly, parent) {
     setObjectName(QStringLiteral("SetupBlockedTimesForm"));
 }
 
-SetupBlockedTimesForm1::SetupBlockedTimesForm1(AppContext& ctx, const QString& bareName, const RecurringRecord& record,
-                                               QWidget* parent)
+RotatingEditorScreen::RotatingEditorScreen(AppContext& ctx, const QString& bareName, const RecurringRecord& record,
+                                           QWidget* parent)
     : RecurringEditorScreen(ctx, bareName, record, EditorKind::Rotating, parent) {
     setObjectName(QStringLiteral("SetupBlockedTimesForm1"));
 }
@@ -18,9 +18,9 @@ EditorFactory recurringEditors(AppContext& ctx) {
     return [&ctx](EditorKind kind, const QString& bareName, const RecurringRecord& record) -> ScreenBase* {
         RecurringEditorScreen* editor = nullptr;
         if (kind == EditorKind::Weekly)
-            editor = new SetupBlockedTimesForm(ctx, bareName, record);
+            editor = new WeeklyEditorScreen(ctx, bareName, record);
         else
-            editor = new SetupBlockedTimesForm1(ctx, bareName, record);
+            editor = new RotatingEditorScreen(ctx, bareName, record);
         if (!editor->opened()) {
             delete editor;
             return nullptr;

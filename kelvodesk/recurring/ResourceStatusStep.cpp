@@ -36,7 +36,7 @@ ActionButton buttonFor(ScheduleState state, Step2Action action) {
 
 }  // namespace
 
-frmBlockWizard2::frmBlockWizard2(BlockWizard& wizard, Prompter& prompter, QWidget* parent)
+ResourceStatusStep::ResourceStatusStep(BlockWizard& wizard, Prompter& prompter, QWidget* parent)
     : WizardStep(WizardScreen::Step2, 2, "frmBlockWizard2", wizard.status(), Buttons::ExitOnly, parent),
       m_wizard(wizard), m_prompter(prompter) {
     auto* frame = new QGroupBox(QStringLiteral("Choose action to proceed:"), this);
@@ -51,7 +51,7 @@ frmBlockWizard2::frmBlockWizard2(BlockWizard& wizard, Prompter& prompter, QWidge
     setBody(frame);
 }
 
-void frmBlockWizard2::act(Step2Action action) {
+void ResourceStatusStep::act(Step2Action action) {
     if (action == Step2Action::Delete && !m_prompter.yesNo(BlockWizardText::deleteQuestion(m_wizard.resourceName())))
         return;
     emit outcome(m_wizard.step2(action));

@@ -9,10 +9,10 @@ class Prompter;
 // Step 2: what the chosen resource has (no recurring schedule, a weekly or a
 // rotating one) and the actions that fit it. The wizard has loaded the
 // resource's record before the step opens.
-class frmBlockWizard2 : public WizardStep {
+class ResourceStatusStep : public WizardStep {
     Q_OBJECT
 public:
-    frmBlockWizard2(BlockWizard& wizard, Prompter& prompter, QWidget* parent = nullptr);
+    ResourceStatusStep(BlockWizard& wizard, Prompter& prompter, QWidget* parent = nullptr);
 
 private:
     void act(Step2Action action);

@@ -40,7 +40,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name, const QDate& date) {
 
 }  // namespace
 
-PrintSchedulesForm::PrintSchedulesForm(AppContext& ctx, DocumentPrinter& printer, QWidget* parent)
+PrintSchedulesDialog::PrintSchedulesDialog(AppContext& ctx, DocumentPrinter& printer, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_printer(printer), m_from(datePicker(this, "TDate", ctx.clock.today())),
       m_to(datePicker(this, "TDate2", ctx.clock.today())), m_list(new QListWidget(this)),
       m_paperSaver(new QCheckBox(QStringLiteral("Paper Saver (Smaller Fonts)"), this)),
@@ -120,7 +120,7 @@ PrintSchedulesForm::PrintSchedulesForm(AppContext& ctx, DocumentPrinter& printer
 
     connect(selectAll, &QPushButton::clicked, this, [this] { tickAll(true); });
     connect(clearSelection, &QPushButton::clicked, this, [this] { tickAll(false); });
-    connect(print, &QPushButton::clicked, this, &PrintSchedulesForm::printSchedules);
+    connect(print, &QPushButton::clicked, this, &PrintSchedulesDialog::printSchedules);
     connect(exit, &QPushButton::clicked, this, &QDialog::reject);
 
     QList<ResourceEntry> entries;
@@ -140,7 +140,7 @@ PrintSchedulesForm::PrintSchedulesForm(AppContext& ctx, DocumentPrinter& printer
     m_opened = true;
 }
 
-void PrintSchedulesForm::showEvent(QShowEvent* event) {
+void PrintSchedulesDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_centred)
         return;
@@ -148,12 +148,12 @@ void PrintSchedulesForm::showEvent(QShowEvent* event) {
     centreOnScreen(this);
 }
 
-void PrintSchedulesForm::tickAll(bool on) {
+void PrintSchedulesDialog::tickAll(bool on) {
     for (int i = 0; i < m_list->count(); ++i)
         m_list->item(i)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
 }
 
-void PrintSchedulesForm::printSchedules() {
+void PrintSchedulesDialog::printSchedules() {
     ScheduleDocument::Request request;
     request.from = m_from->date();
     request.to = m_to->date();
@@ -189,14 +189,14 @@ void PrintSchedulesForm::printSchedules() {
         sendToWordProcessor(out.document);
 }
 
-void PrintSchedulesForm::sendToPrinter(const ComposedDocument& doc) {
+void PrintSchedulesDialog::sendToPrinter(const ComposedDocument& doc) {
     const PrintOutcome printed = m_printer.print(doc, this);
     if (printed.status == PrintOutcome::Cancelled)
         return;
     m_ctx.prompter.message(printed.status == PrintOutcome::Printed ? kSentToPrinter : printed.message);
 }
 
-void PrintSchedulesForm::sendToWordProcessor(const ComposedDocument& doc) {
+void PrintSchedulesDialog::sendToWordProcessor(const ComposedDocument& doc) {
     const QString path = m_ctx.dir.printTemplate();
     // Written before the dialog goes: if the file cannot be written the user
     // is told and can try again or leave.

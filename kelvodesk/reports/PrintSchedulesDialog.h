@@ -17,10 +17,10 @@ class DocumentPrinter;
 // Prints the daily schedules of chosen resources over a range of dates, or
 // saves them as resource/printschedule.rtf and opens that in the word
 // processor. Modal over the sign-in screen, which stays open beneath it.
-class PrintSchedulesForm : public QDialog {
+class PrintSchedulesDialog : public QDialog {
     Q_OBJECT
 public:
-    PrintSchedulesForm(AppContext& ctx, DocumentPrinter& printer, QWidget* parent = nullptr);
+    PrintSchedulesDialog(AppContext& ctx, DocumentPrinter& printer, QWidget* parent = nullptr);
 
     // False when the resource list could not be read: the dialog has said why
     // and is not to be shown.

@@ -21,7 +21,7 @@
 
 namespace kelvo {
 
-ReadyCheck::ReadyCheck(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx) {
+ReadinessScreen::ReadinessScreen(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("ReadyCheck"));
     setWindowTitle(QStringLiteral("Resource Readiness Check"));
     m_background.load(m_ctx.dir.scheduleBackground());
@@ -56,8 +56,8 @@ ReadyCheck::ReadyCheck(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m
     m_print->hide();
     m_back = makeButton(this, "Command2", QStringLiteral("Back to Main"));
 
-    connect(m_check, &QPushButton::clicked, this, &ReadyCheck::check);
-    connect(m_print, &QPushButton::clicked, this, &ReadyCheck::print);
+    connect(m_check, &QPushButton::clicked, this, &ReadinessScreen::check);
+    connect(m_print, &QPushButton::clicked, this, &ReadinessScreen::print);
     connect(m_back, &QPushButton::clicked, this, &QWidget::close);
     ScreenKeys::install(this, [this] { close(); });
 
@@ -76,7 +76,7 @@ ReadyCheck::ReadyCheck(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m
     }
 }
 
-void ReadyCheck::check() {
+void ReadinessScreen::check() {
     ReadinessReport::Facts facts;
     const QString error = ReadinessReport::gather(m_ctx.dir, m_resources->currentText(), m_ctx.state.FirstDayofSchool,
                                                   m_ctx.state.LastDayOfSchool, facts);
@@ -90,7 +90,7 @@ void ReadyCheck::check() {
     showComposed(*m_box, m_report);
 }
 
-void ReadyCheck::print() {
+void ReadinessScreen::print() {
     const PrintOutcome outcome = m_printer->print(m_report, this);
     switch (outcome.status) {
         case PrintOutcome::Printed: m_ctx.prompter.message(sentMessage()); return;
@@ -99,16 +99,16 @@ void ReadyCheck::print() {
     }
 }
 
-void ReadyCheck::paintEvent(QPaintEvent*) {
+void ReadinessScreen::paintEvent(QPaintEvent*) {
     paintStretched(this, m_background);
 }
 
-void ReadyCheck::resizeEvent(QResizeEvent* event) {
+void ReadinessScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutScreen();
 }
 
-void ReadyCheck::layoutScreen() {
+void ReadinessScreen::layoutScreen() {
     const int w = width();
     const int h = height();
     const int margin = std::max(12, w / 30);

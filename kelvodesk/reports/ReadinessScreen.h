@@ -18,10 +18,10 @@ struct AppContext;
 
 // The readiness check: for one resource at a time, everything that has been
 // set up for it, shown as a report that can be printed. It changes nothing.
-class ReadyCheck : public ScreenBase {
+class ReadinessScreen : public ScreenBase {
     Q_OBJECT
 public:
-    explicit ReadyCheck(AppContext& ctx, QWidget* parent = nullptr);
+    explicit ReadinessScreen(AppContext& ctx, QWidget* parent = nullptr);
 
     // Printing goes to the platform's print dialog unless a test puts its own
     // printer in place; the screen does not own it.

@@ -56,7 +56,7 @@ private:
 
 }  // namespace
 
-ReportForm::ReportForm(AppContext& ctx, QWidget* parent)
+UsageReportScreen::UsageReportScreen(AppContext& ctx, QWidget* parent)
     : ScreenBase(parent), m_ctx(ctx), m_list(new QListWidget(this)),
       m_memo(new QRadioButton(QStringLiteral("Memo Style"), this)),
       m_spreadsheet(new QRadioButton(QStringLiteral("Spreadsheet"), this)), m_start(new QDateEdit(this)),
@@ -180,7 +180,7 @@ ReportForm::ReportForm(AppContext& ctx, QWidget* parent)
 
     connect(all, &QPushButton::clicked, this, [this] { setAllTicks(true); });
     connect(none, &QPushButton::clicked, this, [this] { setAllTicks(false); });
-    connect(create, &QPushButton::clicked, this, &ReportForm::createReport);
+    connect(create, &QPushButton::clicked, this, &UsageReportScreen::createReport);
     connect(exit, &QPushButton::clicked, this, &QWidget::close);
     // Esc leaves as Exit does; finished() brings the sign-in screen back.
     ScreenKeys::install(this, [this] { close(); });
@@ -188,7 +188,7 @@ ReportForm::ReportForm(AppContext& ctx, QWidget* parent)
     fillResources();
 }
 
-void ReportForm::fillResources() {
+void UsageReportScreen::fillResources() {
     QList<ResourceEntry> entries;
     bool missing = false;
     if (const QString error = ResourceList::read(m_ctx.dir, entries, &missing); !error.isEmpty() && !missing)
@@ -202,14 +202,14 @@ void ReportForm::fillResources() {
     }
 }
 
-void ReportForm::resizeEvent(QResizeEvent* event) {
+void UsageReportScreen::resizeEvent(QResizeEvent* event) {
     ScreenBase::resizeEvent(event);
     // The first frame stands at 5 % of the screen's height.
     m_top->changeSize(0, height() / 20, QSizePolicy::Minimum, QSizePolicy::Fixed);
     layout()->invalidate();
 }
 
-bool ReportForm::eventFilter(QObject* watched, QEvent* event) {
+bool UsageReportScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::FocusOut || (watched != m_start && watched != m_end))
         return ScreenBase::eventFilter(watched, event);
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -229,12 +229,12 @@ bool ReportForm::eventFilter(QObject* watched, QEvent* event) {
     return ScreenBase::eventFilter(watched, event);
 }
 
-void ReportForm::setAllTicks(bool ticked) {
+void UsageReportScreen::setAllTicks(bool ticked) {
     for (int i = 0; i < m_list->count(); ++i)
         m_list->item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
-UsageReport::Items ReportForm::tickedItems() const {
+UsageReport::Items UsageReportScreen::tickedItems() const {
     UsageReport::Items items;
     const QList<UsageReport::Item> all = UsageReport::allItems();
     for (int i = 0; i < all.size(); ++i)
@@ -243,7 +243,7 @@ UsageReport::Items ReportForm::tickedItems() const {
     return items;
 }
 
-QList<UsageReport::Resource> ReportForm::tickedResources() const {
+QList<UsageReport::Resource> UsageReportScreen::tickedResources() const {
     QList<UsageReport::Resource> ticked;
     for (int i = 0; i < m_list->count(); ++i)
         if (m_list->item(i)->checkState() == Qt::Checked)
@@ -251,7 +251,7 @@ QList<UsageReport::Resource> ReportForm::tickedResources() const {
     return ticked;
 }
 
-void ReportForm::createReport() {
+void UsageReportScreen::createReport() {
     if (m_refused) {
         // The press that left a picker in a wrong order only took the focus back.
         m_refused = false;
@@ -291,8 +291,8 @@ void ReportForm::createReport() {
         writeDocument(run, ticked, items);
 }
 
-void ReportForm::writeSpreadsheet(const UsageStats::Run& run, const QList<UsageReport::Resource>& ticked,
-                                  UsageReport::Items items) {
+void UsageReportScreen::writeSpreadsheet(const UsageStats::Run& run, const QList<UsageReport::Resource>& ticked,
+                                         UsageReport::Items items) {
     UsageReport::Item item = UsageReport::Item::TotalHours;
     for (UsageReport::Item i : UsageReport::allItems())
         if (items.testFlag(i))
@@ -309,8 +309,8 @@ void ReportForm::writeSpreadsheet(const UsageStats::Run& run, const QList<UsageR
     openOutput(m_ctx.dir.reportSpreadsheet(), kNoSpreadsheetProgram);
 }
 
-void ReportForm::writeDocument(const UsageStats::Run& run, const QList<UsageReport::Resource>& ticked,
-                               UsageReport::Items items) {
+void UsageReportScreen::writeDocument(const UsageStats::Run& run, const QList<UsageReport::Resource>& ticked,
+                                      UsageReport::Items items) {
     const UsageDocument::Heading heading{m_ctx.state.settings.SchoolName, m_start->date(), m_end->date()};
     const ComposedDocument doc = UsageDocument::build(run, ticked, items, heading);
     if (const QString error = UsageDocument::write(m_ctx.dir, doc); !error.isEmpty()) {
@@ -320,7 +320,7 @@ void ReportForm::writeDocument(const UsageStats::Run& run, const QList<UsageRepo
     openOutput(m_ctx.dir.reportDocument(), kNoWordProcessor);
 }
 
-void ReportForm::openOutput(const QString& path, const QString& failure) {
+void UsageReportScreen::openOutput(const QString& path, const QString& failure) {
     if (m_ctx.shell.open(path, WindowState::Maximised) == ShellOpener::kNotFound)
         m_ctx.prompter.message(failure);
 }

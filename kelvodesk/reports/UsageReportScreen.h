@@ -20,10 +20,10 @@ struct AppContext;
 // dates, the figures to include and the output, and gets a document in the
 // word processor or a spreadsheet file in the spreadsheet program. Replaces
 // the sign-in screen until it closes (Exit, Esc or the close box).
-class ReportForm : public ScreenBase {
+class UsageReportScreen : public ScreenBase {
     Q_OBJECT
 public:
-    explicit ReportForm(AppContext& ctx, QWidget* parent = nullptr);
+    explicit UsageReportScreen(AppContext& ctx, QWidget* parent = nullptr);
 
     // "Create Report": the checks, the statistics and the chosen output.
     void createReport();

@@ -28,7 +28,7 @@ QStringList rosterNames(AppContext& ctx) {
 
 }  // namespace
 
-AdminLabel::AdminLabel(AppContext& ctx, const QString& currentLabel, QWidget* parent)
+AdminLabelDialog::AdminLabelDialog(AppContext& ctx, const QString& currentLabel, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_combo(new QComboBox(this)), m_ok(new QPushButton(QStringLiteral("OK"), this)) {
     setObjectName(QStringLiteral("AdminLabel"));
     setWindowTitle(QStringLiteral("Administrator Scheduled Times Label:"));
@@ -59,10 +59,10 @@ AdminLabel::AdminLabel(AppContext& ctx, const QString& currentLabel, QWidget* pa
     layout->addLayout(buttons);
     setMinimumWidth(420);
 
-    connect(m_ok, &QPushButton::clicked, this, &AdminLabel::accept);
+    connect(m_ok, &QPushButton::clicked, this, &AdminLabelDialog::accept);
 }
 
-void AdminLabel::accept() {
+void AdminLabelDialog::accept() {
     const QString text = m_combo->currentText();
     if (text.trimmed().isEmpty())
         return;
@@ -84,13 +84,13 @@ void AdminLabel::accept() {
     QDialog::accept();
 }
 
-void AdminLabel::showEvent(QShowEvent* event) {
+void AdminLabelDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     centreOnScreen(this);
 }
 
-std::optional<QString> AdminLabel::ask(AppContext& ctx, const QString& currentLabel, QWidget* parent) {
-    AdminLabel dialog(ctx, currentLabel, parent);
+std::optional<QString> AdminLabelDialog::ask(AppContext& ctx, const QString& currentLabel, QWidget* parent) {
+    AdminLabelDialog dialog(ctx, currentLabel, parent);
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
     return dialog.label();

@@ -13,10 +13,10 @@ struct AppContext;
 
 // The administrator label dialog: the administrator types the text under
 // which reservations are made, or picks a user's name to reserve for them.
-class AdminLabel : public QDialog {
+class AdminLabelDialog : public QDialog {
     Q_OBJECT
 public:
-    AdminLabel(AppContext& ctx, const QString& currentLabel, QWidget* parent = nullptr);
+    AdminLabelDialog(AppContext& ctx, const QString& currentLabel, QWidget* parent = nullptr);
 
     // Shows the dialog modally. The accepted text as typed (the caller trims
     // it), or nothing when the dialog was closed another way.

@@ -46,7 +46,7 @@ QStringList names(const QList<ResourceEntry>& resources) {
 
 }  // namespace
 
-Main::Main(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx) {
+ScheduleScreen::ScheduleScreen(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx) {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Kelvo"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -54,7 +54,7 @@ Main::Main(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx) {
     buildScreen();
 }
 
-void Main::buildScreen() {
+void ScheduleScreen::buildScreen() {
     m_chooser = new QGroupBox(QStringLiteral("Choose The Schedule You Want To View:"), this);
     m_chooser->setObjectName(QStringLiteral("Frame1"));
     m_combo1 = new DropDown(m_chooser);
@@ -159,26 +159,26 @@ void Main::buildScreen() {
     // resource, date, blocks, save.
     chainTabOrder({m_combo1, m_calendar, m_list1, m_save, m_infoList, m_refresh, m_changeLabel, m_combo2, m_exit});
 
-    connect(m_combo1, &QComboBox::activated, this, &Main::chooseResource);
+    connect(m_combo1, &QComboBox::activated, this, &ScheduleScreen::chooseResource);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] { chooseDate(m_calendar->selectedDate()); });
-    connect(m_list1, &QListWidget::itemChanged, this, &Main::blockTicked);
-    connect(m_list1, &QListWidget::currentRowChanged, this, &Main::blockClicked);
-    connect(m_save, &QPushButton::clicked, this, &Main::saveChanges);
-    connect(m_refresh, &QPushButton::clicked, this, &Main::refreshPending);
+    connect(m_list1, &QListWidget::itemChanged, this, &ScheduleScreen::blockTicked);
+    connect(m_list1, &QListWidget::currentRowChanged, this, &ScheduleScreen::blockClicked);
+    connect(m_save, &QPushButton::clicked, this, &ScheduleScreen::saveChanges);
+    connect(m_refresh, &QPushButton::clicked, this, &ScheduleScreen::refreshPending);
     m_pendingCheck = new QTimer(this);
     m_pendingCheck->setInterval(20);
     connect(m_pendingCheck, &QTimer::timeout, this, [this] {
         if (m_checkedPending.valid() && m_checkedPending.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
             takeCheckedPending();
     });
-    connect(m_changeLabel, &QPushButton::clicked, this, &Main::changeLabel);
-    connect(m_exit, &QPushButton::clicked, this, &Main::exitScreen);
+    connect(m_changeLabel, &QPushButton::clicked, this, &ScheduleScreen::changeLabel);
+    connect(m_exit, &QPushButton::clicked, this, &ScheduleScreen::exitScreen);
     // Esc leaves at once, without the unsaved-changes question; closing
     // says finished(), which brings back the sign-in screen.
     ScreenKeys::install(this, [this] { close(); });
 }
 
-bool Main::open() {
+bool ScheduleScreen::open() {
     ProgramState& state = m_ctx.state;
     m_currentDay = m_ctx.clock.now();
     m_displayDay = m_currentDay.date();
@@ -261,13 +261,13 @@ bool Main::open() {
     return true;
 }
 
-void Main::afterShown() {
+void ScheduleScreen::afterShown() {
     if (m_ctx.state.AdminScheduling || m_ended)
         return;
     refreshPending();
 }
 
-void Main::refreshPending() {
+void ScheduleScreen::refreshPending() {
     settlePending();
     m_infoList->clear();
     if (QString err = Policies::readList(m_ctx.dir.pendingExclusions(), m_pendingExclusions); !err.isEmpty())
@@ -292,7 +292,7 @@ void Main::refreshPending() {
         setWaitingText(kChoose);
 }
 
-void Main::showPending(const PendingResult& result, bool sayErrors) {
+void ScheduleScreen::showPending(const PendingResult& result, bool sayErrors) {
     m_pendingBasis = result;
     m_pendingCount = result.counts;
     m_pendingTotal = result.total;
@@ -302,7 +302,7 @@ void Main::showPending(const PendingResult& result, bool sayErrors) {
         m_ctx.prompter.message(result.errors.join(u'\n'));
 }
 
-void Main::takeCheckedPending() {
+void ScheduleScreen::takeCheckedPending() {
     if (!m_checkedPending.valid())
         return;
     m_pendingCheck->stop();
@@ -326,24 +326,24 @@ void Main::takeCheckedPending() {
 
 // Limits are judged on checked counts only: a tick made before the check is
 // done waits for it.
-void Main::settlePending() {
+void ScheduleScreen::settlePending() {
     if (!m_checkedPending.valid())
         return;
     m_checkedPending.wait();
     takeCheckedPending();
 }
 
-void Main::endProgram(const QString& message) {
+void ScheduleScreen::endProgram(const QString& message) {
     m_ended = true;
     m_ctx.prompter.message(message);
     m_ctx.programEnd.end(ProgramEnd::kFailed);
 }
 
-bool Main::confirmDiscard(const QString& question) {
+bool ScheduleScreen::confirmDiscard(const QString& question) {
     return !m_madeChanges || m_ctx.prompter.yesNo(question);
 }
 
-void Main::chooseResource(int index) {
+void ScheduleScreen::chooseResource(int index) {
     if (index < 0 || index >= m_resources.size())
         return;
     if (!confirmDiscard(QStringLiteral("You have made changes to the schedule. If you change schedules without first "
@@ -376,7 +376,7 @@ void Main::chooseResource(int index) {
     showDay(*day);
 }
 
-void Main::chooseDate(const QDate& date) {
+void ScheduleScreen::chooseDate(const QDate& date) {
     if (!date.isValid() || date == m_displayDay)
         return;
     auto putBack = [this] {
@@ -408,7 +408,7 @@ void Main::chooseDate(const QDate& date) {
     showDay(*day);
 }
 
-std::optional<LoadedDay> Main::loadShownDay(int resource, const QDate& date) {
+std::optional<LoadedDay> ScheduleScreen::loadShownDay(int resource, const QDate& date) {
     LoadedDay day = loadDay(m_ctx.dir, m_resources[resource].bareName, date);
     if (!day.error.isEmpty()) {
         m_ctx.prompter.message(day.error);
@@ -427,7 +427,7 @@ std::optional<LoadedDay> Main::loadShownDay(int resource, const QDate& date) {
     return day;
 }
 
-void Main::showDay(const LoadedDay& day) {
+void ScheduleScreen::showDay(const LoadedDay& day) {
     setMadeChanges(false);
     m_todayIs->setText(longDate(m_displayDay));
     m_list1->setAccessibleName(QStringLiteral("Schedule for ") + longDate(m_displayDay));
@@ -435,7 +435,7 @@ void Main::showDay(const LoadedDay& day) {
     fillList();
 }
 
-void Main::fillList() {
+void ScheduleScreen::fillList() {
     m_programTicks = true;
     m_list1->clear();
     for (const DayBlock& b : m_blocks) {
@@ -448,7 +448,7 @@ void Main::fillList() {
     m_programTicks = false;
 }
 
-void Main::updateLine(int row) {
+void ScheduleScreen::updateLine(int row) {
     QListWidgetItem* item = m_list1->item(row);
     if (!item)
         return;
@@ -460,11 +460,11 @@ void Main::updateLine(int row) {
     m_programTicks = was;
 }
 
-QString Main::person() const {
+QString ScheduleScreen::person() const {
     return m_ctx.state.AdminScheduling ? m_label3->text().trimmed() : m_ctx.state.CurrentUser;
 }
 
-ReserveContext Main::reserveContext() const {
+ReserveContext ScheduleScreen::reserveContext() const {
     ReserveContext c;
     const ProgramState& s = m_ctx.state;
     c.isManager = s.IsManager;
@@ -482,7 +482,7 @@ ReserveContext Main::reserveContext() const {
     return c;
 }
 
-void Main::blockTicked(QListWidgetItem* item) {
+void ScheduleScreen::blockTicked(QListWidgetItem* item) {
     if (m_programTicks || m_chosen < 0)
         return;
     const int row = m_list1->row(item);
@@ -500,7 +500,7 @@ void Main::blockTicked(QListWidgetItem* item) {
     updateLine(row);
 }
 
-void Main::blockClicked(int row) {
+void ScheduleScreen::blockClicked(int row) {
     if (row < 0 || row >= m_blocks.size())
         return;
     const QString& activity = m_blocks[row].activity;
@@ -513,7 +513,7 @@ void Main::blockClicked(int row) {
     }
 }
 
-void Main::setMadeChanges(bool on) {
+void ScheduleScreen::setMadeChanges(bool on) {
     // "Save Changes" goes out of sight once saved; the keyboard goes back to
     // the day it came from instead of to whatever follows in the Tab order.
     if (!on && focusWidget() == m_save)
@@ -522,7 +522,7 @@ void Main::setMadeChanges(bool on) {
     m_save->setVisible(on);
 }
 
-void Main::saveChanges() {
+void ScheduleScreen::saveChanges() {
     if (m_chosen < 0)
         return;
     SaveRequest request;
@@ -569,12 +569,12 @@ void Main::saveChanges() {
     }
 }
 
-void Main::changeLabel() {
-    if (const auto label = AdminLabel::ask(m_ctx, m_label3->text(), this))
+void ScheduleScreen::changeLabel() {
+    if (const auto label = AdminLabelDialog::ask(m_ctx, m_label3->text(), this))
         m_label3->setText(label->trimmed());
 }
 
-void Main::exitScreen() {
+void ScheduleScreen::exitScreen() {
     if (!confirmDiscard(QStringLiteral("You have made changes to the schedule. If you exit without first pressing the "
                                        "SAVE button, those changes will be lost. Do you want to continue and lose "
                                        "your changes?")))
@@ -582,7 +582,7 @@ void Main::exitScreen() {
     close();
 }
 
-bool Main::eventFilter(QObject* watched, QEvent* event) {
+bool ScheduleScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_list1 && event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const int key = press->key();
@@ -601,7 +601,7 @@ bool Main::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void Main::tickByKey() {
+void ScheduleScreen::tickByKey() {
     QListWidgetItem* item = m_list1->currentItem();
     if (!item || !(item->flags() & Qt::ItemIsUserCheckable) || !(item->flags() & Qt::ItemIsEnabled))
         return;
@@ -610,16 +610,16 @@ void Main::tickByKey() {
     item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
 }
 
-void Main::paintEvent(QPaintEvent*) {
+void ScheduleScreen::paintEvent(QPaintEvent*) {
     paintStretched(this, m_background);
 }
 
-void Main::resizeEvent(QResizeEvent* event) {
+void ScheduleScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutScreen();
 }
 
-void Main::layoutScreen() {
+void ScheduleScreen::layoutScreen() {
     const int w = width();
     const int h = height();
     const int panelWidth = std::max(280, w / 4);
@@ -654,7 +654,7 @@ void Main::layoutScreen() {
     m_waiting->setGeometry((area - waitingWidth) / 2, (h - waitingHeight) / 2, waitingWidth, waitingHeight);
 }
 
-void Main::setWaitingText(const QString& text) {
+void ScheduleScreen::setWaitingText(const QString& text) {
     m_waiting->setText(text);
     layoutScreen();
 }

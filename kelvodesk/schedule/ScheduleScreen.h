@@ -33,10 +33,10 @@ struct AppContext;
 
 // The schedule screen: choose a resource and a date, tick blocks to reserve
 // them, untick your own to cancel, and save the day.
-class Main : public ScreenBase {
+class ScheduleScreen : public ScreenBase {
     Q_OBJECT
 public:
-    explicit Main(AppContext& ctx, QWidget* parent = nullptr);
+    explicit ScheduleScreen(AppContext& ctx, QWidget* parent = nullptr);
 
     // The opening steps that can stop the program. False: a message was shown
     // and the program must end.

@@ -55,7 +55,7 @@ QString removeQuestion(const QString& choice) {
 
 namespace {}  // namespace
 
-SetupUsageForm::SetupUsageForm(AppContext& ctx, QWidget* parent)
+ActivityReportingDialog::ActivityReportingDialog(AppContext& ctx, QWidget* parent)
     : CloseButtonDialog(parent), m_ctx(ctx),
       m_collect(new QCheckBox(QStringLiteral("Enable Usage Data Collection"), this)),
       m_required(new QCheckBox(QStringLiteral("Require Users to Report Activity"), this)), m_frame(new QGroupBox(this)),
@@ -109,14 +109,14 @@ SetupUsageForm::SetupUsageForm(AppContext& ctx, QWidget* parent)
 
     load();
 
-    connect(m_collect, &QCheckBox::toggled, this, &SetupUsageForm::collectionToggled);
-    connect(add, &QPushButton::clicked, this, &SetupUsageForm::addChoice);
-    connect(remove, &QPushButton::clicked, this, &SetupUsageForm::removeChoice);
-    connect(rename, &QPushButton::clicked, this, &SetupUsageForm::renameChoice);
-    connect(close, &QPushButton::clicked, this, &SetupUsageForm::closeScreen);
+    connect(m_collect, &QCheckBox::toggled, this, &ActivityReportingDialog::collectionToggled);
+    connect(add, &QPushButton::clicked, this, &ActivityReportingDialog::addChoice);
+    connect(remove, &QPushButton::clicked, this, &ActivityReportingDialog::removeChoice);
+    connect(rename, &QPushButton::clicked, this, &ActivityReportingDialog::renameChoice);
+    connect(close, &QPushButton::clicked, this, &ActivityReportingDialog::closeScreen);
 }
 
-void SetupUsageForm::load() {
+void ActivityReportingDialog::load() {
     const SettingsValues& s = m_ctx.state.settings;
     m_collect->setChecked(s.ActivityEnabled);
     m_required->setChecked(s.ActivityEnabled && s.ActivityRequired);
@@ -134,21 +134,21 @@ void SetupUsageForm::load() {
     m_choices->addItems(read);
 }
 
-void SetupUsageForm::collectionToggled(bool on) {
+void ActivityReportingDialog::collectionToggled(bool on) {
     m_frame->setVisible(on);
     m_required->setVisible(on);
     if (!on)
         m_required->setChecked(false);
 }
 
-QStringList SetupUsageForm::choices() const {
+QStringList ActivityReportingDialog::choices() const {
     QStringList out;
     for (int i = 0; i < m_choices->count(); ++i)
         out << m_choices->item(i)->text();
     return out;
 }
 
-int SetupUsageForm::selectedChoice(const QString& whenNone) {
+int ActivityReportingDialog::selectedChoice(const QString& whenNone) {
     const QList<QListWidgetItem*> selected = m_choices->selectedItems();
     if (selected.isEmpty()) {
         m_ctx.prompter.message(whenNone);
@@ -157,7 +157,7 @@ int SetupUsageForm::selectedChoice(const QString& whenNone) {
     return m_choices->row(selected.first());
 }
 
-void SetupUsageForm::addChoice() {
+void ActivityReportingDialog::addChoice() {
     QString typed;
     if (!m_ctx.prompter.input(QStringLiteral("Add a resource usage descrition to the list:"), QString(), typed) ||
         typed.trimmed().isEmpty())
@@ -165,7 +165,7 @@ void SetupUsageForm::addChoice() {
     m_choices->insertItem(ActivityRules::insertionRow(choices(), typed), typed);
 }
 
-void SetupUsageForm::removeChoice() {
+void ActivityReportingDialog::removeChoice() {
     const int row = selectedChoice(QStringLiteral("You must select a usage description to delete it from the list."));
     if (row < 0)
         return;
@@ -173,7 +173,7 @@ void SetupUsageForm::removeChoice() {
         delete m_choices->takeItem(row);
 }
 
-void SetupUsageForm::renameChoice() {
+void ActivityReportingDialog::renameChoice() {
     const int row = selectedChoice(QStringLiteral("You must first select a usage description to rename."));
     if (row < 0)
         return;
@@ -186,7 +186,7 @@ void SetupUsageForm::renameChoice() {
     item->setText(typed);
 }
 
-void SetupUsageForm::closeScreen() {
+void ActivityReportingDialog::closeScreen() {
     const bool collecting = m_collect->isChecked();
     const QStringList listed = choices();
     const QString refusal =

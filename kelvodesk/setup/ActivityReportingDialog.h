@@ -41,10 +41,10 @@ QString removeQuestion(const QString& choice);
 // with a resource, whether they must, in which resources, and the choices they
 // pick from. Reads its state when it opens and writes it on "Close", its only
 // way out (unless the write fails, when it offers to close without saving).
-class SetupUsageForm : public CloseButtonDialog {
+class ActivityReportingDialog : public CloseButtonDialog {
     Q_OBJECT
 public:
-    explicit SetupUsageForm(AppContext& ctx, QWidget* parent = nullptr);
+    explicit ActivityReportingDialog(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
     void load();

@@ -33,7 +33,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name) {
 
 }  // namespace
 
-SetupCalendarForm::SetupCalendarForm(AppContext& ctx, QWidget* parent)
+CalendarScreen::CalendarScreen(AppContext& ctx, QWidget* parent)
     : ScreenBase(parent), m_ctx(ctx), m_first(datePicker(this, "FirstDay")), m_last(datePicker(this, "LastDay")),
       m_add(datePicker(this, "AddDay")), m_list(new QListWidget(this)) {
     setObjectName(QStringLiteral("SetupCalendarForm"));
@@ -87,12 +87,12 @@ SetupCalendarForm::SetupCalendarForm(AppContext& ctx, QWidget* parent)
     outer->addLayout(centre, 3);
     outer->addStretch(1);
 
-    connect(add, &QPushButton::clicked, this, &SetupCalendarForm::addDate);
-    connect(remove, &QPushButton::clicked, this, &SetupCalendarForm::removeSelected);
-    connect(weekends, &QPushButton::clicked, this, &SetupCalendarForm::makeWeekendsInactive);
-    connect(clear, &QPushButton::clicked, this, &SetupCalendarForm::clearAll);
-    connect(save, &QPushButton::clicked, this, &SetupCalendarForm::save);
-    connect(cancel, &QPushButton::clicked, this, &SetupCalendarForm::leave);
+    connect(add, &QPushButton::clicked, this, &CalendarScreen::addDate);
+    connect(remove, &QPushButton::clicked, this, &CalendarScreen::removeSelected);
+    connect(weekends, &QPushButton::clicked, this, &CalendarScreen::makeWeekendsInactive);
+    connect(clear, &QPushButton::clicked, this, &CalendarScreen::clearAll);
+    connect(save, &QPushButton::clicked, this, &CalendarScreen::save);
+    connect(cancel, &QPushButton::clicked, this, &CalendarScreen::leave);
     connect(m_last, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_add->setMaximumDate(d); });
     m_first->installEventFilter(this);
     m_last->installEventFilter(this);
@@ -100,7 +100,7 @@ SetupCalendarForm::SetupCalendarForm(AppContext& ctx, QWidget* parent)
     load();
 }
 
-void SetupCalendarForm::load() {
+void CalendarScreen::load() {
     Calendar::CalendarData cal;
     if (QString err = Calendar::read(m_ctx.dir, cal); !err.isEmpty())
         m_ctx.prompter.message(err);
@@ -112,23 +112,23 @@ void SetupCalendarForm::load() {
     setListed(cal.inactiveTexts);
 }
 
-QStringList SetupCalendarForm::listed() const {
+QStringList CalendarScreen::listed() const {
     QStringList dates;
     for (int i = 0; i < m_list->count(); ++i)
         dates << m_list->item(i)->text();
     return dates;
 }
 
-void SetupCalendarForm::setListed(const QStringList& dates) {
+void CalendarScreen::setListed(const QStringList& dates) {
     m_list->clear();
     m_list->addItems(dates);
 }
 
-bool SetupCalendarForm::datesInOrder() const {
+bool CalendarScreen::datesInOrder() const {
     return m_first->date() < m_last->date();
 }
 
-bool SetupCalendarForm::eventFilter(QObject* watched, QEvent* event) {
+bool CalendarScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut && !m_warning && !m_leaving && !datesInOrder() &&
         (watched == m_first || watched == m_last)) {
         m_warning = true;
@@ -141,7 +141,7 @@ bool SetupCalendarForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void SetupCalendarForm::addDate() {
+void CalendarScreen::addDate() {
     const QString text = Calendar::dateText(m_add->date());
     if (listed().contains(text)) {
         m_ctx.prompter.message(QStringLiteral("This date is already on the list."));
@@ -150,7 +150,7 @@ void SetupCalendarForm::addDate() {
     m_list->addItem(text);
 }
 
-void SetupCalendarForm::removeSelected() {
+void CalendarScreen::removeSelected() {
     QListWidgetItem* item = m_list->currentItem();
     if (!item || !item->isSelected()) {
         m_ctx.prompter.message(QStringLiteral("First select a date from the list that you want to remove..."));
@@ -159,18 +159,18 @@ void SetupCalendarForm::removeSelected() {
     delete item;
 }
 
-void SetupCalendarForm::makeWeekendsInactive() {
+void CalendarScreen::makeWeekendsInactive() {
     if (!m_ctx.prompter.yesNo(QStringLiteral("Add all weekends to the inactive dates list?")))
         return;
     setListed(Calendar::withWeekendsInactive(listed(), m_first->date(), m_last->date()));
 }
 
-void SetupCalendarForm::clearAll() {
+void CalendarScreen::clearAll() {
     if (m_ctx.prompter.yesNo(QStringLiteral("Clear all dates from inactive dates list?")))
         m_list->clear();
 }
 
-void SetupCalendarForm::save() {
+void CalendarScreen::save() {
     if (QString err = Calendar::write(m_ctx.dir, m_first->date(), m_last->date(), listed()); !err.isEmpty()) {
         m_ctx.prompter.message(err);
         return;
@@ -181,12 +181,12 @@ void SetupCalendarForm::save() {
     leave();
 }
 
-void SetupCalendarForm::leave() {
+void CalendarScreen::leave() {
     m_leaving = true;
     close();
 }
 
-void SetupCalendarForm::closeEvent(QCloseEvent* event) {
+void CalendarScreen::closeEvent(QCloseEvent* event) {
     // No date-order warning while the screen goes away.
     m_leaving = true;
     ScreenBase::closeEvent(event);

@@ -11,10 +11,10 @@ struct AppContext;
 
 // The calendar screen: the first and last day of the school year and the
 // inactive dates, kept sorted as text like the file.
-class SetupCalendarForm : public ScreenBase {
+class CalendarScreen : public ScreenBase {
     Q_OBJECT
 public:
-    explicit SetupCalendarForm(AppContext& ctx, QWidget* parent = nullptr);
+    explicit CalendarScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -60,7 +60,7 @@ QGroupBox* optionPair(QWidget* parent, const char* name, QRadioButton*& first, Q
 
 }  // namespace
 
-EmailOptions::EmailOptions(AppContext& ctx, const QString& bareName, QWidget* parent)
+EmailOptionsDialog::EmailOptionsDialog(AppContext& ctx, const QString& bareName, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_bareName(bareName),
       m_require(checkBox(this, "chkRequire",
                          QStringLiteral("Require users to Send Email when scheduling times for this resource"))),
@@ -132,13 +132,13 @@ EmailOptions::EmailOptions(AppContext& ctx, const QString& bareName, QWidget* pa
     layout->addLayout(saveRow);
 
     connect(m_require, &QCheckBox::toggled, m_frame, &QWidget::setVisible);
-    connect(m_test, &QPushButton::clicked, this, &EmailOptions::testSettings);
-    connect(m_save, &QPushButton::clicked, this, &EmailOptions::saveAndClose);
+    connect(m_test, &QPushButton::clicked, this, &EmailOptionsDialog::testSettings);
+    connect(m_save, &QPushButton::clicked, this, &EmailOptionsDialog::saveAndClose);
 
     load();
 }
 
-void EmailOptions::showEvent(QShowEvent* event) {
+void EmailOptionsDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     if (m_centred)
         return;
@@ -146,7 +146,7 @@ void EmailOptions::showEvent(QShowEvent* event) {
     centreOnScreen(this);
 }
 
-void EmailOptions::load() {
+void EmailOptionsDialog::load() {
     m_readError = EmailSettingsFile::read(m_ctx.dir, m_bareName, m_read);
     if (!m_readError.isEmpty()) {
         m_ctx.prompter.message(m_readError);
@@ -170,7 +170,7 @@ void EmailOptions::load() {
     (s.failOk ? m_failOk : m_failCancel)->setChecked(true);
 }
 
-EmailSettings EmailOptions::shown() const {
+EmailSettings EmailOptionsDialog::shown() const {
     EmailSettings s = m_read;
     s.on = m_require->isChecked();
     s.address = oneLine(m_address->text());
@@ -187,7 +187,7 @@ EmailSettings EmailOptions::shown() const {
     return s;
 }
 
-void EmailOptions::saveAndClose() {
+void EmailOptionsDialog::saveAndClose() {
     if (!m_ctx.prompter.yesNo(QStringLiteral("Save these email settings?")))
         return;
     // Only reachable when a caller shows the screen although it could not be read.
@@ -213,7 +213,7 @@ void EmailOptions::saveAndClose() {
     accept();
 }
 
-void EmailOptions::testSettings() {
+void EmailOptionsDialog::testSettings() {
     const EmailSettings s = shown();
     QStringList body{QStringLiteral("Scheduler Notification:"), QStringLiteral("----------------------"), QString()};
     const QList<QPair<bool, QString>> placeholders{

@@ -18,10 +18,10 @@ struct AppContext;
 // requires an e-mail to its manager, and what that e-mail carries. Saving with
 // the requirement ticked writes the resource's e-mail settings file; saving
 // with it unticked deletes the file. Leaving any other way writes nothing.
-class EmailOptions : public QDialog {
+class EmailOptionsDialog : public QDialog {
     Q_OBJECT
 public:
-    EmailOptions(AppContext& ctx, const QString& bareName, QWidget* parent = nullptr);
+    EmailOptionsDialog(AppContext& ctx, const QString& bareName, QWidget* parent = nullptr);
 
     // False when the settings file exists but could not be read (the user has
     // been told): the screen must not be used, since saving would overwrite or

@@ -3,17 +3,17 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "ActivityReportingDialog.h"
 #include "AppContext.h"
 #include "ChangePasswordDialog.h"
 #include "Controls.h"
 #include "Navigator.h"
-#include "ScreenKeys.h"
 #include "PendingLimitsDialog.h"
-#include "ActivityReportingDialog.h"
+#include "ScreenKeys.h"
 
 namespace kelvo {
 
-Manage::Manage(AppContext& ctx, Navigator& navigator, QWidget* parent)
+ManagementScreen::ManagementScreen(AppContext& ctx, Navigator& navigator, QWidget* parent)
     : ScreenBase(parent), m_ctx(ctx), m_navigator(navigator) {
     setObjectName(QStringLiteral("Manage"));
     setWindowTitle(QStringLiteral("Kelvo Management"));
@@ -52,61 +52,61 @@ Manage::Manage(AppContext& ctx, Navigator& navigator, QWidget* parent)
     recurring->setEnabled(m_navigator.isAvailable(Screen::RecurringTimes));
     connect(recurring, &QPushButton::clicked, this, [this] { openScreen(Screen::RecurringTimes); });
     QPushButton* limits = makeButton(this, "cmdLimits", QStringLiteral("Set Pending Limits"));
-    connect(limits, &QPushButton::clicked, this, &Manage::setPendingLimits);
+    connect(limits, &QPushButton::clicked, this, &ManagementScreen::setPendingLimits);
     QPushButton* activity = makeButton(this, "cmdActivity", QStringLiteral("Activity Reporting Settings"));
-    connect(activity, &QPushButton::clicked, this, &Manage::activityReporting);
+    connect(activity, &QPushButton::clicked, this, &ManagementScreen::activityReporting);
     QPushButton* password = makeButton(this, "cmdAdminPassword", QStringLiteral("Change Admin Password"));
-    connect(password, &QPushButton::clicked, this, &Manage::changeAdminPassword);
+    connect(password, &QPushButton::clicked, this, &ManagementScreen::changeAdminPassword);
     QPushButton* readiness = makeButton(this, "cmdReadiness", QStringLiteral("Resource Readiness Check"));
     readiness->setEnabled(m_navigator.isAvailable(Screen::ReadinessCheck));
     connect(readiness, &QPushButton::clicked, this, [this] { openScreen(Screen::ReadinessCheck); });
     m_right << recurring << limits << activity << password << readiness;
 
     m_return = makeButton(this, "cmdReturn", QStringLiteral("Return to Main"));
-    connect(m_return, &QPushButton::clicked, this, &Manage::returnToMain);
+    connect(m_return, &QPushButton::clicked, this, &ManagementScreen::returnToMain);
     ScreenKeys::install(this, [this] { returnToMain(); });
 }
 
-void Manage::openScreen(Screen screen) {
+void ManagementScreen::openScreen(Screen screen) {
     if (!m_navigator.isAvailable(screen))
         return;
     m_navigator.open(screen, this);
 }
 
-void Manage::returnToMain() {
+void ManagementScreen::returnToMain() {
     m_navigator.open(Screen::SignIn, this);
 }
 
-void Manage::setPendingLimits() {
-    SetupPendingForm form(m_ctx, this);
+void ManagementScreen::setPendingLimits() {
+    PendingLimitsDialog form(m_ctx, this);
     form.exec();
 }
 
-void Manage::activityReporting() {
-    SetupUsageForm form(m_ctx, this);
+void ManagementScreen::activityReporting() {
+    ActivityReportingDialog form(m_ctx, this);
     form.exec();
 }
 
-void Manage::changeAdminPassword() {
-    ChangePassword dialog(m_ctx, ChangePassword::Mode::Administrator, this);
+void ManagementScreen::changeAdminPassword() {
+    ChangePasswordDialog dialog(m_ctx, ChangePasswordDialog::Mode::Administrator, this);
     dialog.exec();
 }
 
-bool Manage::closeBoxAccepted() {
+bool ManagementScreen::closeBoxAccepted() {
     returnToMain();
     return false;
 }
 
-void Manage::paintEvent(QPaintEvent*) {
+void ManagementScreen::paintEvent(QPaintEvent*) {
     paintStretched(this, m_background);
 }
 
-void Manage::resizeEvent(QResizeEvent* event) {
+void ManagementScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     layoutScreen();
 }
 
-void Manage::layoutScreen() {
+void ManagementScreen::layoutScreen() {
     const int w = width();
     const int h = height();
     int bw = 0;

@@ -13,10 +13,10 @@ class Navigator;
 enum class Screen;
 
 // The management screen: the resource administrator's menu of setup screens.
-class Manage : public ScreenBase {
+class ManagementScreen : public ScreenBase {
     Q_OBJECT
 public:
-    Manage(AppContext& ctx, Navigator& navigator, QWidget* parent = nullptr);
+    ManagementScreen(AppContext& ctx, Navigator& navigator, QWidget* parent = nullptr);
 
     void returnToMain();
 

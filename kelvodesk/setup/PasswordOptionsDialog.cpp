@@ -36,7 +36,7 @@ void keepSpaceWhenHidden(QWidget* w) {
 
 }  // namespace
 
-PasswordOptionsForm::PasswordOptionsForm(AppContext& ctx, QWidget* parent)
+PasswordOptionsDialog::PasswordOptionsDialog(AppContext& ctx, QWidget* parent)
     : CloseButtonDialog(parent), m_ctx(ctx),
       m_require(checkBox(this, "chkRequire", QStringLiteral("Require Users to Enter a Password to Use Scheduler"))),
       m_frame(new QGroupBox(QStringLiteral("Password Options"), this)),
@@ -80,13 +80,13 @@ PasswordOptionsForm::PasswordOptionsForm(AppContext& ctx, QWidget* parent)
 
     load();
 
-    connect(m_require, &QCheckBox::toggled, this, &PasswordOptionsForm::requireToggled);
-    connect(m_allUsers, &QCheckBox::toggled, this, &PasswordOptionsForm::globalBoxToggled);
-    connect(m_newUsers, &QCheckBox::toggled, this, &PasswordOptionsForm::globalBoxToggled);
-    connect(close, &QPushButton::clicked, this, &PasswordOptionsForm::closeScreen);
+    connect(m_require, &QCheckBox::toggled, this, &PasswordOptionsDialog::requireToggled);
+    connect(m_allUsers, &QCheckBox::toggled, this, &PasswordOptionsDialog::globalBoxToggled);
+    connect(m_newUsers, &QCheckBox::toggled, this, &PasswordOptionsDialog::globalBoxToggled);
+    connect(close, &QPushButton::clicked, this, &PasswordOptionsDialog::closeScreen);
 }
 
-void PasswordOptionsForm::load() {
+void PasswordOptionsDialog::load() {
     SettingsValues stored;
     if (const QString error = Settings::load(m_ctx.dir, stored); !error.isEmpty())
         m_ctx.prompter.message(error);
@@ -100,11 +100,11 @@ void PasswordOptionsForm::load() {
     m_passwordBox->setVisible(m_newUsers->isChecked());
 }
 
-void PasswordOptionsForm::requireToggled(bool on) {
+void PasswordOptionsDialog::requireToggled(bool on) {
     m_frame->setVisible(on);
 }
 
-void PasswordOptionsForm::globalBoxToggled() {
+void PasswordOptionsDialog::globalBoxToggled() {
     const bool wanted = m_allUsers->isChecked() || m_newUsers->isChecked();
     m_passwordLabel->setVisible(wanted);
     m_passwordBox->setVisible(wanted);
@@ -112,7 +112,7 @@ void PasswordOptionsForm::globalBoxToggled() {
         m_passwordBox->clear();
 }
 
-void PasswordOptionsForm::closeScreen() {
+void PasswordOptionsDialog::closeScreen() {
     // Each closing asks anew; a "Close" that stays open hands nothing over.
     m_applyToAll = false;
     m_password.clear();

@@ -15,10 +15,10 @@ struct AppContext;
 // The program-wide password rules. Opened modally from the user
 // administration screen; on closing it may hand over a global password to be
 // given to every current user, which that screen then applies.
-class PasswordOptionsForm : public CloseButtonDialog {
+class PasswordOptionsDialog : public CloseButtonDialog {
     Q_OBJECT
 public:
-    explicit PasswordOptionsForm(AppContext& ctx, QWidget* parent = nullptr);
+    explicit PasswordOptionsDialog(AppContext& ctx, QWidget* parent = nullptr);
 
     // After exec(): whether this closing asked for the global password to be
     // given to all current users, and that password (kept in memory only).

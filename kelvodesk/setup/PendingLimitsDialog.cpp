@@ -84,7 +84,7 @@ int tickedCount(const QListWidget* list) {
 
 }  // namespace PolicyScreen
 
-SetupPendingForm::SetupPendingForm(AppContext& ctx, QWidget* parent)
+PendingLimitsDialog::PendingLimitsDialog(AppContext& ctx, QWidget* parent)
     : CloseButtonDialog(parent), m_ctx(ctx),
       m_setLimit(new QCheckBox(QStringLiteral("Set A Pending Time Limit (excludes managers)"), this)),
       m_frame(new QGroupBox(QStringLiteral("Pending Limit Options"), this)),
@@ -133,12 +133,12 @@ SetupPendingForm::SetupPendingForm(AppContext& ctx, QWidget* parent)
     resize(sizeHint().expandedTo(QSize(460, 440)));
 
     connect(m_setLimit, &QCheckBox::toggled, m_frame, &QWidget::setVisible);
-    connect(close, &QPushButton::clicked, this, &SetupPendingForm::closeScreen);
+    connect(close, &QPushButton::clicked, this, &PendingLimitsDialog::closeScreen);
 
     load();
 }
 
-void SetupPendingForm::load() {
+void PendingLimitsDialog::load() {
     const SettingsValues& s = m_ctx.state.settings;
     const auto mode = static_cast<Settings::LimitMode>(s.PendingLimitMode);
     const bool limited = mode != Settings::LimitMode::None;
@@ -151,7 +151,7 @@ void SetupPendingForm::load() {
     m_resources = PolicyScreen::fillResourceChecks(m_ctx, m_list, m_ctx.dir.pendingExclusions());
 }
 
-void SetupPendingForm::closeScreen() {
+void PendingLimitsDialog::closeScreen() {
     const bool limited = m_setLimit->isChecked();
     const bool perResource = m_perResource->isChecked();
     PendingLimitRules::LimitCheck check;

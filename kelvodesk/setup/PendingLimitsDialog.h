@@ -58,10 +58,10 @@ int tickedCount(const QListWidget* list);
 // pending time, per resource or over all resources, and in which resources.
 // Reads its state when it opens and writes it on "Close", its only way out
 // (unless the write fails, when it offers to close without saving).
-class SetupPendingForm : public CloseButtonDialog {
+class PendingLimitsDialog : public CloseButtonDialog {
     Q_OBJECT
 public:
-    explicit SetupPendingForm(AppContext& ctx, QWidget* parent = nullptr);
+    explicit PendingLimitsDialog(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
     void load();

@@ -24,7 +24,7 @@ const QString kUnlock = QStringLiteral("Unlock Resource");
 
 }  // namespace
 
-SetupLabsForm::SetupLabsForm(AppContext& ctx, QWidget* parent)
+ResourcesScreen::ResourcesScreen(AppContext& ctx, QWidget* parent)
     : ScreenBase(parent), m_ctx(ctx), m_list(new QListWidget(this)),
       m_add(makeButton(this, "cmdAdd", QStringLiteral("Add New"))),
       m_rename(makeButton(this, "cmdRename", QStringLiteral("Rename"))),
@@ -63,20 +63,20 @@ SetupLabsForm::SetupLabsForm(AppContext& ctx, QWidget* parent)
     layout->addLayout(buttons, 1);
     layout->addStretch(1);
 
-    connect(m_list, &QListWidget::itemSelectionChanged, this, &SetupLabsForm::updateLockButton);
-    connect(m_add, &QPushButton::clicked, this, &SetupLabsForm::addNew);
-    connect(m_rename, &QPushButton::clicked, this, &SetupLabsForm::renameSelected);
-    connect(m_delete, &QPushButton::clicked, this, &SetupLabsForm::deleteSelected);
-    connect(m_lock, &QPushButton::clicked, this, &SetupLabsForm::toggleLock);
-    connect(m_up, &QPushButton::clicked, this, &SetupLabsForm::moveUp);
-    connect(m_down, &QPushButton::clicked, this, &SetupLabsForm::moveDown);
-    connect(m_email, &QPushButton::clicked, this, &SetupLabsForm::emailNotification);
+    connect(m_list, &QListWidget::itemSelectionChanged, this, &ResourcesScreen::updateLockButton);
+    connect(m_add, &QPushButton::clicked, this, &ResourcesScreen::addNew);
+    connect(m_rename, &QPushButton::clicked, this, &ResourcesScreen::renameSelected);
+    connect(m_delete, &QPushButton::clicked, this, &ResourcesScreen::deleteSelected);
+    connect(m_lock, &QPushButton::clicked, this, &ResourcesScreen::toggleLock);
+    connect(m_up, &QPushButton::clicked, this, &ResourcesScreen::moveUp);
+    connect(m_down, &QPushButton::clicked, this, &ResourcesScreen::moveDown);
+    connect(m_email, &QPushButton::clicked, this, &ResourcesScreen::emailNotification);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 
     reload(-1);
 }
 
-bool SetupLabsForm::reload(int select) {
+bool ResourcesScreen::reload(int select) {
     QList<ResourceEntry> read;
     bool missing = false;
     const QString error = ResourceList::read(m_ctx.dir, read, &missing);
@@ -98,14 +98,14 @@ bool SetupLabsForm::reload(int select) {
     return ok;
 }
 
-void SetupLabsForm::apply(const ResourceSetup::Outcome& outcome) {
+void ResourcesScreen::apply(const ResourceSetup::Outcome& outcome) {
     if (!outcome.error.isEmpty())
         m_ctx.prompter.message(outcome.error);
     if (outcome.changed)
         reload(outcome.index);
 }
 
-int SetupLabsForm::selectedRow(const QString& whenNone) {
+int ResourcesScreen::selectedRow(const QString& whenNone) {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty()) {
         m_ctx.prompter.message(whenNone);
@@ -114,13 +114,13 @@ int SetupLabsForm::selectedRow(const QString& whenNone) {
     return m_list->row(selected.first());
 }
 
-void SetupLabsForm::updateLockButton() {
+void ResourcesScreen::updateLockButton() {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     const bool locked = !selected.isEmpty() && selected.first()->text().startsWith(u'*');
     m_lock->setText(locked ? kUnlock : kLock);
 }
 
-void SetupLabsForm::addNew() {
+void ResourcesScreen::addNew() {
     // Writing a list that could not be read would throw its entries away.
     if (m_unreadable && !reload(-1))
         return;
@@ -135,7 +135,7 @@ void SetupLabsForm::addNew() {
             "new resource before it is used."));
 }
 
-void SetupLabsForm::renameSelected() {
+void ResourcesScreen::renameSelected() {
     const int row = selectedRow(kHighlightToChange);
     if (row < 0)
         return;
@@ -145,7 +145,7 @@ void SetupLabsForm::renameSelected() {
     apply(ResourceSetup::rename(m_ctx.dir, m_entries, row, typed));
 }
 
-void SetupLabsForm::deleteSelected() {
+void ResourcesScreen::deleteSelected() {
     const int row = selectedRow(kHighlightToDelete);
     if (row < 0)
         return;
@@ -155,7 +155,7 @@ void SetupLabsForm::deleteSelected() {
     apply(ResourceSetup::remove(m_ctx.dir, m_entries, row));
 }
 
-void SetupLabsForm::toggleLock() {
+void ResourcesScreen::toggleLock() {
     const int row = selectedRow(kHighlightToChange);
     if (row < 0)
         return;
@@ -172,23 +172,23 @@ void SetupLabsForm::toggleLock() {
         apply(ResourceSetup::lock(m_ctx.dir, m_entries, row));
 }
 
-void SetupLabsForm::moveUp() {
+void ResourcesScreen::moveUp() {
     const int row = selectedRow(kHighlightToChange);
     if (row >= 0)
         apply(ResourceSetup::moveUp(m_ctx.dir, m_entries, row));
 }
 
-void SetupLabsForm::moveDown() {
+void ResourcesScreen::moveDown() {
     const int row = selectedRow(kHighlightToChange);
     if (row >= 0)
         apply(ResourceSetup::moveDown(m_ctx.dir, m_entries, row));
 }
 
-void SetupLabsForm::emailNotification() {
+void ResourcesScreen::emailNotification() {
     const int row = selectedRow(kHighlightToChange);
     if (row < 0)
         return;
-    EmailOptions dialog(m_ctx, ResourceList::bareName(m_entries[row]), this);
+    EmailOptionsDialog dialog(m_ctx, ResourceList::bareName(m_entries[row]), this);
     // A settings file that could not be read has been reported; the screen
     // would overwrite or delete it unseen.
     if (dialog.loaded())

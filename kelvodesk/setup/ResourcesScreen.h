@@ -17,10 +17,10 @@ struct Outcome;
 // The resource setup screen: adds, renames, deletes, reorders, locks and
 // unlocks the resources of the resource list. The list on screen is always the
 // file: after every change it is written and read back.
-class SetupLabsForm : public ScreenBase {
+class ResourcesScreen : public ScreenBase {
     Q_OBJECT
 public:
-    explicit SetupLabsForm(AppContext& ctx, QWidget* parent = nullptr);
+    explicit ResourcesScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 private:
     void addNew();

@@ -25,7 +25,7 @@ QLineEdit* textBox(QWidget* parent, const char* name) {
 
 }  // namespace
 
-SchoolInfoForm::SchoolInfoForm(AppContext& ctx, QWidget* parent)
+SchoolInfoScreen::SchoolInfoScreen(AppContext& ctx, QWidget* parent)
     : ScreenBase(parent), m_ctx(ctx), m_school(textBox(this, "txtSchool")), m_logon(textBox(this, "txtLogon")),
       m_inactive(textBox(this, "txtInactive")), m_picture(textBox(this, "txtPicture")) {
     setObjectName(QStringLiteral("SchoolInfoForm"));
@@ -68,14 +68,14 @@ SchoolInfoForm::SchoolInfoForm(AppContext& ctx, QWidget* parent)
     outer->addLayout(centre, 3);
     outer->addStretch(1);
 
-    connect(change, &QPushButton::clicked, this, &SchoolInfoForm::changePicture);
-    connect(save, &QPushButton::clicked, this, &SchoolInfoForm::save);
+    connect(change, &QPushButton::clicked, this, &SchoolInfoScreen::changePicture);
+    connect(save, &QPushButton::clicked, this, &SchoolInfoScreen::save);
     connect(cancel, &QPushButton::clicked, this, &QWidget::close);
 
     load();
 }
 
-void SchoolInfoForm::load() {
+void SchoolInfoScreen::load() {
     // Read from the file rather than the program-wide values, which may be
     // older than an earlier save of this screen.
     SettingsValues v;
@@ -88,7 +88,7 @@ void SchoolInfoForm::load() {
     m_picture->setText(v.BackgroundImage);
 }
 
-void SchoolInfoForm::changePicture() {
+void SchoolInfoScreen::changePicture() {
     if (!m_chooser)
         return;
     const QString chosen = m_chooser(m_ctx.dir.resourceFolder());
@@ -96,7 +96,7 @@ void SchoolInfoForm::changePicture() {
         m_picture->setText(chosen);
 }
 
-void SchoolInfoForm::save() {
+void SchoolInfoScreen::save() {
     if (!m_ctx.prompter.yesNo(QStringLiteral("Save changes and exit?")))
         return;
     const QString picture = oneLine(m_picture->text());

@@ -14,10 +14,10 @@ struct AppContext;
 // sign-in and schedule screens, and the picture behind the schedule screen.
 // It writes the settings file on "Save" only; the program-wide values are read
 // again when the sign-in screen is next created.
-class SchoolInfoForm : public ScreenBase {
+class SchoolInfoScreen : public ScreenBase {
     Q_OBJECT
 public:
-    explicit SchoolInfoForm(AppContext& ctx, QWidget* parent = nullptr);
+    explicit SchoolInfoScreen(AppContext& ctx, QWidget* parent = nullptr);
 
     // Asks for a picture file, starting in the given folder; returns its full
     // path, or empty when the user cancelled. Tests put their own in place of

@@ -45,16 +45,16 @@ void showText(QLineEdit* box, const QString& text) {
 
 }  // namespace
 
-SetupTimesForm::SetupTimesForm(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx), m_editor(ctx.dir) {
+TimetableScreen::TimetableScreen(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx), m_editor(ctx.dir) {
     setObjectName(QStringLiteral("SetupTimesForm"));
     setWindowTitle(QStringLiteral("Setup Times"));
     buildScreen();
     openEditor();
 }
 
-SetupTimesForm::~SetupTimesForm() = default;
+TimetableScreen::~TimetableScreen() = default;
 
-void SetupTimesForm::buildScreen() {
+void TimetableScreen::buildScreen() {
     m_target = named(new DropDown(this), "Combo1");
     m_target->setEditable(false);
     auto* targetCaption = named(new QLabel(QStringLiteral("Set Defaults for:"), this), "Label1");
@@ -159,8 +159,8 @@ void SetupTimesForm::buildScreen() {
          std::initializer_list<QWidget*>{m_length, m_start, m_end, m_startAm, m_startPm, m_endAm, m_endPm, m_cancel})
         w->installEventFilter(this);
 
-    connect(m_target, &QComboBox::currentIndexChanged, this, &SetupTimesForm::targetChosen);
-    connect(m_types, &QButtonGroup::idClicked, this, &SetupTimesForm::typeChosen);
+    connect(m_target, &QComboBox::currentIndexChanged, this, &TimetableScreen::targetChosen);
+    connect(m_types, &QButtonGroup::idClicked, this, &TimetableScreen::typeChosen);
     connect(m_startAm, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
             pmChosen(Box::Start, false);
@@ -177,20 +177,20 @@ void SetupTimesForm::buildScreen() {
         if (on)
             pmChosen(Box::End, true);
     });
-    connect(m_preview, &QListWidget::currentRowChanged, this, &SetupTimesForm::blockChosen);
-    connect(add, &QPushButton::clicked, this, &SetupTimesForm::addBlock);
-    connect(remove, &QPushButton::clicked, this, &SetupTimesForm::removeBlock);
-    connect(m_set, &QPushButton::clicked, this, &SetupTimesForm::setBlockLength);
-    connect(m_save, &QPushButton::clicked, this, &SetupTimesForm::save);
-    connect(m_cancel, &QPushButton::clicked, this, &SetupTimesForm::cancel);
+    connect(m_preview, &QListWidget::currentRowChanged, this, &TimetableScreen::blockChosen);
+    connect(add, &QPushButton::clicked, this, &TimetableScreen::addBlock);
+    connect(remove, &QPushButton::clicked, this, &TimetableScreen::removeBlock);
+    connect(m_set, &QPushButton::clicked, this, &TimetableScreen::setBlockLength);
+    connect(m_save, &QPushButton::clicked, this, &TimetableScreen::save);
+    connect(m_cancel, &QPushButton::clicked, this, &TimetableScreen::cancel);
 }
 
-void SetupTimesForm::openEditor() {
+void TimetableScreen::openEditor() {
     const QString error = m_editor.readResources();
     if (!error.isEmpty() || m_editor.resources().isEmpty()) {
         m_ctx.prompter.message(error.isEmpty() ? Editor::kNoResources : error);
         // Queued, so whoever opened the screen hears that it gave way.
-        QTimer::singleShot(0, this, &SetupTimesForm::leave);
+        QTimer::singleShot(0, this, &TimetableScreen::leave);
         return;
     }
     m_opened = true;
@@ -202,7 +202,7 @@ void SetupTimesForm::openEditor() {
 
 // --- showing the editor's state ---
 
-void SetupTimesForm::sync() {
+void TimetableScreen::sync() {
     QScopedValueRollback<bool> guard(m_syncing, true);
     const QStringList targets = m_editor.targets();
     if (m_target->count() != targets.size()) {
@@ -242,7 +242,7 @@ void SetupTimesForm::sync() {
     syncPreview();
 }
 
-void SetupTimesForm::syncPreview() {
+void TimetableScreen::syncPreview() {
     QScopedValueRollback<bool> guard(m_syncing, true);
     m_preview->clear();
     m_preview->addItems(m_editor.preview());
@@ -251,17 +251,17 @@ void SetupTimesForm::syncPreview() {
 
 // --- accepting the boxes ---
 
-SetupTimesForm::Box SetupTimesForm::boxOf(const QLineEdit* box) const {
+TimetableScreen::Box TimetableScreen::boxOf(const QLineEdit* box) const {
     return box == m_length ? Box::Length : box == m_start ? Box::Start : Box::End;
 }
 
-QLineEdit* SetupTimesForm::valueBox(QObject* object) const {
+QLineEdit* TimetableScreen::valueBox(QObject* object) const {
     if (object == m_length || object == m_start || object == m_end)
         return static_cast<QLineEdit*>(object);
     return nullptr;
 }
 
-bool SetupTimesForm::waitsFor(const QLineEdit* box, const QWidget* next) const {
+bool TimetableScreen::waitsFor(const QLineEdit* box, const QWidget* next) const {
     if (!next)
         return false;
     if (next == m_cancel)
@@ -273,7 +273,7 @@ bool SetupTimesForm::waitsFor(const QLineEdit* box, const QWidget* next) const {
     return false;
 }
 
-bool SetupTimesForm::eventFilter(QObject* watched, QEvent* event) {
+bool TimetableScreen::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::FocusOut || m_checking || m_syncing || m_leaving)
         return QWidget::eventFilter(watched, event);
     const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
@@ -298,7 +298,7 @@ bool SetupTimesForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-bool SetupTimesForm::check(QLineEdit* box, Shown shown) {
+bool TimetableScreen::check(QLineEdit* box, Shown shown) {
     m_pending = nullptr;
     QScopedValueRollback<bool> guard(m_checking, true);
     const Editor::Outcome outcome = m_editor.accept(boxOf(box), box->text());
@@ -311,7 +311,7 @@ bool SetupTimesForm::check(QLineEdit* box, Shown shown) {
     return false;
 }
 
-void SetupTimesForm::refuse(QLineEdit* box, const Editor::Outcome& outcome, Shown shown) {
+void TimetableScreen::refuse(QLineEdit* box, const Editor::Outcome& outcome, Shown shown) {
     QScopedValueRollback<bool> guard(m_checking, true);
     if (outcome.keepFocus) {
         // Focus first, so the box is where the focus returns when the message closes.
@@ -338,7 +338,7 @@ void SetupTimesForm::refuse(QLineEdit* box, const Editor::Outcome& outcome, Show
     QTimer::singleShot(0, this, show);
 }
 
-bool SetupTimesForm::settle() {
+bool TimetableScreen::settle() {
     if (m_pending)
         return check(m_pending);
     QLineEdit* box = valueBox(focusWidget());
@@ -352,7 +352,7 @@ bool SetupTimesForm::settle() {
 
 // --- the user's choices ---
 
-void SetupTimesForm::targetChosen(int index) {
+void TimetableScreen::targetChosen(int index) {
     if (m_syncing)
         return;
     if (!settle()) {
@@ -367,7 +367,7 @@ void SetupTimesForm::targetChosen(int index) {
         m_ctx.prompter.message(message);
 }
 
-void SetupTimesForm::typeChosen(int id) {
+void TimetableScreen::typeChosen(int id) {
     if (m_syncing)
         return;
     if (settle() && id >= 0 && id < 3)
@@ -375,7 +375,7 @@ void SetupTimesForm::typeChosen(int id) {
     sync();
 }
 
-void SetupTimesForm::pmChosen(Box box, bool pm) {
+void TimetableScreen::pmChosen(Box box, bool pm) {
     if (m_syncing)
         return;
     QLineEdit* edit = box == Box::Start ? m_start : m_end;
@@ -395,7 +395,7 @@ void SetupTimesForm::pmChosen(Box box, bool pm) {
     refuse(edit, outcome);
 }
 
-void SetupTimesForm::blockChosen(int row) {
+void TimetableScreen::blockChosen(int row) {
     if (m_syncing || m_editor.type() != TimeType::Custom)
         return;
     if (settle())
@@ -403,7 +403,7 @@ void SetupTimesForm::blockChosen(int row) {
     sync();
 }
 
-void SetupTimesForm::addBlock() {
+void TimetableScreen::addBlock() {
     if (!settle())
         return;
     QString label;
@@ -415,7 +415,7 @@ void SetupTimesForm::addBlock() {
         m_ctx.prompter.message(outcome.message);
 }
 
-void SetupTimesForm::removeBlock() {
+void TimetableScreen::removeBlock() {
     if (!settle())
         return;
     const int selected = m_editor.selectedBlock();
@@ -429,14 +429,14 @@ void SetupTimesForm::removeBlock() {
     syncPreview();
 }
 
-void SetupTimesForm::setBlockLength() {
+void TimetableScreen::setBlockLength() {
     if (!settle())
         return;
     const Editor::Outcome outcome = m_editor.setBlockLength();
     m_ctx.prompter.message(outcome.ok() ? Editor::kLengthSet : outcome.message);
 }
 
-void SetupTimesForm::save() {
+void TimetableScreen::save() {
     if (!settle())
         return;
     // A box still showing a text it never accepted (a damaged file) would save
@@ -457,7 +457,7 @@ void SetupTimesForm::save() {
         leave();
 }
 
-void SetupTimesForm::cancel() {
+void TimetableScreen::cancel() {
     // A box left for Cancel, or still focused, may hold an edit not yet accepted.
     QLineEdit* open = m_pending ? m_pending.data() : valueBox(focusWidget());
     const bool edited = open && !open->isHidden() && open->text() != m_editor.boxText(boxOf(open));
@@ -466,13 +466,13 @@ void SetupTimesForm::cancel() {
     leave();
 }
 
-void SetupTimesForm::leave() {
+void TimetableScreen::leave() {
     m_pending = nullptr;
     m_leaving = true;
     close();
 }
 
-void SetupTimesForm::closeEvent(QCloseEvent* event) {
+void TimetableScreen::closeEvent(QCloseEvent* event) {
     // A close the program asks for is final: no more checks of the boxes.
     if (!event->spontaneous())
         m_leaving = true;

@@ -22,11 +22,11 @@ struct AppContext;
 // for one resource or for all at once, with a preview of the blocks. A value
 // box's text is accepted when the focus leaves it; a refused text keeps the
 // focus in its box until it is put right.
-class SetupTimesForm : public ScreenBase {
+class TimetableScreen : public ScreenBase {
     Q_OBJECT
 public:
-    explicit SetupTimesForm(AppContext& ctx, QWidget* parent = nullptr);
-    ~SetupTimesForm() override;
+    explicit TimetableScreen(AppContext& ctx, QWidget* parent = nullptr);
+    ~TimetableScreen() override;
 
     // False when there is nothing to edit; the screen then gives way at once.
     bool opened() const { return m_opened; }

@@ -42,7 +42,7 @@ constexpr int kFailuresNamed = 5;
 
 }  // namespace
 
-SetupUserForm::SetupUserForm(AppContext& ctx, QWidget* parent)
+UsersScreen::UsersScreen(AppContext& ctx, QWidget* parent)
     : ScreenBase(parent), m_ctx(ctx), m_directions(new QLabel(kDirections, this)),
       m_heading(new QLabel(QStringLiteral("Schedule Users:"), this)), m_stack(new QStackedWidget(this)),
       m_list(new QListWidget), m_wait(new QLabel(QStringLiteral("Please Wait..."))), m_progress(new QProgressBar),
@@ -123,19 +123,19 @@ SetupUserForm::SetupUserForm(AppContext& ctx, QWidget* parent)
             m_index = m_list->row(selected.first());
         updateControls();
     });
-    connect(m_add, &QPushButton::clicked, this, &SetupUserForm::addNew);
-    connect(m_delete, &QPushButton::clicked, this, &SetupUserForm::deleteSelected);
-    connect(m_password, &QPushButton::clicked, this, &SetupUserForm::userPassword);
-    connect(m_options, &QPushButton::clicked, this, &SetupUserForm::globalOptions);
-    connect(m_rename, &QPushButton::clicked, this, &SetupUserForm::renameSelected);
-    connect(m_manager, &QPushButton::clicked, this, &SetupUserForm::toggleManager);
+    connect(m_add, &QPushButton::clicked, this, &UsersScreen::addNew);
+    connect(m_delete, &QPushButton::clicked, this, &UsersScreen::deleteSelected);
+    connect(m_password, &QPushButton::clicked, this, &UsersScreen::userPassword);
+    connect(m_options, &QPushButton::clicked, this, &UsersScreen::globalOptions);
+    connect(m_rename, &QPushButton::clicked, this, &UsersScreen::renameSelected);
+    connect(m_manager, &QPushButton::clicked, this, &UsersScreen::toggleManager);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
 
     readGlobalRecord();
     reload();
 }
 
-void SetupUserForm::resizeEvent(QResizeEvent* event) {
+void UsersScreen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     // The list's top at a quarter of the height, the buttons a tenth of the
     // list's height below it, "Close" three and a half button heights above the bottom.
@@ -153,13 +153,13 @@ void SetupUserForm::resizeEvent(QResizeEvent* event) {
     layout()->invalidate();
 }
 
-bool SetupUserForm::mayClose() const {
+bool UsersScreen::mayClose() const {
     // The rewrite of the day files runs to its end; leaving in the middle would
     // leave the roster and the schedules telling different names.
     return !m_busy;
 }
 
-bool SetupUserForm::eventFilter(QObject* watched, QEvent* event) {
+bool UsersScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_mustChange) {
         switch (event->type()) {
             case QEvent::MouseButtonPress:
@@ -174,7 +174,7 @@ bool SetupUserForm::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-void SetupUserForm::readGlobalRecord() {
+void UsersScreen::readGlobalRecord() {
     SettingsValues values;
     const QString error = Settings::load(m_ctx.dir, values);
     m_globalRecord = values.GlobalPassRecord;
@@ -182,7 +182,7 @@ void SetupUserForm::readGlobalRecord() {
         m_ctx.prompter.message(error);
 }
 
-bool SetupUserForm::reload() {
+bool UsersScreen::reload() {
     const QString error = UserSetup::load(m_ctx.dir, m_users);
     m_unreadable = !error.isEmpty();
     {
@@ -201,11 +201,11 @@ bool SetupUserForm::reload() {
     return !m_unreadable;
 }
 
-bool SetupUserForm::readable() {
+bool UsersScreen::readable() {
     return !m_unreadable || reload();
 }
 
-bool SetupUserForm::showOutcome(const UserSetup::Outcome& outcome) {
+bool UsersScreen::showOutcome(const UserSetup::Outcome& outcome) {
     if (outcome.index >= 0)
         m_index = outcome.index;
     // The files are read back even after a failed write, so the list shows
@@ -219,7 +219,7 @@ bool SetupUserForm::showOutcome(const UserSetup::Outcome& outcome) {
     return outcome.changed;
 }
 
-int SetupUserForm::selectedRow(const QString& whenNone) {
+int UsersScreen::selectedRow(const QString& whenNone) {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     if (selected.isEmpty()) {
         m_ctx.prompter.message(whenNone);
@@ -228,7 +228,7 @@ int SetupUserForm::selectedRow(const QString& whenNone) {
     return m_list->row(selected.first());
 }
 
-void SetupUserForm::updateControls() {
+void UsersScreen::updateControls() {
     const QList<QListWidgetItem*> selected = m_list->selectedItems();
     const QString line = selected.isEmpty() ? QString() : m_users.lines.value(m_list->row(selected.first()));
     const bool manager = line.startsWith(Roster::kManagerFlag);
@@ -237,7 +237,7 @@ void SetupUserForm::updateControls() {
     m_mustChange->setChecked(line.startsWith(Roster::kMustChangeFlag));
 }
 
-void SetupUserForm::setBusy(bool busy) {
+void UsersScreen::setBusy(bool busy) {
     m_busy = busy;
     m_stack->setCurrentIndex(busy ? 1 : 0);
     m_panel->setVisible(!busy);
@@ -249,7 +249,7 @@ void SetupUserForm::setBusy(bool busy) {
     }
 }
 
-void SetupUserForm::showProgress(int value, int maximum) {
+void UsersScreen::showProgress(int value, int maximum) {
     m_progress->setRange(0, std::max(1, maximum));
     m_progress->setValue(value);
     // Lets the bar paint; the controls are hidden and every command refuses
@@ -257,7 +257,7 @@ void SetupUserForm::showProgress(int value, int maximum) {
     QCoreApplication::processEvents();
 }
 
-void SetupUserForm::addNew() {
+void UsersScreen::addNew() {
     if (m_busy || !readable())
         return;
     QString answer;
@@ -277,7 +277,7 @@ void SetupUserForm::addNew() {
     showOutcome(UserSetup::add(m_ctx.dir, m_users, answer, m_globalRecord));
 }
 
-void SetupUserForm::deleteSelected() {
+void UsersScreen::deleteSelected() {
     if (m_busy || !readable())
         return;
     const int row = selectedRow(QStringLiteral("You need to select a user to delete first!"));
@@ -292,7 +292,7 @@ void SetupUserForm::deleteSelected() {
         rewriteDayFiles(outcome.oldName, nullptr);
 }
 
-void SetupUserForm::renameSelected() {
+void UsersScreen::renameSelected() {
     if (m_busy || !readable())
         return;
     const int row = selectedRow(QStringLiteral("You need to select a user to rename first!"));
@@ -314,7 +314,7 @@ void SetupUserForm::renameSelected() {
         rewriteDayFiles(outcome.oldName, &outcome.newName);
 }
 
-void SetupUserForm::rewriteDayFiles(const QString& oldName, const QString* newName) {
+void UsersScreen::rewriteDayFiles(const QString& oldName, const QString* newName) {
     setBusy(true);
     const auto progress = [this](int, int position, int count) { showProgress(position, count); };
     const UserRewrite::Result result = newName ? UserRewrite::renameUser(m_ctx.dir, oldName, *newName, progress)
@@ -324,7 +324,7 @@ void SetupUserForm::rewriteDayFiles(const QString& oldName, const QString* newNa
     reportRewrite(result);
 }
 
-void SetupUserForm::reportRewrite(const UserRewrite::Result& result) {
+void UsersScreen::reportRewrite(const UserRewrite::Result& result) {
     const int n = result.failures.size();
     if (n == 0)
         return;
@@ -343,7 +343,7 @@ void SetupUserForm::reportRewrite(const UserRewrite::Result& result) {
     m_ctx.prompter.message(text);
 }
 
-void SetupUserForm::userPassword() {
+void UsersScreen::userPassword() {
     if (m_busy || !readable())
         return;
     const int row = selectedRow(kSelectFirst);
@@ -357,13 +357,13 @@ void SetupUserForm::userPassword() {
         m_ctx.prompter.message(QStringLiteral("Password successfully changed."));
 }
 
-void SetupUserForm::globalOptions() {
+void UsersScreen::globalOptions() {
     if (m_busy)
         return;
     bool apply = false;
     QString password;
     {
-        PasswordOptionsForm dialog(m_ctx, this);
+        PasswordOptionsDialog dialog(m_ctx, this);
         dialog.exec();
         apply = dialog.applyToAllUsers();
         password = dialog.globalPassword();
@@ -377,7 +377,7 @@ void SetupUserForm::globalOptions() {
         applyGlobalPassword(password);
 }
 
-bool SetupUserForm::applyGlobalPassword(const QString& password) {
+bool UsersScreen::applyGlobalPassword(const QString& password) {
     if (m_busy || password.isEmpty() || !readable())
         return false;
     if (!showOutcome(UserSetup::applyGlobalPassword(m_ctx.dir, m_users, password, m_ctx.install)))
@@ -386,7 +386,7 @@ bool SetupUserForm::applyGlobalPassword(const QString& password) {
     return true;
 }
 
-void SetupUserForm::toggleManager() {
+void UsersScreen::toggleManager() {
     if (m_busy || !readable())
         return;
     const int row = selectedRow(kSelectFirst);
@@ -410,7 +410,7 @@ void SetupUserForm::toggleManager() {
         m_ctx.prompter.message(QStringLiteral("Change Successful"));
 }
 
-void SetupUserForm::toggleMustChange() {
+void UsersScreen::toggleMustChange() {
     if (m_busy || !readable())
         return;
     const int row = selectedRow(QStringLiteral("You must first highlight a user on the list..."));

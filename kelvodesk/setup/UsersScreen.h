@@ -24,10 +24,10 @@ struct Result;
 // passwords, manager rights and the demand to change the password, and opens
 // the program-wide password options. The list on screen is always the roster:
 // after every change the roster and the password store are written and read back.
-class SetupUserForm : public ScreenBase {
+class UsersScreen : public ScreenBase {
     Q_OBJECT
 public:
-    explicit SetupUserForm(AppContext& ctx, QWidget* parent = nullptr);
+    explicit UsersScreen(AppContext& ctx, QWidget* parent = nullptr);
 
     // Gives every listed user the same record of this password, then saves
     // and confirms. This is what closing the password options with "Apply

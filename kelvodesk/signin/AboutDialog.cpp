@@ -8,7 +8,7 @@
 
 namespace kelvo {
 
-AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Kelvo"));
     setModal(true);
@@ -37,7 +37,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void AboutBox::changeEvent(QEvent* event) {
+void AboutDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isVisible() && !isActiveWindow())
         reject();

@@ -5,10 +5,10 @@
 namespace kelvo {
 
 // "About Kelvo": closes on "OK" and as soon as it loses the focus.
-class AboutBox : public QDialog {
+class AboutDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit AboutBox(QWidget* parent = nullptr);
+    explicit AboutDialog(QWidget* parent = nullptr);
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -33,7 +33,7 @@ QLineEdit* passwordField(QWidget* parent, const char* name) {
 
 }  // namespace
 
-ChangePassword::ChangePassword(AppContext& ctx, Mode mode, QWidget* parent)
+ChangePasswordDialog::ChangePasswordDialog(AppContext& ctx, Mode mode, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_mode(mode), m_old(passwordField(this, "txtOld")),
       m_new(passwordField(this, "txtNew")), m_confirm(passwordField(this, "txtConfirm")),
       m_success(new QLabel(QStringLiteral("Password Change Successful!"), this)),
@@ -67,12 +67,12 @@ ChangePassword::ChangePassword(AppContext& ctx, Mode mode, QWidget* parent)
     layout->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(380, 0)));
 
-    connect(m_ok, &QPushButton::clicked, this, &ChangePassword::submit);
+    connect(m_ok, &QPushButton::clicked, this, &ChangePasswordDialog::submit);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_done, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void ChangePassword::changeEvent(QEvent* event) {
+void ChangePasswordDialog::changeEvent(QEvent* event) {
     QDialog::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || !isVisible() || isActiveWindow() || m_prompting)
         return;
@@ -84,14 +84,14 @@ void ChangePassword::changeEvent(QEvent* event) {
     reject();
 }
 
-bool ChangePassword::matchesCurrent(const QString& old) const {
+bool ChangePasswordDialog::matchesCurrent(const QString& old) const {
     if (m_mode == Mode::Forced)
         return old.toLower() == m_ctx.state.EnteredPass.toLower();
     const QString& record = m_ctx.state.settings.AdminPassRecord;
     return PasswordRecord::verify(record.isEmpty() ? m_ctx.install.initialAdminRecord() : record, old);
 }
 
-void ChangePassword::submit() {
+void ChangePasswordDialog::submit() {
     const QString old = m_old->text();
     const QString next = m_new->text();
     const QString confirm = m_confirm->text();
@@ -129,7 +129,7 @@ void ChangePassword::submit() {
     showSuccess();
 }
 
-void ChangePassword::showSuccess() {
+void ChangePasswordDialog::showSuccess() {
     for (QWidget* w : m_entryParts)
         w->hide();
     m_ok->hide();

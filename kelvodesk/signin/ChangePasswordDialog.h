@@ -13,12 +13,12 @@ struct AppContext;
 // The password-change dialog. In forced mode the old password is the one typed
 // at sign-in and the caller stores the new one; in administrator mode the
 // dialog writes the new administrator password record to the settings file.
-class ChangePassword : public QDialog {
+class ChangePasswordDialog : public QDialog {
     Q_OBJECT
 public:
     enum class Mode { Forced, Administrator };
 
-    ChangePassword(AppContext& ctx, Mode mode, QWidget* parent = nullptr);
+    ChangePasswordDialog(AppContext& ctx, Mode mode, QWidget* parent = nullptr);
 
     bool changed() const { return m_changed; }
     // The new password, trimmed, after a successful change.

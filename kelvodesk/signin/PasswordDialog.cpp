@@ -9,7 +9,7 @@
 
 namespace kelvo {
 
-PasswordForm::PasswordForm(QWidget* parent) : QDialog(parent), m_field(new QLineEdit(this)) {
+PasswordDialog::PasswordDialog(QWidget* parent) : QDialog(parent), m_field(new QLineEdit(this)) {
     setObjectName(QStringLiteral("PasswordForm"));
     setWindowTitle(QStringLiteral("Login"));
     setModal(true);
@@ -50,8 +50,8 @@ PasswordForm::PasswordForm(QWidget* parent) : QDialog(parent), m_field(new QLine
     connect(this, &QDialog::rejected, this, [this] { m_entered.clear(); });
 }
 
-QString PasswordForm::ask(QWidget* parent) {
-    PasswordForm form(parent);
+QString PasswordDialog::ask(QWidget* parent) {
+    PasswordDialog form(parent);
     form.exec();
     return form.enteredPass();
 }

@@ -7,10 +7,10 @@ class QLineEdit;
 namespace kelvo {
 
 // The password prompt: "OK" gives the typed text in lower case, "Cancel" nothing.
-class PasswordForm : public QDialog {
+class PasswordDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit PasswordForm(QWidget* parent = nullptr);
+    explicit PasswordDialog(QWidget* parent = nullptr);
 
     // What was typed, lower-cased; empty when cancelled or left empty.
     QString enteredPass() const { return m_entered; }

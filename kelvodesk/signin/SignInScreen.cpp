@@ -52,7 +52,7 @@ private:
 
 }  // namespace
 
-Title::Title(AppContext& ctx, Navigator& navigator, QWidget* parent)
+SignInScreen::SignInScreen(AppContext& ctx, Navigator& navigator, QWidget* parent)
     : QMainWindow(parent), m_ctx(ctx), m_navigator(navigator) {
     setObjectName(QStringLiteral("Title"));
     setWindowTitle(QStringLiteral("Kelvo Login"));
@@ -68,7 +68,7 @@ Title::Title(AppContext& ctx, Navigator& navigator, QWidget* parent)
     fillNames(outcome.names);
 }
 
-void Title::buildScreen() {
+void SignInScreen::buildScreen() {
     m_backdrop = new Backdrop(m_picture, this);
     setCentralWidget(m_backdrop);
     m_backdrop->installEventFilter(this);
@@ -109,7 +109,7 @@ void Title::buildScreen() {
     // the keyboard there quits; anywhere else it signs in.
     chainTabOrder({m_names, m_quit, m_login});
     m_quit->setAutoDefault(true);
-    connect(m_login, &QPushButton::clicked, this, &Title::login);
+    connect(m_login, &QPushButton::clicked, this, &SignInScreen::login);
     connect(m_quit, &QPushButton::clicked, this, [this] { m_ctx.programEnd.end(ProgramEnd::kNormal); });
 
     // Enter signs in and Esc ends the program, whichever control has the focus,
@@ -118,7 +118,7 @@ void Title::buildScreen() {
         this, [this] { m_ctx.programEnd.end(ProgramEnd::kNormal); }, [this] { login(); });
 }
 
-void Title::buildMenus() {
+void SignInScreen::buildMenus() {
     QMenu* admin = menuBar()->addMenu(QStringLiteral("Admin"));
     admin->setObjectName(QStringLiteral("mnuAdmin"));
     QMenu* reports = admin->addMenu(QStringLiteral("Reports"));
@@ -152,19 +152,19 @@ void Title::buildMenus() {
     help->setObjectName(QStringLiteral("mnuHelp"));
     QAction* about = help->addAction(QStringLiteral("About This Program"));
     about->setObjectName(QStringLiteral("mnuAbout"));
-    connect(about, &QAction::triggered, this, &Title::showAbout);
+    connect(about, &QAction::triggered, this, &SignInScreen::showAbout);
     QAction* pages = help->addAction(QStringLiteral("Help"));
     pages->setObjectName(QStringLiteral("mnuHelpPages"));
-    connect(pages, &QAction::triggered, this, &Title::showHelp);
+    connect(pages, &QAction::triggered, this, &SignInScreen::showHelp);
 }
 
-bool Title::eventFilter(QObject* watched, QEvent* event) {
+bool SignInScreen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == m_backdrop && event->type() == QEvent::Resize)
         layoutScreen();
     return QMainWindow::eventFilter(watched, event);
 }
 
-void Title::closeEvent(QCloseEvent* event) {
+void SignInScreen::closeEvent(QCloseEvent* event) {
     // The window's close box is "Quit"; a close asked for by the program (when
     // another screen takes over) is not.
     if (event->spontaneous())
@@ -172,7 +172,7 @@ void Title::closeEvent(QCloseEvent* event) {
     QMainWindow::closeEvent(event);
 }
 
-void Title::layoutScreen() {
+void SignInScreen::layoutScreen() {
     const int w = m_backdrop->width();
     const int h = m_backdrop->height();
     const int panelWidth = std::min(kPanelWidth, std::max(200, w - 2 * kButtonEdgeDistance));
@@ -187,7 +187,7 @@ void Title::layoutScreen() {
     m_login->setGeometry(w - kButtonEdgeDistance - bw, top, bw, bh);
 }
 
-void Title::fillNames(const QStringList& names) {
+void SignInScreen::fillNames(const QStringList& names) {
     QStringList sorted = names;
     std::stable_sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
         return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -197,7 +197,7 @@ void Title::fillNames(const QStringList& names) {
     m_names->setCurrentIndex(-1);
 }
 
-void Title::login() {
+void SignInScreen::login() {
     const QString name = m_names->currentText();
     if (name.trimmed().isEmpty())
         return;
@@ -218,7 +218,7 @@ void Title::login() {
     state.MustChangePass = user.mustChange;
 
     if (state.settings.PassRequired) {
-        state.EnteredPass = PasswordForm::ask(this);
+        state.EnteredPass = PasswordDialog::ask(this);
         if (state.EnteredPass.isEmpty())
             return;
         QString error;
@@ -235,11 +235,11 @@ void Title::login() {
         m_navigator.open(Screen::Schedule, this);
 }
 
-bool Title::forcedPasswordChange(const QString& name, int rosterLine) {
+bool SignInScreen::forcedPasswordChange(const QString& name, int rosterLine) {
     m_ctx.prompter.message(
         QStringLiteral("The system administrator has required that you change your password "
                        "before continuing. Press OK to change your password."));
-    ChangePassword dialog(m_ctx, ChangePassword::Mode::Forced, this);
+    ChangePasswordDialog dialog(m_ctx, ChangePasswordDialog::Mode::Forced, this);
     dialog.exec();
     if (!dialog.changed())
         return false;
@@ -253,7 +253,7 @@ bool Title::forcedPasswordChange(const QString& name, int rosterLine) {
     return true;
 }
 
-void Title::runAdminCommand(Screen screen) {
+void SignInScreen::runAdminCommand(Screen screen) {
     if (!m_navigator.isAvailable(screen))
         return;
     if (screen != Screen::PrintSchedules && !checkAdminPassword())
@@ -263,7 +263,7 @@ void Title::runAdminCommand(Screen screen) {
     m_navigator.open(screen, this);
 }
 
-bool Title::checkAdminPassword() {
+bool SignInScreen::checkAdminPassword() {
     m_rightPass = false;
     m_ctx.state.EnteredPass.clear();
     const QString& record = m_ctx.state.settings.AdminPassRecord;
@@ -275,7 +275,7 @@ bool Title::checkAdminPassword() {
     if (knownInitial)
         m_ctx.prompter.message(kInitialAdminNotice);
 
-    m_ctx.state.EnteredPass = PasswordForm::ask(this);
+    m_ctx.state.EnteredPass = PasswordDialog::ask(this);
     const QString& typed = m_ctx.state.EnteredPass;
     if (typed.isEmpty() || !PasswordRecord::verify(record.isEmpty() ? initial : record, typed)) {
         m_ctx.prompter.message(QStringLiteral("Incorrect password"));
@@ -287,12 +287,12 @@ bool Title::checkAdminPassword() {
     return true;
 }
 
-void Title::showAbout() {
-    AboutBox box(this);
+void SignInScreen::showAbout() {
+    AboutDialog box(this);
     box.exec();
 }
 
-void Title::showHelp() {
+void SignInScreen::showHelp() {
     if (m_ctx.shell.open(m_ctx.dir.helpIndex(), WindowState::Normal) == ShellOpener::kNotFound)
         m_ctx.prompter.message(QStringLiteral("Unable to find the default web browser to launch the help system..."));
 }

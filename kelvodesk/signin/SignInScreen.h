@@ -17,10 +17,10 @@ enum class Screen;
 // The sign-in screen. Creating it runs the start-up sequence; it lists the
 // users, signs one in, and guards the Admin commands with the administrator
 // password.
-class Title : public QMainWindow {
+class SignInScreen : public QMainWindow {
     Q_OBJECT
 public:
-    Title(AppContext& ctx, Navigator& navigator, QWidget* parent = nullptr);
+    SignInScreen(AppContext& ctx, Navigator& navigator, QWidget* parent = nullptr);
 
     // False when start-up could not complete and the program must end.
     bool startedOk() const { return m_startedOk; }

@@ -9,9 +9,9 @@
 
 #include <memory>
 
+#include "ArchiveDialog.h"
 #include "Fixture.h"
 #include "RealInput.h"
-#include "ArchiveDialog.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -62,7 +62,7 @@ void TestArchive::opensWithAllSchedulesAndToday() {
     Fixture f;
     writeSchool(f);
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     QVERIFY(form.opened());
     QCOMPARE(form.windowTitle(), QStringLiteral("Archive Old Files"));
     auto* combo = child<QComboBox>(&form, "Combo1");
@@ -100,7 +100,7 @@ void TestArchive::refusesToOpen() {
         QDir().mkpath(f.path(kList));  // a folder where the list should be
     const QStringList before = f.snapshot();
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     QVERIFY(!form.opened());
     QCOMPARE(app.prompter.messages.size(), 1);
     if (sayNoResources)
@@ -131,7 +131,7 @@ void TestArchive::questionPerAction() {
     f.write(QStringLiteral("labs/Cart/archived/25-03-10.sch"), {"Bob", "?"});
     const QStringList before = f.snapshot();
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     child<QRadioButton>(&form, qPrintable(option))->setChecked(true);
@@ -150,7 +150,7 @@ void TestArchive::allSchedulesArchivesEveryResource() {
     Fixture f;
     writeSchool(f);
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     app.prompter.answerYes(true);
@@ -173,7 +173,7 @@ void TestArchive::restoreSaysWhatWasNeverArchived() {
     f.write(QStringLiteral("labs/Cart/archived/25-03-10.sch"), {"Bob", "?"});
     f.write(QStringLiteral("labs/Cart/archived/x.sch"), {});
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     form.show();
     child<QRadioButton>(&form, "Option3")->setChecked(true);
     app.prompter.answerYes(true);
@@ -190,7 +190,7 @@ void TestArchive::journeyDeletesOneResourceByClicks() {
     Fixture f;
     writeSchool(f);
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -216,7 +216,7 @@ void TestArchive::cancelChangesNothing() {
     writeSchool(f);
     const QStringList before = f.snapshot();
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     clickAt(child<QPushButton>(&form, "Command1"));

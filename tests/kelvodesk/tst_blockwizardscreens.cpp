@@ -19,10 +19,10 @@
 #include "ManagementScreen.h"
 #include "Navigator.h"
 #include "RealInput.h"
+#include "RecurringEditors.h"
 #include "RecurringFlow.h"
 #include "ScreenBase.h"
 #include "ScreenDriver.h"
-#include "RecurringEditors.h"
 #include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
@@ -492,9 +492,9 @@ void TestBlockWizardScreens::fromTheManagementScreenByMouse() {
         editor = new ScreenBase;
         return editor.data();
     });
-    auto* manage = new Manage(app.ctx, navigator);
+    auto* manage = new ManagementScreen(app.ctx, navigator);
     manage->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<Manage> menu = manage;
+    QPointer<ManagementScreen> menu = manage;
     manage->resize(1280, 800);
     manage->show();
     QVERIFY(waitActive(manage));
@@ -546,7 +546,7 @@ void TestBlockWizardScreens::endsInTheRealEditors() {
         QVERIFY(waitActive(flow.current()));
         realClick(flow.current(), QStringLiteral("cmdContinue"));
 
-        auto* editor = qobject_cast<SetupBlockedTimesForm1*>(flow.current());
+        auto* editor = qobject_cast<RotatingEditorScreen*>(flow.current());
         QVERIFY(editor);
         QVERIFY(waitActive(editor));
         QCOMPARE(find<QLabel>(editor, QStringLiteral("lblNumDays"))->text(), QStringLiteral("3"));
@@ -563,7 +563,7 @@ void TestBlockWizardScreens::endsInTheRealEditors() {
         realClick(flow.current(), QStringLiteral("cmdContinue"));
         QVERIFY(waitActive(flow.current()));
         realClick(flow.current(), QStringLiteral("Command6"));
-        auto* editor = qobject_cast<SetupBlockedTimesForm*>(flow.current());
+        auto* editor = qobject_cast<WeeklyEditorScreen*>(flow.current());
         QVERIFY(editor);
         QVERIFY(find<QLabel>(editor, QStringLiteral("Label5"))->text().endsWith(QStringLiteral("Lab B")));
     }

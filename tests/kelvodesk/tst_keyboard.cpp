@@ -13,10 +13,10 @@
 #include "DropDown.h"
 #include "Fixture.h"
 #include "FocusVisible.h"
-#include "ScheduleScreen.h"
 #include "ModalDriver.h"
 #include "RealInput.h"
 #include "ScheduleRig.h"
+#include "ScheduleScreen.h"
 #include "ScreenDriver.h"
 #include "SignInScreen.h"
 #include "school/Settings.h"
@@ -206,7 +206,7 @@ void TestKeyboard::signInReserveSaveAndLeave() {
         TestApp app(f, kToday);
         QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
         app.navigator.available = {Screen::Schedule};
-        Title title(app.ctx, app.navigator);
+        SignInScreen title(app.ctx, app.navigator);
         showFull(&title);
         auto* names = find<QComboBox>(&title, "NameList");
         QVERIFY(names->hasFocus());
@@ -228,7 +228,7 @@ void TestKeyboard::signInReserveSaveAndLeave() {
     // The schedule: the resource drop-down has the keyboard first.
     Schedule s(f);
     QVERIFY(s.opened);
-    QSignalSpy left(s.main.get(), &Main::finished);
+    QSignalSpy left(s.main.get(), &ScheduleScreen::finished);
     QVERIFY(s.resources()->hasFocus());
     pressKey(Qt::Key_Down);
     QCOMPARE(find<QGroupBox>(s.main.get(), "Frame2")->title(), QStringLiteral("Lab One"));
@@ -295,7 +295,7 @@ void TestKeyboard::enterOnQuitQuits() {
     TestApp app(f, kToday);
     QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
     app.navigator.available = {Screen::Schedule};
-    Title title(app.ctx, app.navigator);
+    SignInScreen title(app.ctx, app.navigator);
     showFull(&title);
     pressKey(Qt::Key_Down);  // a name chosen: Enter elsewhere would sign in
     QVERIFY(tabTo(find<QPushButton>(&title, "cmdQuit")));
@@ -311,7 +311,7 @@ void TestKeyboard::focusIsShownFromTheStart() {
     writeSchool(f);
     TestApp app(f, kToday);
     QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
-    Title title(app.ctx, app.navigator);
+    SignInScreen title(app.ctx, app.navigator);
     showFull(&title);
     QVERIFY(title.testAttribute(Qt::WA_KeyboardFocusChange));
     bool dialogShown = false;
@@ -352,7 +352,7 @@ void TestKeyboard::typedNamesKeepTheirSpaces() {
 
     std::unique_ptr<Schedule> schedule;
     std::unique_ptr<TestApp> app;
-    std::unique_ptr<Title> title;
+    std::unique_ptr<SignInScreen> title;
     QComboBox* box = nullptr;
     if (screen == u"schedule") {
         schedule = std::make_unique<Schedule>(f);
@@ -360,7 +360,7 @@ void TestKeyboard::typedNamesKeepTheirSpaces() {
     } else {
         app = std::make_unique<TestApp>(f, kToday);
         QCOMPARE(Settings::load(f.dir(), app->ctx.state.settings), QString());
-        title = std::make_unique<Title>(app->ctx, app->navigator);
+        title = std::make_unique<SignInScreen>(app->ctx, app->navigator);
         showFull(title.get());
         box = find<QComboBox>(title.get(), "NameList");
     }

@@ -41,7 +41,7 @@ struct Dialog {
     explicit Dialog(const Fixture& f, bool activityOn = true) : app(f, kToday), printer(pdf.filePath("out.pdf")) {
         app.ctx.state.settings.SchoolName = QStringLiteral("Hill School");
         app.ctx.state.settings.ActivityEnabled = activityOn;
-        form = std::make_unique<PrintSchedulesForm>(app.ctx, printer);
+        form = std::make_unique<PrintSchedulesDialog>(app.ctx, printer);
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
@@ -54,7 +54,7 @@ struct Dialog {
     QTemporaryDir pdf;
     TestApp app;
     PdfPrinter printer;
-    std::unique_ptr<PrintSchedulesForm> form;
+    std::unique_ptr<PrintSchedulesDialog> form;
 };
 
 }  // namespace

@@ -46,7 +46,7 @@ struct CheckScreen {
     explicit CheckScreen(const Fixture& f) : app(f, kToday), pdf(out.filePath(QStringLiteral("report.pdf"))) {
         app.ctx.state.FirstDayofSchool = QDate(2024, 9, 1);
         app.ctx.state.LastDayOfSchool = QDate(2025, 6, 30);
-        screen = std::make_unique<ReadyCheck>(app.ctx);
+        screen = std::make_unique<ReadinessScreen>(app.ctx);
         screen->setAttribute(Qt::WA_DeleteOnClose, false);
         screen->setPrinter(pdf);
         finished = std::make_unique<QSignalSpy>(screen.get(), &ScreenBase::finished);
@@ -64,7 +64,7 @@ struct CheckScreen {
     TestApp app;
     QTemporaryDir out;
     PdfPrinter pdf;
-    std::unique_ptr<ReadyCheck> screen;
+    std::unique_ptr<ReadinessScreen> screen;
     std::unique_ptr<QSignalSpy> finished;
 };
 
@@ -185,7 +185,7 @@ void TestReadyCheck::noResourcesGivesWayOnceOpened() {
     f.writeInstalled({"Ann"});
     f.write(QStringLiteral("labs/lab names.res"), {"", "  "});
     CheckScreen s(f);
-    QCOMPARE(s.app.prompter.messages, QStringList{ReadyCheck::noResourcesMessage()});
+    QCOMPARE(s.app.prompter.messages, QStringList{ReadinessScreen::noResourcesMessage()});
     // Not while it is being opened, but as soon as that is done.
     QCOMPARE(s.finished->count(), 0);
     s.screen->show();
@@ -200,7 +200,7 @@ void TestReadyCheck::journeyFromTheManagementScreen() {
         TestApp app(f, kToday);
         TestNavigator navigator;
         navigator.available = {Screen::ReadinessCheck};
-        Manage manage(app.ctx, navigator);
+        ManagementScreen manage(app.ctx, navigator);
         manage.setAttribute(Qt::WA_DeleteOnClose, false);
         manage.resize(1280, 800);
         manage.show();
@@ -218,7 +218,7 @@ void TestReadyCheck::journeyFromTheManagementScreen() {
     QCOMPARE(s.pdf.printed, 1);
     realClick(s.screen.get(), "Command2");
     QCOMPARE(s.finished->count(), 1);
-    QCOMPARE(s.app.prompter.messages, QStringList{ReadyCheck::sentMessage()});
+    QCOMPARE(s.app.prompter.messages, QStringList{ReadinessScreen::sentMessage()});
     QCOMPARE(s.app.prompter.unexpected, QStringList());
 }
 

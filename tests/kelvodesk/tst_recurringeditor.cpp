@@ -18,8 +18,8 @@
 
 #include "Fixture.h"
 #include "RealInput.h"
-#include "ScreenDriver.h"
 #include "RecurringEditors.h"
+#include "ScreenDriver.h"
 #include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
@@ -64,9 +64,9 @@ struct Editor {
         if (!f.exists(kTimetable))
             f.write(kTimetable, {"local", "Periods", "45", "1", QString::number(periods)});
         if (kind == EditorKind::Weekly)
-            screen = std::make_unique<SetupBlockedTimesForm>(app.ctx, kLab, record);
+            screen = std::make_unique<WeeklyEditorScreen>(app.ctx, kLab, record);
         else
-            screen = std::make_unique<SetupBlockedTimesForm1>(app.ctx, kLab, record);
+            screen = std::make_unique<RotatingEditorScreen>(app.ctx, kLab, record);
         finished = std::make_unique<QSignalSpy>(screen.get(), &ScreenBase::finished);
         screen->resize(1280, 800);
         screen->show();
@@ -172,7 +172,7 @@ void TestRecurringEditor::unreadableTimetable() {
     // A folder where the timetable should be: it cannot be read.
     f.write(kTimetable + "/x", {"x"});
     TestApp app(f);
-    SetupBlockedTimesForm form(app.ctx, kLab, RecurringRecord());
+    WeeklyEditorScreen form(app.ctx, kLab, RecurringRecord());
     QVERIFY(!form.opened());
     QCOMPARE(app.prompter.messages.size(), 1);
     QVERIFY(app.prompter.messages[0].contains(QDir::toNativeSeparators(f.dir().timetableFile(kLab))));

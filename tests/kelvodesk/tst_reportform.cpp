@@ -13,8 +13,8 @@
 
 #include "Fixture.h"
 #include "RealInput.h"
-#include "UsageReportScreen.h"
 #include "ScreenDriver.h"
+#include "UsageReportScreen.h"
 #include "reports/UsageSpreadsheet.h"
 #include "reports/UsageStats.h"
 
@@ -45,7 +45,7 @@ struct ReportScreen {
         app.ctx.state.FirstDayofSchool = kFirst;
         app.ctx.state.LastDayOfSchool = kLast;
         app.ctx.state.settings.SchoolName = QStringLiteral("Maple School");
-        form = std::make_unique<ReportForm>(app.ctx);
+        form = std::make_unique<UsageReportScreen>(app.ctx);
         form->resize(1280, 800);
         form->show();
         form->activateWindow();
@@ -59,7 +59,7 @@ struct ReportScreen {
     void create() const { realClick(form.get(), "Command1"); }
 
     TestApp app;
-    std::unique_ptr<ReportForm> form;
+    std::unique_ptr<UsageReportScreen> form;
 };
 
 // chkInclude indices

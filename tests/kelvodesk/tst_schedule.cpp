@@ -73,7 +73,7 @@ struct ScheduleScreen {
         app.ctx.state.CurrentUser = user;
         app.ctx.state.AdminScheduling = admin;
         app.ctx.state.IsManager = manager;
-        main = std::make_unique<Main>(app.ctx);
+        main = std::make_unique<ScheduleScreen>(app.ctx);
         main->setAttribute(Qt::WA_DeleteOnClose, false);
         opened = main->open();
         if (opened)
@@ -95,7 +95,7 @@ struct ScheduleScreen {
     bool saveVisible() const { return !child<QPushButton>("Command5")->isHidden(); }
 
     TestApp app;
-    std::unique_ptr<Main> main;
+    std::unique_ptr<ScheduleScreen> main;
     bool opened = false;
 };
 
@@ -142,7 +142,7 @@ void TestSchedule::opensOnlyInsideTheSchoolYear() {
     TestApp app(f, today);
     QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
     app.ctx.state.CurrentUser = QStringLiteral("Ann");
-    Main main(app.ctx);
+    ScheduleScreen main(app.ctx);
     main.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(main.open(), opens);
     QCOMPARE(app.end.codes, opens ? QList<int>{} : QList<int>{1});
@@ -391,7 +391,7 @@ void TestSchedule::unsavedChangesAndDates() {
     QCOMPARE(s.main->blocks()[3].holder, QStringLiteral("Ann"));
 
     // Esc leaves at once, without the question.
-    QSignalSpy finished(s.main.get(), &Main::finished);
+    QSignalSpy finished(s.main.get(), &ScheduleScreen::finished);
     s.main->show();
     QApplication::setActiveWindow(s.main.get());
     QVERIFY(QTest::qWaitForWindowActive(s.main.get()));

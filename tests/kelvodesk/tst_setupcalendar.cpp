@@ -5,9 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "CalendarScreen.h"
 #include "Fixture.h"
 #include "ScreenDriver.h"
-#include "CalendarScreen.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -19,7 +19,7 @@ const QStringList kFillers{"----------", "----------", "----------", "----------
 struct CalendarScreen {
     explicit CalendarScreen(const QStringList& inactive) : app(fixture) {
         fixture.write(QStringLiteral("resource/cal.res"), QStringList{"9/4/2006", "9/17/2006"} + kFillers + inactive);
-        form = std::make_unique<SetupCalendarForm>(app.ctx);
+        form = std::make_unique<CalendarScreen>(app.ctx);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -32,7 +32,7 @@ struct CalendarScreen {
 
     Fixture fixture;
     TestApp app;
-    std::unique_ptr<SetupCalendarForm> form;
+    std::unique_ptr<CalendarScreen> form;
 };
 
 }  // namespace
@@ -100,7 +100,7 @@ void TestSetupCalendar::weekendsAndClear() {
 
 void TestSetupCalendar::saveWritesTheFileAndReturns() {
     CalendarScreen s({"9/5/2006"});
-    QSignalSpy finished(s.form.get(), &SetupCalendarForm::finished);
+    QSignalSpy finished(s.form.get(), &CalendarScreen::finished);
     s.picker("FirstDay")->setDate(QDate(2006, 8, 28));
     s.picker("AddDay")->setDate(QDate(2006, 10, 2));
     s.picker("LastDay")->setDate(QDate(2007, 6, 15));
@@ -120,7 +120,7 @@ void TestSetupCalendar::saveWritesTheFileAndReturns() {
 void TestSetupCalendar::cancelWritesNothing() {
     CalendarScreen s({"9/5/2006"});
     const QByteArray before = s.fixture.readBytes(QStringLiteral("resource/cal.res"));
-    QSignalSpy finished(s.form.get(), &SetupCalendarForm::finished);
+    QSignalSpy finished(s.form.get(), &CalendarScreen::finished);
     s.app.prompter.answerYes(true);
     s.click("cmdClear");
     s.click("cmdCancel");

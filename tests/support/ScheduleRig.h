@@ -31,7 +31,7 @@ struct ScheduleRig {
         QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
         app.ctx.state.CurrentUser = user;
         app.ctx.state.IsManager = manager;
-        main = std::make_unique<Main>(app.ctx);
+        main = std::make_unique<ScheduleScreen>(app.ctx);
         opened = main->open();
         showFull(main.get());
         main->afterShown();
@@ -40,7 +40,7 @@ struct ScheduleRig {
     QListWidget* list() const { return find<QListWidget>(main.get(), QStringLiteral("List1")); }
 
     TestApp app;
-    std::unique_ptr<Main> main;
+    std::unique_ptr<ScheduleScreen> main;
     bool opened = false;
 };
 
