@@ -216,7 +216,7 @@ void Monitor::bringToFront() {
 }
 
 void Monitor::refresh(bool keepPlace) {
-    const QString folder = m_ctx.dir.labFolder(m_chosen);
+    const QString folder = m_ctx.dir.resourceFolder(m_chosen);
     m_curSchPath = folder.isEmpty() ? QString() : folder + u'/';
     if (m_frame1->title() != m_chosen)
         m_frame1->setTitle(m_chosen);

@@ -91,7 +91,7 @@ void SchoolInfoScreen::load() {
 void SchoolInfoScreen::changePicture() {
     if (!m_chooser)
         return;
-    const QString chosen = m_chooser(m_ctx.dir.resourceFolder());
+    const QString chosen = m_chooser(m_ctx.dir.settingsFolder());
     if (!chosen.isEmpty())
         m_picture->setText(chosen);
 }
