@@ -55,12 +55,12 @@ ScheduleScreen::ScheduleScreen(AppContext& ctx, QWidget* parent) : ScreenBase(pa
 }
 
 void ScheduleScreen::buildScreen() {
-    m_chooser = new QGroupBox(QStringLiteral("Choose The Schedule You Want To View:"), this);
-    m_chooser->setObjectName(QStringLiteral("Frame1"));
-    m_combo1 = new DropDown(m_chooser);
-    m_combo1->setObjectName(QStringLiteral("Combo1"));
-    m_combo1->setEditable(false);
-    (new QVBoxLayout(m_chooser))->addWidget(m_combo1);
+    m_chooserFrame = new QGroupBox(QStringLiteral("Choose The Schedule You Want To View:"), this);
+    m_chooserFrame->setObjectName(QStringLiteral("Frame1"));
+    m_resourceChooser = new DropDown(m_chooserFrame);
+    m_resourceChooser->setObjectName(QStringLiteral("Combo1"));
+    m_resourceChooser->setEditable(false);
+    (new QVBoxLayout(m_chooserFrame))->addWidget(m_resourceChooser);
 
     m_dayFrame = new QGroupBox(this);
     m_dayFrame->setObjectName(QStringLiteral("Frame2"));
@@ -70,26 +70,26 @@ void ScheduleScreen::buildScreen() {
     heading.setPointSizeF(heading.pointSizeF() * 1.3);
     heading.setBold(true);
     m_todayIs->setFont(heading);
-    m_label2 = new QLabel(
+    m_directions = new QLabel(
         QStringLiteral("Check a time block to reserve it. You can uncheck your reserved times to cancel them."),
         m_dayFrame);
-    m_label2->setObjectName(QStringLiteral("Label2"));
-    m_label2->setWordWrap(true);
-    m_list1 = new QListWidget(m_dayFrame);
-    m_list1->setObjectName(QStringLiteral("List1"));
+    m_directions->setObjectName(QStringLiteral("Label2"));
+    m_directions->setWordWrap(true);
+    m_blockList = new QListWidget(m_dayFrame);
+    m_blockList->setObjectName(QStringLiteral("List1"));
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
-    fixed.setPointSizeF(m_list1->font().pointSizeF() * 1.1);
-    m_list1->setFont(fixed);
-    m_list1->installEventFilter(this);
+    fixed.setPointSizeF(m_blockList->font().pointSizeF() * 1.1);
+    m_blockList->setFont(fixed);
+    m_blockList->installEventFilter(this);
     m_save = new QPushButton(QStringLiteral("Save Changes"), m_dayFrame);
     m_save->setObjectName(QStringLiteral("Command5"));
     m_save->hide();
     auto* dayLayout = new QVBoxLayout(m_dayFrame);
     dayLayout->addWidget(m_todayIs);
-    dayLayout->addWidget(m_label2);
-    dayLayout->addWidget(m_list1, 1);
+    dayLayout->addWidget(m_directions);
+    dayLayout->addWidget(m_blockList, 1);
     dayLayout->addWidget(m_save, 0, Qt::AlignHCenter);
     m_dayFrame->hide();
 
@@ -109,33 +109,33 @@ void ScheduleScreen::buildScreen() {
 
     m_info = new QGroupBox(QStringLiteral("User Info:"), this);
     m_info->setObjectName(QStringLiteral("Frame3"));
-    m_label4 = new QLabel(m_info);
-    m_label4->setObjectName(QStringLiteral("Label4"));
+    m_infoCaption = new QLabel(m_info);
+    m_infoCaption->setObjectName(QStringLiteral("Label4"));
     m_infoList = new QListWidget(m_info);
     m_infoList->setObjectName(QStringLiteral("InfoList"));
     m_refresh = new QPushButton(QStringLiteral("Refresh"), m_info);
     m_refresh->setObjectName(QStringLiteral("Command2"));
-    m_label3 = new QLabel(kDefaultLabel, m_info);
-    m_label3->setObjectName(QStringLiteral("Label3"));
-    m_label3->setFrameShape(QFrame::Box);
-    m_label3->setWordWrap(true);
+    m_reserveAs = new QLabel(kDefaultLabel, m_info);
+    m_reserveAs->setObjectName(QStringLiteral("Label3"));
+    m_reserveAs->setFrameShape(QFrame::Box);
+    m_reserveAs->setWordWrap(true);
     m_changeLabel = new QPushButton(QStringLiteral("Change..."), m_info);
     m_changeLabel->setObjectName(QStringLiteral("Command1"));
-    m_label5 = new QLabel(QStringLiteral("Activity Description (Choose One):"), m_info);
-    m_label5->setObjectName(QStringLiteral("Label5"));
-    m_combo2 = new DropDown(m_info);
-    m_combo2->setObjectName(QStringLiteral("Combo2"));
-    m_combo2->setEditable(false);
-    nameByLabel(m_label5, m_combo2);
+    m_activityCaption = new QLabel(QStringLiteral("Activity Description (Choose One):"), m_info);
+    m_activityCaption->setObjectName(QStringLiteral("Label5"));
+    m_activityChooser = new DropDown(m_info);
+    m_activityChooser->setObjectName(QStringLiteral("Combo2"));
+    m_activityChooser->setEditable(false);
+    nameByLabel(m_activityCaption, m_activityChooser);
     auto* infoLayout = new QVBoxLayout(m_info);
-    infoLayout->addWidget(m_label4);
+    infoLayout->addWidget(m_infoCaption);
     infoLayout->addWidget(m_infoList, 1);
     infoLayout->addWidget(m_refresh, 0, Qt::AlignHCenter);
-    infoLayout->addWidget(m_label3);
+    infoLayout->addWidget(m_reserveAs);
     infoLayout->addWidget(m_changeLabel, 0, Qt::AlignHCenter);
     infoLayout->addStretch(0);
-    infoLayout->addWidget(m_label5);
-    infoLayout->addWidget(m_combo2);
+    infoLayout->addWidget(m_activityCaption);
+    infoLayout->addWidget(m_activityChooser);
 
     m_exitFrame = new QFrame(this);
     m_exitFrame->setObjectName(QStringLiteral("ExitFrame"));
@@ -157,12 +157,13 @@ void ScheduleScreen::buildScreen() {
     // the top, the day below the chooser with its save button, the panel under
     // the calendar, and Exit at the foot. That is also the order of the work:
     // resource, date, blocks, save.
-    chainTabOrder({m_combo1, m_calendar, m_list1, m_save, m_infoList, m_refresh, m_changeLabel, m_combo2, m_exit});
+    chainTabOrder({m_resourceChooser, m_calendar, m_blockList, m_save, m_infoList, m_refresh, m_changeLabel,
+                   m_activityChooser, m_exit});
 
-    connect(m_combo1, &QComboBox::activated, this, &ScheduleScreen::chooseResource);
+    connect(m_resourceChooser, &QComboBox::activated, this, &ScheduleScreen::chooseResource);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] { chooseDate(m_calendar->selectedDate()); });
-    connect(m_list1, &QListWidget::itemChanged, this, &ScheduleScreen::blockTicked);
-    connect(m_list1, &QListWidget::currentRowChanged, this, &ScheduleScreen::blockClicked);
+    connect(m_blockList, &QListWidget::itemChanged, this, &ScheduleScreen::blockTicked);
+    connect(m_blockList, &QListWidget::currentRowChanged, this, &ScheduleScreen::blockClicked);
     connect(m_save, &QPushButton::clicked, this, &ScheduleScreen::saveChanges);
     connect(m_refresh, &QPushButton::clicked, this, &ScheduleScreen::refreshPending);
     m_pendingCheck = new QTimer(this);
@@ -188,8 +189,8 @@ bool ScheduleScreen::open() {
         m_ctx.prompter.message(err);
     const QStringList bare = names(m_resources);
     for (const ResourceEntry& r : m_resources)
-        m_combo1->addItem(r.bareName);
-    m_combo1->setCurrentIndex(-1);
+        m_resourceChooser->addItem(r.bareName);
+    m_resourceChooser->setCurrentIndex(-1);
 
     Calendar::CalendarData cal;
     if (QString err = Calendar::read(m_ctx.dir, cal); !err.isEmpty())
@@ -217,19 +218,19 @@ bool ScheduleScreen::open() {
     m_madeChanges = false;
 
     if (state.AdminScheduling) {
-        m_label4->setText(QStringLiteral("Label Reserves As:"));
+        m_infoCaption->setText(QStringLiteral("Label Reserves As:"));
         m_infoList->hide();
         m_refresh->hide();
-        m_label3->show();
+        m_reserveAs->show();
         m_changeLabel->show();
         setWaitingText(QStringLiteral("***\n") + kAdminSignedIn + QStringLiteral("\n***"));
-        m_label2->setText(kAdminSignedIn);
+        m_directions->setText(kAdminSignedIn);
     } else {
-        m_label4->setText(QStringLiteral("Currently Scheduled For:"));
-        nameByLabel(m_label4, m_infoList);
+        m_infoCaption->setText(QStringLiteral("Currently Scheduled For:"));
+        nameByLabel(m_infoCaption, m_infoList);
         m_infoList->show();
         m_refresh->show();
-        m_label3->hide();
+        m_reserveAs->hide();
         m_changeLabel->hide();
     }
 
@@ -238,24 +239,24 @@ bool ScheduleScreen::open() {
     QStringList choices;
     if (QString err = Policies::readList(m_ctx.dir.activityChoices(), choices); !err.isEmpty())
         m_ctx.prompter.message(err);
-    m_combo2->addItem(kChooseActivity);
-    m_combo2->addItems(choices);
-    m_combo2->setCurrentIndex(0);
+    m_activityChooser->addItem(kChooseActivity);
+    m_activityChooser->addItems(choices);
+    m_activityChooser->setCurrentIndex(0);
     if (QString err = Policies::readList(m_ctx.dir.usageExclusions(), m_activityExclusions); !err.isEmpty())
         m_ctx.prompter.message(err);
     for (int i = 0; i < m_resources.size(); ++i)
         if (Policies::listed(m_activityExclusions, m_resources[i].bareName))
             m_activityOn[i] = false;
     if (!state.settings.ActivityEnabled) {
-        m_label5->hide();
-        m_combo2->hide();
+        m_activityCaption->hide();
+        m_activityChooser->hide();
     }
 
     if (state.IsManager && !state.AdminScheduling) {
         const QString signedIn =
             QStringLiteral("Signed in as ") + state.CurrentUser + QStringLiteral(" with manager rights.");
         setWaitingText(QStringLiteral("***\n") + signedIn + QStringLiteral("\n***"));
-        m_label2->setText(signedIn);
+        m_directions->setText(signedIn);
     }
     m_pendingCount = QList<int>(m_resources.size(), 0);
     return true;
@@ -349,7 +350,7 @@ void ScheduleScreen::chooseResource(int index) {
     if (!confirmDiscard(QStringLiteral("You have made changes to the schedule. If you change schedules without first "
                                        "pressing the SAVE button, those changes will be lost. Do you want to continue "
                                        "and lose your changes?"))) {
-        m_combo1->setCurrentIndex(m_chosen);
+        m_resourceChooser->setCurrentIndex(m_chosen);
         return;
     }
     const QString& name = m_resources[index].bareName;
@@ -359,19 +360,19 @@ void ScheduleScreen::chooseResource(int index) {
     std::optional<LoadedDay> day = loadShownDay(index, m_displayDay);
     if (!day) {
         // The day could not be read: the screen stays on what it showed.
-        m_combo1->setCurrentIndex(m_chosen);
+        m_resourceChooser->setCurrentIndex(m_chosen);
         return;
     }
     m_chosen = index;
-    m_combo1->setCurrentIndex(index);
+    m_resourceChooser->setCurrentIndex(index);
     m_mail = mail;
     m_dayFrame->setTitle(name);
     m_dayFrame->show();
     m_waiting->hide();
 
     const bool activityShown = m_activityOn.value(index);
-    m_label5->setVisible(activityShown);
-    m_combo2->setVisible(activityShown);
+    m_activityCaption->setVisible(activityShown);
+    m_activityChooser->setVisible(activityShown);
     m_activityRequiredHere = m_ctx.state.settings.ActivityRequired && !Policies::listed(m_activityExclusions, name);
     showDay(*day);
 }
@@ -430,26 +431,26 @@ std::optional<LoadedDay> ScheduleScreen::loadShownDay(int resource, const QDate&
 void ScheduleScreen::showDay(const LoadedDay& day) {
     setMadeChanges(false);
     m_todayIs->setText(longDate(m_displayDay));
-    m_list1->setAccessibleName(QStringLiteral("Schedule for ") + longDate(m_displayDay));
+    m_blockList->setAccessibleName(QStringLiteral("Schedule for ") + longDate(m_displayDay));
     m_blocks = day.blocks;
     fillList();
 }
 
 void ScheduleScreen::fillList() {
     m_programTicks = true;
-    m_list1->clear();
+    m_blockList->clear();
     for (const DayBlock& b : m_blocks) {
-        auto* item = new QListWidgetItem(displayLine(b.label, b.holder), m_list1);
+        auto* item = new QListWidgetItem(displayLine(b.label, b.holder), m_blockList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(b.ticked() ? Qt::Checked : Qt::Unchecked);
     }
-    if (m_list1->count() > 0)
-        m_list1->setCurrentRow(0);
+    if (m_blockList->count() > 0)
+        m_blockList->setCurrentRow(0);
     m_programTicks = false;
 }
 
 void ScheduleScreen::updateLine(int row) {
-    QListWidgetItem* item = m_list1->item(row);
+    QListWidgetItem* item = m_blockList->item(row);
     if (!item)
         return;
     const bool was = m_programTicks;
@@ -461,7 +462,7 @@ void ScheduleScreen::updateLine(int row) {
 }
 
 QString ScheduleScreen::person() const {
-    return m_ctx.state.AdminScheduling ? m_label3->text().trimmed() : m_ctx.state.CurrentUser;
+    return m_ctx.state.AdminScheduling ? m_reserveAs->text().trimmed() : m_ctx.state.CurrentUser;
 }
 
 ReserveContext ScheduleScreen::reserveContext() const {
@@ -474,8 +475,8 @@ ReserveContext ScheduleScreen::reserveContext() const {
     c.locked = m_resources[m_chosen].locked;
     c.activityOn = m_activityOn.value(m_chosen);
     c.activityRequiredHere = m_activityRequiredHere;
-    c.activityShown = m_combo2->currentText();
-    c.activityAtFirstEntry = m_combo2->currentIndex() <= 0;
+    c.activityShown = m_activityChooser->currentText();
+    c.activityAtFirstEntry = m_activityChooser->currentIndex() <= 0;
     c.pendingExcluded = Policies::listed(m_pendingExclusions, m_resources[m_chosen].bareName);
     c.pendingLimitMode = s.settings.PendingLimitMode;
     c.pendingLimit = s.settings.PendingLimit;
@@ -485,7 +486,7 @@ ReserveContext ScheduleScreen::reserveContext() const {
 void ScheduleScreen::blockTicked(QListWidgetItem* item) {
     if (m_programTicks || m_chosen < 0)
         return;
-    const int row = m_list1->row(item);
+    const int row = m_blockList->row(item);
     if (row < 0 || row >= m_blocks.size())
         return;
     const bool wants = item->checkState() == Qt::Checked;
@@ -505,11 +506,11 @@ void ScheduleScreen::blockClicked(int row) {
         return;
     const QString& activity = m_blocks[row].activity;
     if (!activity.isEmpty()) {
-        const int found = m_combo2->findText(activity, Qt::MatchExactly);
+        const int found = m_activityChooser->findText(activity, Qt::MatchExactly);
         if (found >= 0)
-            m_combo2->setCurrentIndex(found);
-    } else if (m_combo2->isVisible() && m_combo2->count() > 0) {
-        m_combo2->setCurrentIndex(0);
+            m_activityChooser->setCurrentIndex(found);
+    } else if (m_activityChooser->isVisible() && m_activityChooser->count() > 0) {
+        m_activityChooser->setCurrentIndex(0);
     }
 }
 
@@ -517,7 +518,7 @@ void ScheduleScreen::setMadeChanges(bool on) {
     // "Save Changes" goes out of sight once saved; the keyboard goes back to
     // the day it came from instead of to whatever follows in the Tab order.
     if (!on && focusWidget() == m_save)
-        m_list1->setFocus(Qt::OtherFocusReason);
+        m_blockList->setFocus(Qt::OtherFocusReason);
     m_madeChanges = on;
     m_save->setVisible(on);
 }
@@ -531,7 +532,7 @@ void ScheduleScreen::saveChanges() {
     request.blocks = m_blocks;
     request.mail = m_mail;
     request.activityRequiredHere = m_activityRequiredHere;
-    request.activityShown = m_combo2->currentText();
+    request.activityShown = m_activityChooser->currentText();
     const SaveOutcomeForScreen saved = saveDay(m_ctx, request);
     switch (saved.result) {
         case SaveResult::NotSaved: return;
@@ -548,12 +549,12 @@ void ScheduleScreen::saveChanges() {
         });
     };
     const auto before = mine(m_blocks);
-    const int row = m_list1->currentRow();
+    const int row = m_blockList->currentRow();
     if (std::optional<LoadedDay> day = loadShownDay(m_chosen, m_displayDay)) {
         showDay(*day);
         // The same day again: the user stays on the line they were on.
-        if (row >= 0 && row < m_list1->count())
-            m_list1->setCurrentRow(row);
+        if (row >= 0 && row < m_blockList->count())
+            m_blockList->setCurrentRow(row);
     } else {
         // Saved, but the day cannot be read back: show no blocks rather than
         // ones a later save would merge against stale entries.
@@ -570,8 +571,8 @@ void ScheduleScreen::saveChanges() {
 }
 
 void ScheduleScreen::changeLabel() {
-    if (const auto label = AdminLabelDialog::ask(m_ctx, m_label3->text(), this))
-        m_label3->setText(label->trimmed());
+    if (const auto label = AdminLabelDialog::ask(m_ctx, m_reserveAs->text(), this))
+        m_reserveAs->setText(label->trimmed());
 }
 
 void ScheduleScreen::exitScreen() {
@@ -583,7 +584,7 @@ void ScheduleScreen::exitScreen() {
 }
 
 bool ScheduleScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == m_list1 && event->type() == QEvent::KeyPress) {
+    if (watched == m_blockList && event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const int key = press->key();
         // The Space bar never ticks: scrolling through the list with the
@@ -602,7 +603,7 @@ bool ScheduleScreen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ScheduleScreen::tickByKey() {
-    QListWidgetItem* item = m_list1->currentItem();
+    QListWidgetItem* item = m_blockList->currentItem();
     if (!item || !(item->flags() & Qt::ItemIsUserCheckable) || !(item->flags() & Qt::ItemIsEnabled))
         return;
     // The same change of state a click on the box makes: itemChanged then runs
@@ -633,9 +634,9 @@ void ScheduleScreen::layoutScreen() {
 
     const int area = std::max(200, left - 20);
     const int chooserWidth = std::min(area - 40, std::max(360, area / 2));
-    const int chooserHeight = m_chooser->sizeHint().height();
+    const int chooserHeight = m_chooserFrame->sizeHint().height();
     const int chooserTop = static_cast<int>(0.05 * h);
-    m_chooser->setGeometry((area - chooserWidth) / 2, chooserTop, chooserWidth, chooserHeight);
+    m_chooserFrame->setGeometry((area - chooserWidth) / 2, chooserTop, chooserWidth, chooserHeight);
 
     const int bh = m_exit->sizeHint().height();
     const int exitWidth = std::max(140, m_exit->sizeHint().width() + 40);

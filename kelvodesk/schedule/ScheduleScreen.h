@@ -121,23 +121,23 @@ private:
     QTimer* m_pendingCheck = nullptr;
 
     // Controls, named as the screen's parts.
-    QGroupBox* m_chooser;
-    QComboBox* m_combo1;
+    QGroupBox* m_chooserFrame;
+    QComboBox* m_resourceChooser;
     QGroupBox* m_dayFrame;
     QLabel* m_todayIs;
-    QLabel* m_label2;
-    QListWidget* m_list1;
+    QLabel* m_directions;
+    QListWidget* m_blockList;
     QPushButton* m_save;
     QLabel* m_waiting;
     QCalendarWidget* m_calendar;
     QGroupBox* m_info;
-    QLabel* m_label4;
+    QLabel* m_infoCaption;
     QListWidget* m_infoList;
     QPushButton* m_refresh;
-    QLabel* m_label3;
+    QLabel* m_reserveAs;
     QPushButton* m_changeLabel;
-    QLabel* m_label5;
-    QComboBox* m_combo2;
+    QLabel* m_activityCaption;
+    QComboBox* m_activityChooser;
     QFrame* m_exitFrame;
     QPushButton* m_exit;
 };
