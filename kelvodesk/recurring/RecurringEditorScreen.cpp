@@ -24,6 +24,7 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
+#include "RecurringEditorNames.h"
 #include "ScreenKeys.h"
 
 namespace kelvo {
@@ -175,12 +176,13 @@ RecurringEditorScreen::~RecurringEditorScreen() {
 void RecurringEditorScreen::buildScreen() {
     const bool weekly = m_editor.kind() == EditorKind::Weekly;
 
-    m_directions = named(new QLabel(weekly ? kWeeklyDirections : kRotatingDirections, this), "Label7");
+    m_directions =
+        named(new QLabel(weekly ? kWeeklyDirections : kRotatingDirections, this), RecurringEditorNames::kDirections);
     m_directions->setWordWrap(true);
 
-    auto* resourceFrame = named(new QFrame(this), "fraResource");
+    auto* resourceFrame = named(new QFrame(this), RecurringEditorNames::kResourceFrame);
     resourceFrame->setFrameShape(QFrame::Box);
-    m_resource = named(new QLabel(resourceFrame), "Label5");
+    m_resource = named(new QLabel(resourceFrame), RecurringEditorNames::kResource);
     QFont bold = m_resource->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
@@ -189,13 +191,14 @@ void RecurringEditorScreen::buildScreen() {
 
     m_dayFrame = buildDayFrame();
 
-    m_text = named(new QLineEdit(kDefaultEntryText, this), "Text1");
+    m_text = named(new QLineEdit(kDefaultEntryText, this), RecurringEditorNames::kEntryText);
     m_text->setValidator(new EntryTextValidator(m_text));
     m_text->setMinimumWidth(m_text->fontMetrics().horizontalAdvance(QString(kEntryTextMax + 2, u'W')));
-    auto* textCaption = named(new QLabel(QStringLiteral("Text to display on schedule:"), this), "Label1");
+    auto* textCaption = named(new QLabel(QStringLiteral("Text to display on schedule:"), this),
+                              RecurringEditorNames::kEntryTextCaption);
     textCaption->setBuddy(m_text);
 
-    m_list = named(new QListWidget(this), "List1");
+    m_list = named(new QListWidget(this), RecurringEditorNames::kBlockList);
     QFont fixed(QStringLiteral("Courier New"), 12, QFont::Bold);
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
@@ -208,14 +211,14 @@ void RecurringEditorScreen::buildScreen() {
                           2 * m_list->frameWidth() + 24;
     m_list->setFixedWidth(listWidth);
 
-    m_heading = named(new QLabel(this), "Label2");
+    m_heading = named(new QLabel(this), RecurringEditorNames::kDayHeading);
     m_heading->setFixedWidth(listWidth);
     m_heading->setFont(bold);
     m_heading->setBuddy(m_list);
 
-    m_apply = makeButton(this, "Command4", QStringLiteral("Apply"));
-    m_clear = makeButton(this, "Command5", QStringLiteral("Clear"));
-    m_close = makeButton(this, "Command2", QStringLiteral("Close"));
+    m_apply = makeButton(this, RecurringEditorNames::kApply, QStringLiteral("Apply"));
+    m_clear = makeButton(this, RecurringEditorNames::kClear, QStringLiteral("Clear"));
+    m_close = makeButton(this, RecurringEditorNames::kClose, QStringLiteral("Close"));
 
     // The upper half: directions, resource, days and the entry text, with the
     // heading of the list at its foot; the list starts halfway down.
@@ -285,11 +288,11 @@ QGroupBox* RecurringEditorScreen::buildDayFrame() {
     auto* frame = named(
         new QGroupBox(
             kind == EditorKind::Weekly ? QStringLiteral("Day of Week:") : QStringLiteral("Rotating Schedule:"), this),
-        "Frame1");
+        RecurringEditorNames::kDayFrame);
     auto* days = new QHBoxLayout;
     days->setSpacing(12);
     for (int k = 0; k < RecurringRecord::kDayTables; ++k) {
-        const QString name = QStringLiteral("Command3_%1").arg(k);
+        const QString name = QString::fromLatin1(RecurringEditorNames::kDay).arg(k);
         QWidget* day = nullptr;
         if (kind == EditorKind::Weekly) {
             auto* button = named(new QPushButton(dayCaption(kind, k), frame), name);
@@ -308,35 +311,37 @@ QGroupBox* RecurringEditorScreen::buildDayFrame() {
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addLayout(days);
     if (kind == EditorKind::Weekly) {
-        m_highlight = named(new QFrame(frame), "Shape1");
+        m_highlight = named(new QFrame(frame), RecurringEditorNames::kDayHighlight);
         m_highlight->setFrameShape(QFrame::Box);
         m_highlight->setLineWidth(2);
         m_highlight->setAttribute(Qt::WA_TransparentForMouseEvents);
         return frame;
     }
 
-    m_dayCount = named(new QLabel(frame), "lblNumDays");
+    m_dayCount = named(new QLabel(frame), RecurringEditorNames::kDayCount);
     m_dayCount->setFrameShape(QFrame::Panel);
     m_dayCount->setFrameShadow(QFrame::Sunken);
     m_dayCount->setAlignment(Qt::AlignCenter);
     m_dayCount->setMinimumWidth(m_dayCount->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 12);
-    m_dayScroll = named(new QScrollBar(Qt::Vertical, frame), "VScroll1");
+    m_dayScroll = named(new QScrollBar(Qt::Vertical, frame), RecurringEditorNames::kDayCountScroll);
     m_dayScroll->setRange(-kMaxDays, -kMinDays);
     m_dayScroll->setSingleStep(1);
     m_dayScroll->setPageStep(1);
     m_dayScroll->setFocusPolicy(Qt::StrongFocus);
     m_dayScroll->setFixedHeight(qMax(m_dayScroll->sizeHint().height(), 3 * m_dayCount->sizeHint().height()));
-    auto* countCaption = named(new QLabel(QStringLiteral("Number of days in the rotation:"), frame), "Label3");
+    auto* countCaption = named(new QLabel(QStringLiteral("Number of days in the rotation:"), frame),
+                               RecurringEditorNames::kDayCountCaption);
     countCaption->setBuddy(m_dayScroll);
 
-    m_firstDay = named(new QDateEdit(frame), "SDate");
+    m_firstDay = named(new QDateEdit(frame), RecurringEditorNames::kFirstDay);
     m_firstDay->setCalendarPopup(true);
     m_firstDay->setDisplayFormat(QStringLiteral("M/d/yyyy"));
     m_firstDay->setMinimumDate(QDate(1899, 12, 30));
     // A date being typed is saved once it is complete (Enter or leaving the
     // box), not at every digit; the arrows and the calendar save at once.
     m_firstDay->setKeyboardTracking(false);
-    auto* firstCaption = named(new QLabel(QStringLiteral("First day in the rotation:"), frame), "Label4");
+    auto* firstCaption =
+        named(new QLabel(QStringLiteral("First day in the rotation:"), frame), RecurringEditorNames::kFirstDayCaption);
     firstCaption->setBuddy(m_firstDay);
 
     auto* rotation = new QHBoxLayout;

@@ -1,17 +1,18 @@
 #include "RecurringEditors.h"
+#include "RecurringEditorNames.h"
 
 namespace kelvo {
 
 WeeklyEditorScreen::WeeklyEditorScreen(AppContext& ctx, const QString& bareName, const RecurringRecord& record,
                                        QWidget* parent)
     : RecurringEditorScreen(ctx, bareName, record, EditorKind::Weekly, parent) {
-    setObjectName(QStringLiteral("SetupBlockedTimesForm"));
+    setObjectName(RecurringEditorNames::kWeeklyScreen);
 }
 
 RotatingEditorScreen::RotatingEditorScreen(AppContext& ctx, const QString& bareName, const RecurringRecord& record,
                                            QWidget* parent)
     : RecurringEditorScreen(ctx, bareName, record, EditorKind::Rotating, parent) {
-    setObjectName(QStringLiteral("SetupBlockedTimesForm1"));
+    setObjectName(RecurringEditorNames::kRotatingScreen);
 }
 
 EditorFactory recurringEditors(AppContext& ctx) {

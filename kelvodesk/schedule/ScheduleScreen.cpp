@@ -21,6 +21,7 @@
 #include "AppContext.h"
 #include "DropDown.h"
 #include "SaveFlow.h"
+#include "ScheduleScreenNames.h"
 #include "ScreenKeys.h"
 #include "days/PendingScan.h"
 #include "school/Calendar.h"
@@ -29,6 +30,8 @@
 namespace kelvo {
 
 namespace {
+
+namespace Names = ScheduleNames;
 
 const QString kWaiting = QStringLiteral("Please Wait While Your Times Are Found...");
 const QString kChoose =
@@ -47,7 +50,7 @@ QStringList names(const QList<ResourceEntry>& resources) {
 }  // namespace
 
 ScheduleScreen::ScheduleScreen(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("Main"));
+    setObjectName(Names::kScreen);
     setWindowTitle(QStringLiteral("Kelvo"));
     setWindowFlag(Qt::FramelessWindowHint);
     m_background.load(m_ctx.state.settings.BackgroundImage);
@@ -56,16 +59,16 @@ ScheduleScreen::ScheduleScreen(AppContext& ctx, QWidget* parent) : ScreenBase(pa
 
 void ScheduleScreen::buildScreen() {
     m_chooserFrame = new QGroupBox(QStringLiteral("Choose The Schedule You Want To View:"), this);
-    m_chooserFrame->setObjectName(QStringLiteral("Frame1"));
+    m_chooserFrame->setObjectName(Names::kChooserFrame);
     m_resourceChooser = new DropDown(m_chooserFrame);
-    m_resourceChooser->setObjectName(QStringLiteral("Combo1"));
+    m_resourceChooser->setObjectName(Names::kResourceChooser);
     m_resourceChooser->setEditable(false);
     (new QVBoxLayout(m_chooserFrame))->addWidget(m_resourceChooser);
 
     m_dayFrame = new QGroupBox(this);
-    m_dayFrame->setObjectName(QStringLiteral("Frame2"));
+    m_dayFrame->setObjectName(Names::kDayFrame);
     m_todayIs = new QLabel(m_dayFrame);
-    m_todayIs->setObjectName(QStringLiteral("TodayIsLabel"));
+    m_todayIs->setObjectName(Names::kTodayIs);
     QFont heading = m_todayIs->font();
     heading.setPointSizeF(heading.pointSizeF() * 1.3);
     heading.setBold(true);
@@ -73,10 +76,10 @@ void ScheduleScreen::buildScreen() {
     m_directions = new QLabel(
         QStringLiteral("Check a time block to reserve it. You can uncheck your reserved times to cancel them."),
         m_dayFrame);
-    m_directions->setObjectName(QStringLiteral("Label2"));
+    m_directions->setObjectName(Names::kDirections);
     m_directions->setWordWrap(true);
     m_blockList = new QListWidget(m_dayFrame);
-    m_blockList->setObjectName(QStringLiteral("List1"));
+    m_blockList->setObjectName(Names::kBlockList);
     QFont fixed(QStringLiteral("Courier New"));
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
@@ -84,7 +87,7 @@ void ScheduleScreen::buildScreen() {
     m_blockList->setFont(fixed);
     m_blockList->installEventFilter(this);
     m_save = new QPushButton(QStringLiteral("Save Changes"), m_dayFrame);
-    m_save->setObjectName(QStringLiteral("Command5"));
+    m_save->setObjectName(Names::kSave);
     m_save->hide();
     auto* dayLayout = new QVBoxLayout(m_dayFrame);
     dayLayout->addWidget(m_todayIs);
@@ -94,7 +97,7 @@ void ScheduleScreen::buildScreen() {
     m_dayFrame->hide();
 
     m_waiting = new QLabel(kWaiting, this);
-    m_waiting->setObjectName(QStringLiteral("Label1"));
+    m_waiting->setObjectName(Names::kWaiting);
     m_waiting->setAlignment(Qt::AlignCenter);
     m_waiting->setWordWrap(true);
     QFont big = m_waiting->font();
@@ -103,28 +106,28 @@ void ScheduleScreen::buildScreen() {
     m_waiting->setFont(big);
 
     m_calendar = new QCalendarWidget(this);
-    m_calendar->setObjectName(QStringLiteral("MainCal"));
+    m_calendar->setObjectName(Names::kCalendar);
     m_calendar->setGridVisible(true);
     nameCalendarParts(m_calendar, QStringLiteral("Date to view"));
 
     m_info = new QGroupBox(QStringLiteral("User Info:"), this);
-    m_info->setObjectName(QStringLiteral("Frame3"));
+    m_info->setObjectName(Names::kInfoFrame);
     m_infoCaption = new QLabel(m_info);
-    m_infoCaption->setObjectName(QStringLiteral("Label4"));
+    m_infoCaption->setObjectName(Names::kInfoCaption);
     m_infoList = new QListWidget(m_info);
-    m_infoList->setObjectName(QStringLiteral("InfoList"));
+    m_infoList->setObjectName(Names::kPendingList);
     m_refresh = new QPushButton(QStringLiteral("Refresh"), m_info);
-    m_refresh->setObjectName(QStringLiteral("Command2"));
+    m_refresh->setObjectName(Names::kRefresh);
     m_reserveAs = new QLabel(kDefaultLabel, m_info);
-    m_reserveAs->setObjectName(QStringLiteral("Label3"));
+    m_reserveAs->setObjectName(Names::kReserveAs);
     m_reserveAs->setFrameShape(QFrame::Box);
     m_reserveAs->setWordWrap(true);
     m_changeLabel = new QPushButton(QStringLiteral("Change..."), m_info);
-    m_changeLabel->setObjectName(QStringLiteral("Command1"));
+    m_changeLabel->setObjectName(Names::kChangeReserveAs);
     m_activityCaption = new QLabel(QStringLiteral("Activity Description (Choose One):"), m_info);
-    m_activityCaption->setObjectName(QStringLiteral("Label5"));
+    m_activityCaption->setObjectName(Names::kActivityCaption);
     m_activityChooser = new DropDown(m_info);
-    m_activityChooser->setObjectName(QStringLiteral("Combo2"));
+    m_activityChooser->setObjectName(Names::kActivityChooser);
     m_activityChooser->setEditable(false);
     nameByLabel(m_activityCaption, m_activityChooser);
     auto* infoLayout = new QVBoxLayout(m_info);
@@ -138,13 +141,13 @@ void ScheduleScreen::buildScreen() {
     infoLayout->addWidget(m_activityChooser);
 
     m_exitFrame = new QFrame(this);
-    m_exitFrame->setObjectName(QStringLiteral("ExitFrame"));
+    m_exitFrame->setObjectName(Names::kExitFrame);
     m_exitFrame->setAutoFillBackground(true);
     QPalette red = m_exitFrame->palette();
     red.setColor(QPalette::Window, QColor(0xc0, 0x20, 0x20));
     m_exitFrame->setPalette(red);
     m_exit = new QPushButton(QStringLiteral("Exit"), m_exitFrame);
-    m_exit->setObjectName(QStringLiteral("QuitButton"));
+    m_exit->setObjectName(Names::kExit);
     auto* exitLayout = new QHBoxLayout(m_exitFrame);
     exitLayout->setContentsMargins(4, 4, 4, 4);
     exitLayout->addWidget(m_exit);

@@ -22,10 +22,12 @@
 #include "PasswordOptionsDialog.h"
 #include "PendingLimitsDialog.h"
 #include "RealInput.h"
+#include "RecurringEditorNames.h"
 #include "RecurringEditors.h"
 #include "ResourcesScreen.h"
 #include "ScheduleRig.h"
 #include "ScheduleScreen.h"
+#include "ScheduleScreenNames.h"
 #include "SchoolInfoScreen.h"
 #include "ScreenDriver.h"
 #include "SignInScreen.h"
@@ -106,14 +108,14 @@ void TestJourney::signInAndReserveWithTheMouse() {
     Schedule s(f);
     QVERIFY(s.opened);
     QVERIFY(chooseInDropDown(s.resources(), QStringLiteral("Lab One")));
-    auto* frame = find<QGroupBox>(s.main.get(), "Frame2");
+    auto* frame = find<QGroupBox>(s.main.get(), ScheduleNames::kDayFrame);
     QVERIFY(frame->isVisible());
     QCOMPARE(frame->title(), QStringLiteral("Lab One"));
     QCOMPARE(s.list()->count(), 6);
 
     clickCheckBox(s.list(), 1);
     QCOMPARE(s.list()->item(1)->checkState(), Qt::Checked);
-    auto* save = find<QPushButton>(s.main.get(), "Command5");
+    auto* save = find<QPushButton>(s.main.get(), ScheduleNames::kSave);
     QVERIFY(save->isVisible());
     clickAt(save);
     QCOMPARE(f.read(kDay).mid(0, 4), (QStringList{"Zed", "?", "Ann", "?"}));
@@ -160,7 +162,7 @@ void TestJourney::keysInAnOpenListStayInTheList() {
         QCOMPARE(left.count(), 0);
         QVERIFY(s.main->isVisible());
         // Enter chose the resource, as a click on it would.
-        QCOMPARE(find<QGroupBox>(s.main.get(), "Frame2")->isVisible(), enter);
+        QCOMPARE(find<QGroupBox>(s.main.get(), ScheduleNames::kDayFrame)->isVisible(), enter);
     }
 }
 
@@ -296,12 +298,12 @@ const QList<MouseJourney>& journeys() {
              return new WeeklyEditorScreen(a.ctx, QStringLiteral("Lab One"), RecurringRecord());
          },
          [](QWidget* w, TestApp& a) {
-             clickAt(find<QPushButton>(w, QStringLiteral("Command3_2")));
-             auto* list = find<QListWidget>(w, QStringLiteral("List1"));
+             clickAt(find<QPushButton>(w, QString::fromLatin1(RecurringEditorNames::kDay).arg(2)));
+             auto* list = find<QListWidget>(w, RecurringEditorNames::kBlockList);
              clickCheckBox(list, 1);
              clickCheckBox(list, 4);
              a.prompter.answerYes(true);  // "Mark selected times as Reserved?"
-             realClickOn(w, "Command4");
+             realClickOn(w, RecurringEditorNames::kApply);
          },
          [](const Fixture& f, TestApp& a, TestNavigator&) {
              RecurringRecord r;

@@ -17,6 +17,7 @@
 #include "RealInput.h"
 #include "ScheduleRig.h"
 #include "ScheduleScreen.h"
+#include "ScheduleScreenNames.h"
 #include "ScreenDriver.h"
 #include "SignInScreen.h"
 #include "school/Settings.h"
@@ -55,9 +56,10 @@ struct Schedule : ScheduleRig {
     explicit Schedule(const Fixture& f, const QString& user = QStringLiteral("Ann"), bool manager = false)
         : ScheduleRig(f, kToday, user, manager) {}
     QWidget* calendarGrid() const {
-        return find<QCalendarWidget>(main.get(), "MainCal")->findChild<QWidget*>("qt_calendar_calendarview");
+        return find<QCalendarWidget>(main.get(), ScheduleNames::kCalendar)
+            ->findChild<QWidget*>("qt_calendar_calendarview");
     }
-    QPushButton* save() const { return find<QPushButton>(main.get(), "Command5"); }
+    QPushButton* save() const { return find<QPushButton>(main.get(), ScheduleNames::kSave); }
 };
 
 // Presses Tab until `target` has the keyboard; false after a whole round without it.
@@ -231,7 +233,7 @@ void TestKeyboard::signInReserveSaveAndLeave() {
     QSignalSpy left(s.main.get(), &ScheduleScreen::finished);
     QVERIFY(s.resources()->hasFocus());
     pressKey(Qt::Key_Down);
-    QCOMPARE(find<QGroupBox>(s.main.get(), "Frame2")->title(), QStringLiteral("Lab One"));
+    QCOMPARE(find<QGroupBox>(s.main.get(), ScheduleNames::kDayFrame)->title(), QStringLiteral("Lab One"));
 
     // Tab to the calendar, a day on with the arrow key; the day list and its name follow.
     pressKey(Qt::Key_Tab);
@@ -271,7 +273,7 @@ void TestKeyboard::pendingScanLeavesTheFocus() {
     f.write(kToday_, {"Ann", "?"});
     Schedule s(f);
     s.main->chooseResource(0);
-    auto* pending = find<QListWidget>(s.main.get(), "InfoList");
+    auto* pending = find<QListWidget>(s.main.get(), ScheduleNames::kPendingList);
     QCOMPARE(pending->count() > 0, true);
     const QStringList before = texts(pending);
 
@@ -281,7 +283,7 @@ void TestKeyboard::pendingScanLeavesTheFocus() {
     QVERIFY(s.calendarGrid()->hasFocus());
 
     // "Refresh" pressed from the keyboard scans again and keeps the keyboard.
-    auto* refresh = find<QPushButton>(s.main.get(), "Command2");
+    auto* refresh = find<QPushButton>(s.main.get(), ScheduleNames::kRefresh);
     QVERIFY(tabTo(refresh));
     pressKey(Qt::Key_Return);
     QCOMPARE(texts(pending), before);
@@ -370,7 +372,7 @@ void TestKeyboard::typedNamesKeepTheirSpaces() {
     QVERIFY(!box->view()->isVisible());
     QCOMPARE(box->currentText(), chosen);
     if (schedule)
-        QCOMPARE(find<QGroupBox>(schedule->main.get(), "Frame2")->title(), chosen);
+        QCOMPARE(find<QGroupBox>(schedule->main.get(), ScheduleNames::kDayFrame)->title(), chosen);
 
     QTest::qWait(DropDown::kTypingMs + 100);
     pressKey(Qt::Key_Space);

@@ -27,9 +27,11 @@
 #include "PasswordOptionsDialog.h"
 #include "PendingLimitsDialog.h"
 #include "RealInput.h"
+#include "RecurringEditorNames.h"
 #include "RecurringEditors.h"
 #include "ResourcesScreen.h"
 #include "ScheduleScreen.h"
+#include "ScheduleScreenNames.h"
 #include "SchoolInfoScreen.h"
 #include "ScreenDriver.h"
 #include "SignInScreen.h"
@@ -141,9 +143,9 @@ Act typeThenConfirm(const char* box, const QString& text, const char* button) {
 
 // Ticks the first block of a standing-reservation editor and applies it.
 void tickAndApply(TestApp& a, QWidget* s) {
-    clickCheckBox(find<QListWidget>(s, QStringLiteral("List1")), 0);
+    clickCheckBox(find<QListWidget>(s, RecurringEditorNames::kBlockList), 0);
     a.prompter.answerYes(true);
-    realClick(s, QStringLiteral("Command4"));
+    realClick(s, RecurringEditorNames::kApply);
 }
 
 struct Case {
@@ -171,11 +173,11 @@ const QList<Case>& cases() {
          [](TestApp&, QWidget* s) {
              // A resource without e-mail notification: the mail is prepared before the
              // day is written, so with it a failed save would still leave a draft.
-             QVERIFY(chooseInDropDown(find<QComboBox>(s, QStringLiteral("Combo1")), QStringLiteral("Cart")));
-             clickCheckBox(find<QListWidget>(s, QStringLiteral("List1")), 0);
-             realClick(s, QStringLiteral("Command5"));
+             QVERIFY(chooseInDropDown(find<QComboBox>(s, ScheduleNames::kResourceChooser), QStringLiteral("Cart")));
+             clickCheckBox(find<QListWidget>(s, ScheduleNames::kBlockList), 0);
+             realClick(s, ScheduleNames::kSave);
          },
-         "QuitButton", "labs/Cart/25-03-03.sch"},
+         ScheduleNames::kExit, "labs/Cart/25-03-03.sch"},
         {"school information saved", [](TestApp& a) { return new SchoolInfoScreen(a.ctx); },
          typeThenConfirm("txtSchool", QStringLiteral("South School"), "cmdSave"), "cmdCancel", "resource/kvdata.dat"},
         {"calendar saved", [](TestApp& a) { return new CalendarScreen(a.ctx); },

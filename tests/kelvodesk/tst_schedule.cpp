@@ -19,6 +19,7 @@
 
 #include "Fixture.h"
 #include "ScheduleScreen.h"
+#include "ScheduleScreenNames.h"
 #include "ScreenDriver.h"
 #include "days/DayAssembly.h"
 #include "days/DaySave.h"
@@ -79,7 +80,7 @@ struct ScheduleScreen {
         if (opened)
             main->afterShown();
     }
-    QListWidget* list() const { return child<QListWidget>("List1"); }
+    QListWidget* list() const { return child<QListWidget>(ScheduleNames::kBlockList); }
     template <typename T>
     T* child(const char* name) const {
         return find<T>(main.get(), QLatin1String(name));
@@ -92,7 +93,7 @@ struct ScheduleScreen {
     }
     QStringList lines() const { return texts(list()); }
     QList<bool> ticks() const { return test::ticks(list()); }
-    bool saveVisible() const { return !child<QPushButton>("Command5")->isHidden(); }
+    bool saveVisible() const { return !child<QPushButton>(ScheduleNames::kSave)->isHidden(); }
 
     TestApp app;
     std::unique_ptr<ScheduleScreen> main;
@@ -163,28 +164,30 @@ void TestSchedule::openingForUserManagerAndAdministrator() {
 
     ScheduleScreen user(f);
     QVERIFY(user.opened);
-    QCOMPARE(user.child<QComboBox>("Combo1")->itemText(1), QStringLiteral("Cart"));
+    QCOMPARE(user.child<QComboBox>(ScheduleNames::kResourceChooser)->itemText(1), QStringLiteral("Cart"));
     QCOMPARE(user.main->PendingCount(), (QList<int>{2, 1}));
     QCOMPARE(user.main->PendingTotal(), 3);
-    QCOMPARE(user.child<QLabel>("Label4")->text(), QStringLiteral("Currently Scheduled For:"));
-    QCOMPARE(user.child<QLabel>("Label1")->text(),
+    QCOMPARE(user.child<QLabel>(ScheduleNames::kInfoCaption)->text(), QStringLiteral("Currently Scheduled For:"));
+    QCOMPARE(user.child<QLabel>(ScheduleNames::kWaiting)->text(),
              QStringLiteral("Choose the schedule you want to use by choosing it in the drop-down list above."));
-    const QListWidget* info = user.child<QListWidget>("InfoList");
+    const QListWidget* info = user.child<QListWidget>(ScheduleNames::kPendingList);
     QCOMPARE(info->count(), 5);
     QCOMPARE(info->item(0)->text(), QStringLiteral("Lab One"));
     QCOMPARE(info->item(2)->text(), QStringLiteral("-------------"));
     QCOMPARE(info->item(3)->text(), QStringLiteral("Cart"));
 
     ScheduleScreen manager(f, QStringLiteral("Boss"), false, true);
-    QCOMPARE(manager.child<QLabel>("Label1")->text(),
+    QCOMPARE(manager.child<QLabel>(ScheduleNames::kWaiting)->text(),
              QStringLiteral("***\nSigned in as Boss with manager rights.\n***"));
-    QCOMPARE(manager.child<QLabel>("Label2")->text(), QStringLiteral("Signed in as Boss with manager rights."));
+    QCOMPARE(manager.child<QLabel>(ScheduleNames::kDirections)->text(),
+             QStringLiteral("Signed in as Boss with manager rights."));
 
     ScheduleScreen admin(f, QString(), true);
-    QCOMPARE(admin.child<QLabel>("Label4")->text(), QStringLiteral("Label Reserves As:"));
-    QCOMPARE(admin.child<QLabel>("Label3")->text(), QStringLiteral("Reserved"));
-    QVERIFY(admin.child<QListWidget>("InfoList")->isHidden());
-    QCOMPARE(admin.child<QLabel>("Label1")->text(), QStringLiteral("***\nSigned in as resource administrator.\n***"));
+    QCOMPARE(admin.child<QLabel>(ScheduleNames::kInfoCaption)->text(), QStringLiteral("Label Reserves As:"));
+    QCOMPARE(admin.child<QLabel>(ScheduleNames::kReserveAs)->text(), QStringLiteral("Reserved"));
+    QVERIFY(admin.child<QListWidget>(ScheduleNames::kPendingList)->isHidden());
+    QCOMPARE(admin.child<QLabel>(ScheduleNames::kWaiting)->text(),
+             QStringLiteral("***\nSigned in as resource administrator.\n***"));
 }
 
 void TestSchedule::showsTheDayWithRecurringEntries() {
@@ -199,7 +202,7 @@ void TestSchedule::showsTheDayWithRecurringEntries() {
 
     ScheduleScreen s(f);
     s.choose(0);
-    QCOMPARE(s.child<QLabel>("TodayIsLabel")->text(), QStringLiteral("Monday, March 3, 2025"));
+    QCOMPARE(s.child<QLabel>(ScheduleNames::kTodayIs)->text(), QStringLiteral("Monday, March 3, 2025"));
     QCOMPARE(s.lines().size(), 6);
     QCOMPARE(s.lines()[0], displayLine("Period 1", "Ann"));
     QCOMPARE(s.lines()[1], displayLine("Period 2", "Homeroom"));
@@ -386,7 +389,7 @@ void TestSchedule::unsavedChangesAndDates() {
     // Another resource, answered No: the old day stays with its changes.
     s.app.prompter.answerYes(false);
     s.main->chooseResource(1);
-    QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), 0);
+    QCOMPARE(s.child<QComboBox>(ScheduleNames::kResourceChooser)->currentIndex(), 0);
     QVERIFY(s.saveVisible());
     QCOMPARE(s.main->blocks()[3].holder, QStringLiteral("Ann"));
 
@@ -410,7 +413,7 @@ void TestSchedule::activityDropDownFollowsTheResource() {
     f.write(QStringLiteral("resource/usage.lst"), {"Research", "Typing"});
     f.write(QStringLiteral("resource/usage.res"), {" Cart "});
     ScheduleScreen s(f);
-    QComboBox* activity = s.child<QComboBox>("Combo2");
+    QComboBox* activity = s.child<QComboBox>(ScheduleNames::kActivityChooser);
     QCOMPARE(activity->itemText(0), QStringLiteral("Choose Activity..."));
     QCOMPARE(activity->count(), 3);
     s.main->show();
@@ -598,11 +601,11 @@ void TestSchedule::aDayThatCannotBeReadLeavesTheScreenAsItWas() {
     s.click(1);
     QVERIFY(s.saveVisible());
     const QStringList shown = s.lines();
-    auto* calendar = s.child<QCalendarWidget>("MainCal");
+    auto* calendar = s.child<QCalendarWidget>(ScheduleNames::kCalendar);
     auto unchanged = [&] {
-        QCOMPARE(s.child<QGroupBox>("Frame2")->title(), QStringLiteral("Lab One"));
-        QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), 0);
-        QCOMPARE(s.child<QLabel>("TodayIsLabel")->text(), QStringLiteral("Monday, March 3, 2025"));
+        QCOMPARE(s.child<QGroupBox>(ScheduleNames::kDayFrame)->title(), QStringLiteral("Lab One"));
+        QCOMPARE(s.child<QComboBox>(ScheduleNames::kResourceChooser)->currentIndex(), 0);
+        QCOMPARE(s.child<QLabel>(ScheduleNames::kTodayIs)->text(), QStringLiteral("Monday, March 3, 2025"));
         QCOMPARE(s.main->DisplayDay(), kToday);
         QCOMPARE(calendar->selectedDate(), kToday);
         QCOMPARE(s.lines(), shown);

@@ -8,6 +8,7 @@
 
 #include "Fixture.h"
 #include "ScheduleScreen.h"
+#include "ScheduleScreenNames.h"
 #include "ScreenDriver.h"
 #include "school/Settings.h"
 
@@ -36,8 +37,8 @@ struct ScheduleRig {
         showFull(main.get());
         main->afterShown();
     }
-    QComboBox* resources() const { return find<QComboBox>(main.get(), QStringLiteral("Combo1")); }
-    QListWidget* list() const { return find<QListWidget>(main.get(), QStringLiteral("List1")); }
+    QComboBox* resources() const { return find<QComboBox>(main.get(), ScheduleNames::kResourceChooser); }
+    QListWidget* list() const { return find<QListWidget>(main.get(), ScheduleNames::kBlockList); }
 
     TestApp app;
     std::unique_ptr<ScheduleScreen> main;
