@@ -1,4 +1,5 @@
 #include "ChooseResourceStep.h"
+#include "BlockWizardNames.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -9,16 +10,16 @@
 namespace kelvo {
 
 ChooseResourceStep::ChooseResourceStep(BlockWizard& wizard, QWidget* parent)
-    : WizardStep(WizardScreen::Step1, 1, "frmBlockWizard1",
+    : WizardStep(WizardScreen::Step1, 1, BlockWizardNames::kChooseResourceStep,
                  QStringLiteral("Choose the resource you want to work with to setup a recurring schedule:"),
                  Buttons::ExitAndContinue, parent),
       m_wizard(wizard) {
     auto* frame = new QWidget(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setObjectName(BlockWizardNames::kResourceFrame);
     auto* caption = new QLabel(QStringLiteral("Set Recurring Times for:"), frame);
-    caption->setObjectName(QStringLiteral("Label5"));
+    caption->setObjectName(BlockWizardNames::kResourceCaption);
     m_resources = new DropDown(frame);
-    m_resources->setObjectName(QStringLiteral("Combo1"));
+    m_resources->setObjectName(BlockWizardNames::kResourceChooser);
     m_resources->setMinimumContentsLength(24);
     m_resources->addItems(m_wizard.resources());
     m_resources->setCurrentIndex(0);

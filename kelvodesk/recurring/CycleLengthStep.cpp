@@ -1,4 +1,5 @@
 #include "CycleLengthStep.h"
+#include "BlockWizardNames.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -27,22 +28,22 @@ public:
 }  // namespace
 
 CycleLengthStep::CycleLengthStep(BlockWizard& wizard, QWidget* parent)
-    : WizardStep(WizardScreen::Step3, 3, "frmBlockWizard3",
+    : WizardStep(WizardScreen::Step3, 3, BlockWizardNames::kCycleLengthStep,
                  QStringLiteral("How many days are in the rotating schedule for this resource?"),
                  Buttons::ExitAndContinue, parent),
       m_wizard(wizard) {
     auto* frame = new QWidget(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setObjectName(BlockWizardNames::kCycleLengthFrame);
     auto* directions = new QLabel(QStringLiteral("Type a number between 2 and 7 to indicate how many days are in "
                                                  "your rotation for this resource. Click \"Continue\" to move to "
                                                  "the next step."),
                                   frame);
-    directions->setObjectName(QStringLiteral("Label2"));
+    directions->setObjectName(BlockWizardNames::kCycleLengthDirections);
     directions->setWordWrap(true);
     directions->setAlignment(Qt::AlignCenter);
     directions->setMinimumWidth(420);
     m_days = new QLineEdit(frame);
-    m_days->setObjectName(QStringLiteral("Text1"));
+    m_days->setObjectName(BlockWizardNames::kCycleLength);
     m_days->setAlignment(Qt::AlignCenter);
     m_days->setFixedWidth(100);
     m_days->setValidator(new DaysFilter(m_days));

@@ -1,4 +1,5 @@
 #include "CycleStartStep.h"
+#include "BlockWizardNames.h"
 
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -7,17 +8,17 @@
 namespace kelvo {
 
 CycleStartStep::CycleStartStep(BlockWizard& wizard, QWidget* parent)
-    : WizardStep(WizardScreen::Step4, 4, "frmBlockWizard4",
+    : WizardStep(WizardScreen::Step4, 4, BlockWizardNames::kCycleStartStep,
                  QStringLiteral("Choose the date that will be the first day of the rotation (date must be an active "
                                 "schedule date):"),
                  Buttons::ExitAndContinue, parent),
       m_wizard(wizard) {
     auto* frame = new QWidget(this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setObjectName(BlockWizardNames::kCycleStartFrame);
     auto* caption = new QLabel(QStringLiteral("First Day of this rotation:"), frame);
-    caption->setObjectName(QStringLiteral("Label2"));
+    caption->setObjectName(BlockWizardNames::kCycleStartCaption);
     m_date = new QDateEdit(frame);
-    m_date->setObjectName(QStringLiteral("SDate"));
+    m_date->setObjectName(BlockWizardNames::kCycleStart);
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QStringLiteral("M/d/yyyy"));
     // Only the school year can be picked; the date shown first is today, or

@@ -1,4 +1,5 @@
 #include "ResourceStatusStep.h"
+#include "BlockWizardNames.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -24,12 +25,17 @@ ActionButton buttonFor(ScheduleState state, Step2Action action) {
     const QString remove = QStringLiteral("Delete the recurring schedule for this resource");
     switch (action) {
         case Step2Action::SetupWeekly:
-            return {"Command3", QStringLiteral("Setup a weekly recurring time for this resource")};
+            return {BlockWizardNames::kSetupWeekly, QStringLiteral("Setup a weekly recurring time for this resource")};
         case Step2Action::SetupRotating:
-            return {"Command4",
+            return {BlockWizardNames::kSetupRotating,
                     QStringLiteral("Setup a recurring time for this resource based on a special rotating schedule")};
-        case Step2Action::Edit: return {state == ScheduleState::Rotating ? "Command8" : "Command6", edit};
-        case Step2Action::Delete: return {state == ScheduleState::Rotating ? "Command7" : "Command5", remove};
+        case Step2Action::Edit:
+            return {state == ScheduleState::Rotating ? BlockWizardNames::kEditRotating : BlockWizardNames::kEditWeekly,
+                    edit};
+        case Step2Action::Delete:
+            return {
+                state == ScheduleState::Rotating ? BlockWizardNames::kDeleteRotating : BlockWizardNames::kDeleteWeekly,
+                remove};
     }
     return {};
 }
@@ -37,10 +43,11 @@ ActionButton buttonFor(ScheduleState state, Step2Action action) {
 }  // namespace
 
 ResourceStatusStep::ResourceStatusStep(BlockWizard& wizard, Prompter& prompter, QWidget* parent)
-    : WizardStep(WizardScreen::Step2, 2, "frmBlockWizard2", wizard.status(), Buttons::ExitOnly, parent),
+    : WizardStep(WizardScreen::Step2, 2, BlockWizardNames::kResourceStatusStep, wizard.status(), Buttons::ExitOnly,
+                 parent),
       m_wizard(wizard), m_prompter(prompter) {
     auto* frame = new QGroupBox(QStringLiteral("Choose action to proceed:"), this);
-    frame->setObjectName(QStringLiteral("Frame1"));
+    frame->setObjectName(BlockWizardNames::kActionFrame);
     auto* buttons = new QVBoxLayout(frame);
     for (const Step2Action action : m_wizard.actions()) {
         const ActionButton b = buttonFor(m_wizard.state(), action);
