@@ -9,14 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include <functional>
 #include <utility>
@@ -24,6 +20,8 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
+#include "DayLabel.h"
+#include "EditRuleValidator.h"
 #include "RecurringEditorNames.h"
 #include "ScreenKeys.h"
 
@@ -41,84 +39,6 @@ const QString kRotatingDirections = QStringLiteral(
     "Directions: This page will let you block off recurring times for each resource to accomodate a regularly "
     "scheduled use based on a rotating schedule. For example, if there was a class in one of your labs every 4th "
     "school day between 8 and 10, you would set that up here and it would appear on the schedule.");
-
-// A day of the rotation, shown as a label but chosen like a button: by a
-// click, or from the keyboard with Space or Enter once Tab has reached it.
-class DayLabel final : public QLabel {
-public:
-    DayLabel(const QString& text, QWidget* parent, std::function<void()> chosen)
-        : QLabel(text, parent), m_chosen(std::move(chosen)) {
-        setFocusPolicy(Qt::StrongFocus);
-        setAlignment(Qt::AlignCenter);
-        setAutoFillBackground(true);
-        setMargin(6);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        // Taken, so the release that chooses the day comes here too.
-        if (event->button() == Qt::LeftButton)
-            event->accept();
-        else
-            QLabel::mousePressEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_chosen();
-        QLabel::mouseReleaseEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        switch (event->key()) {
-            case Qt::Key_Space:
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Select:
-                m_chosen();
-                event->accept();
-                return;
-            default: QLabel::keyPressEvent(event);
-        }
-    }
-    void paintEvent(QPaintEvent* event) override {
-        QLabel::paintEvent(event);
-        if (!hasFocus())
-            return;
-        // A label draws no focus of its own; without this a keyboard user
-        // could not see which day Space would choose.
-        QStylePainter p(this);
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = contentsRect().adjusted(2, 2, -2, -2);
-        p.drawPrimitive(QStyle::PE_FrameFocusRect, option);
-    }
-    void focusInEvent(QFocusEvent* event) override {
-        QLabel::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QLabel::focusOutEvent(event);
-        update();
-    }
-
-private:
-    std::function<void()> m_chosen;
-};
-
-// The entry text box refuses "." and "," whether typed or pasted, and takes
-// no more than 20 characters; the rule decides, given the text before the edit.
-class EntryTextValidator final : public QValidator {
-public:
-    explicit EntryTextValidator(QLineEdit* box) : QValidator(box), m_before(box->text()) {
-        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { m_before = text; });
-    }
-    State validate(QString& input, int& pos) const override {
-        input = acceptedEntryEdit(m_before, input, pos);
-        return Acceptable;
-    }
-
-private:
-    QString m_before;
-};
 
 // The number of days runs from 7 at the top of the scroll bar to 2 at its
 // foot, and its upper arrow raises it. A Qt scroll bar has its minimum at the
@@ -192,7 +112,9 @@ void RecurringEditorScreen::buildScreen() {
     m_dayFrame = buildDayFrame();
 
     m_text = named(new QLineEdit(kDefaultEntryText, this), RecurringEditorNames::kEntryText);
-    m_text->setValidator(new EntryTextValidator(m_text));
+    // The entry text box refuses "." and "," whether typed or pasted, and takes
+    // no more than 20 characters.
+    m_text->setValidator(new EditRuleValidator(m_text, acceptedEntryEdit));
     m_text->setMinimumWidth(m_text->fontMetrics().horizontalAdvance(QString(kEntryTextMax + 2, u'W')));
     auto* textCaption = named(new QLabel(QStringLiteral("Text to display on schedule:"), this),
                               RecurringEditorNames::kEntryTextCaption);

@@ -1,9 +1,9 @@
 #include "UsageReportScreen.h"
+#include "UsageReportScreenNames.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,12 +12,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpacerItem>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
+#include "FocusLeaving.h"
 #include "ScreenKeys.h"
 #include "reports/UsageDocument.h"
 #include "reports/UsageSpreadsheet.h"
@@ -61,30 +61,32 @@ UsageReportScreen::UsageReportScreen(AppContext& ctx, QWidget* parent)
       m_memo(new QRadioButton(QStringLiteral("Memo Style"), this)),
       m_spreadsheet(new QRadioButton(QStringLiteral("Spreadsheet"), this)), m_start(new QDateEdit(this)),
       m_end(new QDateEdit(this)), m_top(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed)) {
-    setObjectName(QStringLiteral("ReportForm"));
+    setObjectName(UsageReportNames::kScreen);
     setWindowTitle(QStringLiteral("Create Usage Reports"));
 
     // Report Dates:
     auto* dates = new QGroupBox(QStringLiteral("Report Dates:"), this);
-    dates->setObjectName(QStringLiteral("Frame4"));
-    m_start->setObjectName(QStringLiteral("SDate"));
-    m_end->setObjectName(QStringLiteral("EDate"));
+    dates->setObjectName(UsageReportNames::kDateFrame);
+    m_start->setObjectName(UsageReportNames::kStart);
+    m_end->setObjectName(UsageReportNames::kEnd);
     const QDate last = m_ctx.state.LastDayOfSchool;
+    // A date range in the wrong order is put back and keeps the focus.
+    auto* leaving = new FocusLeaving(this, [this](QWidget* left) { return focusLeft(left); });
     for (QDateEdit* picker : {m_start, m_end}) {
         picker->setCalendarPopup(true);
         picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
         picker->setMinimumDate(kEarliest);
         if (last.isValid())
             picker->setMaximumDate(last);
-        picker->installEventFilter(this);
+        leaving->watch(picker);
     }
     m_start->setDate(m_ctx.state.FirstDayofSchool);
     m_end->setDate(last);
     auto* startLabel = new QLabel(QStringLiteral("Start:"), dates);
-    startLabel->setObjectName(QStringLiteral("Label1"));
+    startLabel->setObjectName(UsageReportNames::kStartCaption);
     startLabel->setBuddy(m_start);
     auto* endLabel = new QLabel(QStringLiteral("End:"), dates);
-    endLabel->setObjectName(QStringLiteral("Label2"));
+    endLabel->setObjectName(UsageReportNames::kEndCaption);
     endLabel->setBuddy(m_end);
     auto* datesRow = new QHBoxLayout(dates);
     datesRow->addWidget(startLabel);
@@ -95,25 +97,25 @@ UsageReportScreen::UsageReportScreen(AppContext& ctx, QWidget* parent)
 
     // Create reports for:
     auto* resources = new QGroupBox(QStringLiteral("Create reports for:"), this);
-    resources->setObjectName(QStringLiteral("Frame1"));
-    m_list->setObjectName(QStringLiteral("List1"));
+    resources->setObjectName(UsageReportNames::kResourceFrame);
+    m_list->setObjectName(UsageReportNames::kResourceList);
     m_list->setParent(resources);
     m_list->setAccessibleName(nameFromCaption(resources->title()));
     QFont listFont(QStringLiteral("Times New Roman"), 12);
     listFont.setBold(true);
     m_list->setFont(listFont);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    QPushButton* all = makeButton(resources, "Command3", QStringLiteral("All"));
-    QPushButton* none = makeButton(resources, "Command4", QStringLiteral("None"));
+    QPushButton* all = makeButton(resources, UsageReportNames::kAll, QStringLiteral("All"));
+    QPushButton* none = makeButton(resources, UsageReportNames::kNone, QStringLiteral("None"));
     auto* resourcesLayout = new QVBoxLayout(resources);
     resourcesLayout->addWidget(m_list, 1);
     resourcesLayout->addLayout(centredRow({all, none}));
 
     // Report Format:
     auto* format = new QGroupBox(QStringLiteral("Report Format:"), this);
-    format->setObjectName(QStringLiteral("Frame2"));
-    m_memo->setObjectName(QStringLiteral("chkStyle0"));
-    m_spreadsheet->setObjectName(QStringLiteral("chkStyle1"));
+    format->setObjectName(UsageReportNames::kFormatFrame);
+    m_memo->setObjectName(UsageReportNames::kDocument);
+    m_spreadsheet->setObjectName(UsageReportNames::kSpreadsheet);
     m_memo->setParent(format);
     m_spreadsheet->setParent(format);
     m_memo->setChecked(true);
@@ -124,18 +126,18 @@ UsageReportScreen::UsageReportScreen(AppContext& ctx, QWidget* parent)
 
     // Info to Include:
     auto* include = new QGroupBox(QStringLiteral("Info to Include:"), this);
-    include->setObjectName(QStringLiteral("Frame3"));
+    include->setObjectName(UsageReportNames::kIncludeFrame);
     auto* includeLayout = new QVBoxLayout(include);
     for (UsageReport::Item item : UsageReport::allItems()) {
         auto* box = new QCheckBox(UsageReport::caption(item), include);
-        box->setObjectName(QStringLiteral("chkInclude%1").arg(m_include.size()));
+        box->setObjectName(QString::fromLatin1(UsageReportNames::kInclude).arg(m_include.size()));
         // Only as wide as its text: a click beside it must not tick it.
         includeLayout->addWidget(box, 0, Qt::AlignLeft);
         m_include << box;
     }
 
-    QPushButton* create = makeButton(this, "Command1", QStringLiteral("Create Report"));
-    QPushButton* exit = makeButton(this, "Command2", QStringLiteral("Exit"));
+    QPushButton* create = makeButton(this, UsageReportNames::kCreate, QStringLiteral("Create Report"));
+    QPushButton* exit = makeButton(this, UsageReportNames::kExit, QStringLiteral("Exit"));
 
     // The frames stand one under the other, sharing the left edge of the
     // resource frame, which is centred across the screen and takes the height
@@ -209,24 +211,16 @@ void UsageReportScreen::resizeEvent(QResizeEvent* event) {
     layout()->invalidate();
 }
 
-bool UsageReportScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::FocusOut || (watched != m_start && watched != m_end))
-        return ScreenBase::eventFilter(watched, event);
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    // A calendar popup or a message box taking the focus is no leaving of the picker.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return ScreenBase::eventFilter(watched, event);
+bool UsageReportScreen::focusLeft(QWidget* left) {
     if (m_start->date() <= m_end->date()) {
         m_refused = false;
-        return ScreenBase::eventFilter(watched, event);
+        return false;
     }
-    auto* picker = static_cast<QDateEdit*>(watched);
+    auto* picker = static_cast<QDateEdit*>(left);
     picker->setDate(picker == m_start ? m_ctx.state.FirstDayofSchool : m_ctx.state.LastDayOfSchool);
     m_refused = true;
-    // The focus has already moved on when the picker hears of it: take it back
-    // once the move is over.
-    QTimer::singleShot(0, picker, [picker] { picker->setFocus(Qt::OtherFocusReason); });
-    return ScreenBase::eventFilter(watched, event);
+    FocusLeaving::takeBack(picker);
+    return false;
 }
 
 void UsageReportScreen::setAllTicks(bool ticked) {

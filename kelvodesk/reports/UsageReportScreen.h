@@ -29,10 +29,11 @@ public:
     void createReport();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // A date picker lost the focus: a range in the wrong order is put back.
+    bool focusLeft(QWidget* left);
     void fillResources();
     void setAllTicks(bool ticked);
     UsageReport::Items tickedItems() const;

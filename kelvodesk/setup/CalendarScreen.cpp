@@ -8,12 +8,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
+#include "FocusLeaving.h"
 #include "school/Calendar.h"
 
 namespace kelvo {
@@ -94,8 +94,9 @@ CalendarScreen::CalendarScreen(AppContext& ctx, QWidget* parent)
     connect(save, &QPushButton::clicked, this, &CalendarScreen::save);
     connect(cancel, &QPushButton::clicked, this, &CalendarScreen::leave);
     connect(m_last, &QDateEdit::dateChanged, this, [this](const QDate& d) { m_add->setMaximumDate(d); });
-    m_first->installEventFilter(this);
-    m_last->installEventFilter(this);
+    auto* leaving = new FocusLeaving(this, [this](QWidget* left) { return focusLeft(left); });
+    leaving->watch(m_first);
+    leaving->watch(m_last);
 
     load();
 }
@@ -128,17 +129,16 @@ bool CalendarScreen::datesInOrder() const {
     return m_first->date() < m_last->date();
 }
 
-bool CalendarScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::FocusOut && !m_warning && !m_leaving && !datesInOrder() &&
-        (watched == m_first || watched == m_last)) {
-        m_warning = true;
-        m_ctx.prompter.message(kOrderMessage);
-        m_warning = false;
-        // Only the last day holds the focus until the order is right.
-        if (watched == m_last)
-            QTimer::singleShot(0, m_last, [this] { m_last->setFocus(); });
-    }
-    return QWidget::eventFilter(watched, event);
+bool CalendarScreen::focusLeft(QWidget* left) {
+    if (m_warning || m_leaving || datesInOrder())
+        return false;
+    m_warning = true;
+    m_ctx.prompter.message(kOrderMessage);
+    m_warning = false;
+    // Only the last day holds the focus until the order is right.
+    if (left == m_last)
+        FocusLeaving::takeBack(m_last);
+    return false;
 }
 
 void CalendarScreen::addDate() {

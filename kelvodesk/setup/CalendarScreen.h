@@ -17,10 +17,11 @@ public:
     explicit CalendarScreen(AppContext& ctx, QWidget* parent = nullptr);
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A day picker lost the focus: the dates out of order are said.
+    bool focusLeft(QWidget* left);
     void load();
     void addDate();
     void removeSelected();

@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -22,6 +21,7 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "DropDown.h"
+#include "FocusLeaving.h"
 
 namespace kelvo {
 
@@ -155,9 +155,10 @@ void TimetableScreen::buildScreen() {
     layout->addLayout(middle, 1);
     layout->addLayout(buttons);
 
+    auto* leaving = new FocusLeaving(this, [this](QWidget* left) { return focusLeft(left); });
     for (QWidget* w :
          std::initializer_list<QWidget*>{m_length, m_start, m_end, m_startAm, m_startPm, m_endAm, m_endPm, m_cancel})
-        w->installEventFilter(this);
+        leaving->watch(w);
 
     connect(m_target, &QComboBox::currentIndexChanged, this, &TimetableScreen::targetChosen);
     connect(m_types, &QButtonGroup::idClicked, this, &TimetableScreen::typeChosen);
@@ -273,16 +274,11 @@ bool TimetableScreen::waitsFor(const QLineEdit* box, const QWidget* next) const 
     return false;
 }
 
-bool TimetableScreen::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::FocusOut || m_checking || m_syncing || m_leaving)
-        return QWidget::eventFilter(watched, event);
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    // Another window (a message box among them) taking the focus is no leaving of the box.
-    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
-        return QWidget::eventFilter(watched, event);
-    // The focus has already moved on when the old widget hears of it.
+bool TimetableScreen::focusLeft(QWidget* left) {
+    if (m_checking || m_syncing || m_leaving)
+        return false;
     QWidget* next = QApplication::focusWidget();
-    if (QLineEdit* box = valueBox(watched)) {
+    if (QLineEdit* box = valueBox(left)) {
         // The box's own am/pm button reads the box with its new choice, and
         // Cancel needs no value: the check waits for what they do.
         if (waitsFor(box, next)) {
@@ -295,7 +291,7 @@ bool TimetableScreen::eventFilter(QObject* watched, QEvent* event) {
     } else if (m_pending && next != m_pending && !waitsFor(m_pending, next)) {
         check(m_pending, Shown::Later);
     }
-    return QWidget::eventFilter(watched, event);
+    return false;
 }
 
 bool TimetableScreen::check(QLineEdit* box, Shown shown) {

@@ -33,7 +33,6 @@ public:
     const TimetableEditor& editor() const { return m_editor; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     // The window's own close box is refused: the screen is left by Save or Cancel.
     bool closeBoxAccepted() override { return m_leaving; }
@@ -62,6 +61,9 @@ private:
     // Accepts the box whose edit is still open (the focused one, or the one
     // whose check waits for its am/pm button or Cancel); false after a refusal.
     bool settle();
+    // The focus left a value box, or a control a box's check waits for; true
+    // when the focus is back in a refused box.
+    bool focusLeft(QWidget* left);
     bool check(QLineEdit* box, Shown shown = Shown::Now);
     void refuse(QLineEdit* box, const TimetableEditor::Outcome& outcome, Shown shown = Shown::Now);
     Box boxOf(const QLineEdit* box) const;
