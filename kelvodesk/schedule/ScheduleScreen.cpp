@@ -14,7 +14,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <chrono>
 
 #include "AccessibleNames.h"
 #include "AdminLabelDialog.h"
@@ -23,9 +22,6 @@
 #include "SaveFlow.h"
 #include "ScheduleScreenNames.h"
 #include "ScreenKeys.h"
-#include "days/PendingScan.h"
-#include "school/Calendar.h"
-#include "school/Policies.h"
 
 namespace kelvo {
 
@@ -39,17 +35,13 @@ const QString kChoose =
 const QString kChooseActivity = QStringLiteral("Choose Activity...");
 const QString kAdminSignedIn = QStringLiteral("Signed in as resource administrator.");
 const QString kDefaultLabel = QStringLiteral("Reserved");
-
-QStringList names(const QList<ResourceEntry>& resources) {
-    QStringList out;
-    for (const ResourceEntry& r : resources)
-        out << r.bareName;
-    return out;
-}
+const QString kChangeQuestion = QStringLiteral(
+    "You have made changes to the schedule. If you change schedules without first pressing the SAVE "
+    "button, those changes will be lost. Do you want to continue and lose your changes?");
 
 }  // namespace
 
-ScheduleScreen::ScheduleScreen(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx) {
+ScheduleScreen::ScheduleScreen(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx), m_session(ctx) {
     setObjectName(Names::kScreen);
     setWindowTitle(QStringLiteral("Kelvo"));
     setWindowFlag(Qt::FramelessWindowHint);
@@ -114,8 +106,8 @@ void ScheduleScreen::buildScreen() {
     m_info->setObjectName(Names::kInfoFrame);
     m_infoCaption = new QLabel(m_info);
     m_infoCaption->setObjectName(Names::kInfoCaption);
-    m_infoList = new QListWidget(m_info);
-    m_infoList->setObjectName(Names::kPendingList);
+    m_pendingList = new QListWidget(m_info);
+    m_pendingList->setObjectName(Names::kPendingList);
     m_refresh = new QPushButton(QStringLiteral("Refresh"), m_info);
     m_refresh->setObjectName(Names::kRefresh);
     m_reserveAs = new QLabel(kDefaultLabel, m_info);
@@ -132,7 +124,7 @@ void ScheduleScreen::buildScreen() {
     nameByLabel(m_activityCaption, m_activityChooser);
     auto* infoLayout = new QVBoxLayout(m_info);
     infoLayout->addWidget(m_infoCaption);
-    infoLayout->addWidget(m_infoList, 1);
+    infoLayout->addWidget(m_pendingList, 1);
     infoLayout->addWidget(m_refresh, 0, Qt::AlignHCenter);
     infoLayout->addWidget(m_reserveAs);
     infoLayout->addWidget(m_changeLabel, 0, Qt::AlignHCenter);
@@ -160,7 +152,7 @@ void ScheduleScreen::buildScreen() {
     // the top, the day below the chooser with its save button, the panel under
     // the calendar, and Exit at the foot. That is also the order of the work:
     // resource, date, blocks, save.
-    chainTabOrder({m_resourceChooser, m_calendar, m_blockList, m_save, m_infoList, m_refresh, m_changeLabel,
+    chainTabOrder({m_resourceChooser, m_calendar, m_blockList, m_save, m_pendingList, m_refresh, m_changeLabel,
                    m_activityChooser, m_exit});
 
     connect(m_resourceChooser, &QComboBox::activated, this, &ScheduleScreen::chooseResource);
@@ -172,7 +164,7 @@ void ScheduleScreen::buildScreen() {
     m_pendingCheck = new QTimer(this);
     m_pendingCheck->setInterval(20);
     connect(m_pendingCheck, &QTimer::timeout, this, [this] {
-        if (m_checkedPending.valid() && m_checkedPending.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+        if (m_session.checkDone())
             takeCheckedPending();
     });
     connect(m_changeLabel, &QPushButton::clicked, this, &ScheduleScreen::changeLabel);
@@ -183,46 +175,26 @@ void ScheduleScreen::buildScreen() {
 }
 
 bool ScheduleScreen::open() {
-    ProgramState& state = m_ctx.state;
-    m_currentDay = m_ctx.clock.now();
-    m_displayDay = m_currentDay.date();
-
-    bool missing = false;
-    if (QString err = ResourceList::read(m_ctx.dir, m_resources, &missing); !err.isEmpty())
-        m_ctx.prompter.message(err);
-    const QStringList bare = names(m_resources);
-    for (const ResourceEntry& r : m_resources)
+    const ProgramState& state = m_ctx.state;
+    const bool inSchoolYear = m_session.open();
+    for (const ResourceEntry& r : m_session.resources())
         m_resourceChooser->addItem(r.bareName);
     m_resourceChooser->setCurrentIndex(-1);
-
-    Calendar::CalendarData cal;
-    if (QString err = Calendar::read(m_ctx.dir, cal); !err.isEmpty())
-        m_ctx.prompter.message(err);
-    state.FirstDayofSchool = cal.first;
-    state.LastDayOfSchool = cal.last;
-    m_inactive = cal.inactive;
-
-    if (const QStringList errors = DayFile::createMissing(m_ctx.dir, bare, m_displayDay); !errors.isEmpty())
-        m_ctx.prompter.message(errors.join(u'\n'));
-
-    const QDate today = m_displayDay;
-    if (!cal.first.isValid() || !cal.last.isValid() || today < cal.first || today > cal.last) {
-        endProgram(
-            QStringLiteral("Today's date does not fall within the active school year as setup by the resource "
-                           "administrator. Please contact your resource administrator for assistance."));
+    if (!inSchoolYear) {
+        endProgram(ScheduleSession::kOutsideSchoolYear);
         return false;
     }
     {
         // Limiting the range may move the selection; that is no choice of the user's.
         const QSignalBlocker block(m_calendar);
-        m_calendar->setDateRange(cal.first, cal.last);
-        m_calendar->setSelectedDate(today);
+        m_calendar->setDateRange(state.FirstDayofSchool, state.LastDayOfSchool);
+        m_calendar->setSelectedDate(m_session.displayDay());
     }
     m_madeChanges = false;
 
     if (state.AdminScheduling) {
         m_infoCaption->setText(QStringLiteral("Label Reserves As:"));
-        m_infoList->hide();
+        m_pendingList->hide();
         m_refresh->hide();
         m_reserveAs->show();
         m_changeLabel->show();
@@ -230,26 +202,17 @@ bool ScheduleScreen::open() {
         m_directions->setText(kAdminSignedIn);
     } else {
         m_infoCaption->setText(QStringLiteral("Currently Scheduled For:"));
-        nameByLabel(m_infoCaption, m_infoList);
-        m_infoList->show();
+        nameByLabel(m_infoCaption, m_pendingList);
+        m_pendingList->show();
         m_refresh->show();
         m_reserveAs->hide();
         m_changeLabel->hide();
     }
 
     // Activity reporting: which resources collect it, and the choices offered.
-    m_activityOn = QList<bool>(m_resources.size(), state.settings.ActivityEnabled);
-    QStringList choices;
-    if (QString err = Policies::readList(m_ctx.dir.activityChoices(), choices); !err.isEmpty())
-        m_ctx.prompter.message(err);
     m_activityChooser->addItem(kChooseActivity);
-    m_activityChooser->addItems(choices);
+    m_activityChooser->addItems(m_session.readActivity());
     m_activityChooser->setCurrentIndex(0);
-    if (QString err = Policies::readList(m_ctx.dir.usageExclusions(), m_activityExclusions); !err.isEmpty())
-        m_ctx.prompter.message(err);
-    for (int i = 0; i < m_resources.size(); ++i)
-        if (Policies::listed(m_activityExclusions, m_resources[i].bareName))
-            m_activityOn[i] = false;
     if (!state.settings.ActivityEnabled) {
         m_activityCaption->hide();
         m_activityChooser->hide();
@@ -261,7 +224,6 @@ bool ScheduleScreen::open() {
         setWaitingText(QStringLiteral("***\n") + signedIn + QStringLiteral("\n***"));
         m_directions->setText(signedIn);
     }
-    m_pendingCount = QList<int>(m_resources.size(), 0);
     return true;
 }
 
@@ -273,67 +235,34 @@ void ScheduleScreen::afterShown() {
 
 void ScheduleScreen::refreshPending() {
     settlePending();
-    m_infoList->clear();
-    if (QString err = Policies::readList(m_ctx.dir.pendingExclusions(), m_pendingExclusions); !err.isEmpty())
-        m_ctx.prompter.message(err);
-    const QStringList bare = names(m_resources);
-    const QString user = m_ctx.state.CurrentUser;
-    const QDate from = m_ctx.clock.today();
-    const QDate through = m_ctx.state.LastDayOfSchool;
-    // On a file server, asking every day file in range whether it changed
-    // takes seconds: the index's answer is shown at once, and the check
-    // follows without holding the screen.
-    if (pendingRemembered(m_ctx.dir, user)) {
-        showPending(scanPending(m_ctx.dir, bare, user, from, through, PendingTrust::Remembered), false);
-        m_checkedPending = std::async(std::launch::async, [dir = m_ctx.dir, bare, user, from, through] {
-            return scanPending(dir, bare, user, from, through);
-        });
+    m_pendingList->clear();
+    const ScheduleSession::PendingShown shown = m_session.refreshPending();
+    showPending(shown);
+    if (m_session.checking())
         m_pendingCheck->start();
-    } else {
-        showPending(scanPending(m_ctx.dir, bare, user, from, through), true);
-    }
     if (!m_ctx.state.IsManager)
         setWaitingText(kChoose);
 }
 
-void ScheduleScreen::showPending(const PendingResult& result, bool sayErrors) {
-    m_pendingBasis = result;
-    m_pendingCount = result.counts;
-    m_pendingTotal = result.total;
-    m_infoList->clear();
-    m_infoList->addItems(pendingPanelLines(names(m_resources), result));
-    if (sayErrors && !result.errors.isEmpty())
-        m_ctx.prompter.message(result.errors.join(u'\n'));
+void ScheduleScreen::showPending(const ScheduleSession::PendingShown& shown) {
+    if (shown.linesChanged) {
+        m_pendingList->clear();
+        m_pendingList->addItems(shown.lines);
+    }
+    if (!shown.errors.isEmpty())
+        m_ctx.prompter.message(shown.errors.join(u'\n'));
 }
 
 void ScheduleScreen::takeCheckedPending() {
-    if (!m_checkedPending.valid())
+    if (!m_session.checking())
         return;
     m_pendingCheck->stop();
-    const PendingResult checked = m_checkedPending.get();
-    // What was ticked or saved since the first answer stays counted.
-    QList<int> counts = checked.counts;
-    for (int i = 0; i < counts.size(); ++i)
-        counts[i] += m_pendingCount.value(i) - m_pendingBasis.counts.value(i);
-    const int total = checked.total + m_pendingTotal - m_pendingBasis.total;
-    const QStringList lines = pendingPanelLines(names(m_resources), checked);
-    if (lines != pendingPanelLines(names(m_resources), m_pendingBasis)) {
-        m_infoList->clear();
-        m_infoList->addItems(lines);
-    }
-    m_pendingBasis = checked;
-    m_pendingCount = counts;
-    m_pendingTotal = total;
-    if (!checked.errors.isEmpty())
-        m_ctx.prompter.message(checked.errors.join(u'\n'));
+    showPending(m_session.takeChecked());
 }
 
 // Limits are judged on checked counts only: a tick made before the check is
 // done waits for it.
 void ScheduleScreen::settlePending() {
-    if (!m_checkedPending.valid())
-        return;
-    m_checkedPending.wait();
     takeCheckedPending();
 }
 
@@ -348,101 +277,81 @@ bool ScheduleScreen::confirmDiscard(const QString& question) {
 }
 
 void ScheduleScreen::chooseResource(int index) {
-    if (index < 0 || index >= m_resources.size())
+    if (index < 0 || index >= m_session.resources().size())
         return;
-    if (!confirmDiscard(QStringLiteral("You have made changes to the schedule. If you change schedules without first "
-                                       "pressing the SAVE button, those changes will be lost. Do you want to continue "
-                                       "and lose your changes?"))) {
-        m_resourceChooser->setCurrentIndex(m_chosen);
+    if (!confirmDiscard(kChangeQuestion)) {
+        m_resourceChooser->setCurrentIndex(m_session.chosen());
         return;
     }
-    const QString& name = m_resources[index].bareName;
-    EmailSettings mail;
-    if (QString err = EmailSettingsFile::read(m_ctx.dir, name, mail); !err.isEmpty())
-        m_ctx.prompter.message(err);
-    std::optional<LoadedDay> day = loadShownDay(index, m_displayDay);
+    QString fatal;
+    std::optional<LoadedDay> day = m_session.choose(index, &fatal);
     if (!day) {
+        if (!fatal.isEmpty())
+            endProgram(fatal);
         // The day could not be read: the screen stays on what it showed.
-        m_resourceChooser->setCurrentIndex(m_chosen);
+        m_resourceChooser->setCurrentIndex(m_session.chosen());
         return;
     }
-    m_chosen = index;
     m_resourceChooser->setCurrentIndex(index);
-    m_mail = mail;
-    m_dayFrame->setTitle(name);
+    m_dayFrame->setTitle(m_session.resources()[index].bareName);
     m_dayFrame->show();
     m_waiting->hide();
 
-    const bool activityShown = m_activityOn.value(index);
+    const bool activityShown = m_session.activityOn(index);
     m_activityCaption->setVisible(activityShown);
     m_activityChooser->setVisible(activityShown);
-    m_activityRequiredHere = m_ctx.state.settings.ActivityRequired && !Policies::listed(m_activityExclusions, name);
-    showDay(*day);
+    showDay(m_session.displayDay(), *day);
 }
 
 void ScheduleScreen::chooseDate(const QDate& date) {
-    if (!date.isValid() || date == m_displayDay)
+    if (!date.isValid() || date == m_session.displayDay())
         return;
     auto putBack = [this] {
         const QSignalBlocker block(m_calendar);
-        m_calendar->setSelectedDate(m_displayDay);
+        m_calendar->setSelectedDate(m_session.displayDay());
     };
-    if (m_inactive.contains(date)) {
+    if (m_session.inactive(date)) {
         m_ctx.prompter.message(m_ctx.state.settings.InactiveMessage);
         putBack();
         return;
     }
-    if (!confirmDiscard(QStringLiteral("You have made changes to the schedule. If you change schedules without first "
-                                       "pressing the SAVE button, those changes will be lost. Do you want to continue "
-                                       "and lose your changes?"))) {
+    if (!confirmDiscard(kChangeQuestion)) {
         putBack();
         return;
     }
-    if (m_chosen < 0) {
-        m_displayDay = date;
+    if (m_session.chosen() < 0) {
+        m_session.setDisplayDay(date);
         return;
     }
-    std::optional<LoadedDay> day = loadShownDay(m_chosen, date);
+    std::optional<LoadedDay> day = loadShownDay(date);
     if (!day) {
         // The day could not be read: the calendar goes back to the day on screen.
         putBack();
         return;
     }
-    m_displayDay = date;
-    showDay(*day);
+    showDay(date, *day);
 }
 
-std::optional<LoadedDay> ScheduleScreen::loadShownDay(int resource, const QDate& date) {
-    LoadedDay day = loadDay(m_ctx.dir, m_resources[resource].bareName, date);
-    if (!day.error.isEmpty()) {
-        m_ctx.prompter.message(day.error);
-        return std::nullopt;
-    }
-    if (!day.setUp) {
-        endProgram(
-            QStringLiteral("Time Type (Periods, Times, or Custom) is not set correctly for this lab. Please go "
-                           "to Lab Setup-->Timetables and set before using."));
-        return std::nullopt;
-    }
-    if (day.dayFileMissing) {
-        if (const QStringList errors = DayFile::createMissing(m_ctx.dir, names(m_resources), date); !errors.isEmpty())
-            m_ctx.prompter.message(errors.join(u'\n'));
-    }
+std::optional<LoadedDay> ScheduleScreen::loadShownDay(const QDate& date) {
+    QString fatal;
+    std::optional<LoadedDay> day = m_session.loadDay(m_session.chosen(), date, &fatal);
+    if (!fatal.isEmpty())
+        endProgram(fatal);
     return day;
 }
 
-void ScheduleScreen::showDay(const LoadedDay& day) {
+void ScheduleScreen::showDay(const QDate& date, const LoadedDay& day) {
     setMadeChanges(false);
-    m_todayIs->setText(longDate(m_displayDay));
-    m_blockList->setAccessibleName(QStringLiteral("Schedule for ") + longDate(m_displayDay));
-    m_blocks = day.blocks;
+    m_session.show(date, day);
+    m_todayIs->setText(longDate(date));
+    m_blockList->setAccessibleName(QStringLiteral("Schedule for ") + longDate(date));
     fillList();
 }
 
 void ScheduleScreen::fillList() {
     m_programTicks = true;
     m_blockList->clear();
-    for (const DayBlock& b : m_blocks) {
+    for (const DayBlock& b : m_session.blocks()) {
         auto* item = new QListWidgetItem(displayLine(b.label, b.holder), m_blockList);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(b.ticked() ? Qt::Checked : Qt::Unchecked);
@@ -458,7 +367,7 @@ void ScheduleScreen::updateLine(int row) {
         return;
     const bool was = m_programTicks;
     m_programTicks = true;
-    const DayBlock& b = m_blocks[row];
+    const DayBlock& b = m_session.blocks()[row];
     item->setText(displayLine(b.label, b.holder));
     item->setCheckState(b.ticked() ? Qt::Checked : Qt::Unchecked);
     m_programTicks = was;
@@ -468,46 +377,25 @@ QString ScheduleScreen::person() const {
     return m_ctx.state.AdminScheduling ? m_reserveAs->text().trimmed() : m_ctx.state.CurrentUser;
 }
 
-ReserveContext ScheduleScreen::reserveContext() const {
-    ReserveContext c;
-    const ProgramState& s = m_ctx.state;
-    c.isManager = s.IsManager;
-    c.adminScheduling = s.AdminScheduling;
-    // Day files keep holders trimmed, so a name with blanks around it must be compared the same way.
-    c.person = person().trimmed();
-    c.locked = m_resources[m_chosen].locked;
-    c.activityOn = m_activityOn.value(m_chosen);
-    c.activityRequiredHere = m_activityRequiredHere;
-    c.activityShown = m_activityChooser->currentText();
-    c.activityAtFirstEntry = m_activityChooser->currentIndex() <= 0;
-    c.pendingExcluded = Policies::listed(m_pendingExclusions, m_resources[m_chosen].bareName);
-    c.pendingLimitMode = s.settings.PendingLimitMode;
-    c.pendingLimit = s.settings.PendingLimit;
-    return c;
-}
-
 void ScheduleScreen::blockTicked(QListWidgetItem* item) {
-    if (m_programTicks || m_chosen < 0)
+    if (m_programTicks || m_session.chosen() < 0)
         return;
     const int row = m_blockList->row(item);
-    if (row < 0 || row >= m_blocks.size())
+    if (row < 0 || row >= m_session.blocks().size())
         return;
     const bool wants = item->checkState() == Qt::Checked;
     settlePending();
-    PendingCounts counts{m_pendingCount.value(m_chosen), m_pendingTotal};
-    const TickOutcome outcome = applyTick(m_blocks[row], wants, reserveContext(), counts, m_ctx.prompter);
-    if (m_chosen < m_pendingCount.size())
-        m_pendingCount[m_chosen] = counts.resource;
-    m_pendingTotal = counts.total;
-    if (outcome.madeChanges)
+    const ReserveContext context =
+        m_session.reserveContext(person(), m_activityChooser->currentText(), m_activityChooser->currentIndex() <= 0);
+    if (m_session.tick(row, wants, context).madeChanges)
         setMadeChanges(true);
     updateLine(row);
 }
 
 void ScheduleScreen::blockClicked(int row) {
-    if (row < 0 || row >= m_blocks.size())
+    if (row < 0 || row >= m_session.blocks().size())
         return;
-    const QString& activity = m_blocks[row].activity;
+    const QString& activity = m_session.blocks()[row].activity;
     if (!activity.isEmpty()) {
         const int found = m_activityChooser->findText(activity, Qt::MatchExactly);
         if (found >= 0)
@@ -527,16 +415,9 @@ void ScheduleScreen::setMadeChanges(bool on) {
 }
 
 void ScheduleScreen::saveChanges() {
-    if (m_chosen < 0)
+    if (m_session.chosen() < 0)
         return;
-    SaveRequest request;
-    request.bareName = m_resources[m_chosen].bareName;
-    request.displayDay = m_displayDay;
-    request.blocks = m_blocks;
-    request.mail = m_mail;
-    request.activityRequiredHere = m_activityRequiredHere;
-    request.activityShown = m_activityChooser->currentText();
-    const SaveOutcomeForScreen saved = saveDay(m_ctx, request);
+    const SaveOutcomeForScreen saved = saveDay(m_ctx, m_session.saveRequest(m_activityChooser->currentText()));
     switch (saved.result) {
         case SaveResult::NotSaved: return;
         case SaveResult::RequestOnly: setMadeChanges(false); return;
@@ -544,33 +425,22 @@ void ScheduleScreen::saveChanges() {
     }
     // The day as the file now holds it, with what other workstations saved;
     // the user's pending time follows the file.
-    // Holders are kept trimmed, so the signed-in name is compared trimmed too.
-    const QString user = m_ctx.state.CurrentUser.trimmed();
-    auto mine = [&user](const QList<DayBlock>& blocks) {
-        return std::count_if(blocks.cbegin(), blocks.cend(), [&user](const DayBlock& b) {
-            return !b.recurring() && !user.isEmpty() && b.holder.trimmed() == user;
-        });
-    };
-    const auto before = mine(m_blocks);
+    const QList<DayBlock> before = m_session.blocks();
     const int row = m_blockList->currentRow();
-    if (std::optional<LoadedDay> day = loadShownDay(m_chosen, m_displayDay)) {
-        showDay(*day);
+    if (std::optional<LoadedDay> day = loadShownDay(m_session.displayDay())) {
+        showDay(m_session.displayDay(), *day);
         // The same day again: the user stays on the line they were on.
         if (row >= 0 && row < m_blockList->count())
             m_blockList->setCurrentRow(row);
     } else {
         // Saved, but the day cannot be read back: show no blocks rather than
         // ones a later save would merge against stale entries.
-        m_blocks.clear();
+        m_session.clearBlocks();
         fillList();
         setMadeChanges(false);
         return;
     }
-    if (!m_ctx.state.AdminScheduling && m_chosen < m_pendingCount.size() && m_displayDay >= m_ctx.clock.today()) {
-        const int delta = static_cast<int>(mine(m_blocks) - before);
-        m_pendingCount[m_chosen] += delta;
-        m_pendingTotal += delta;
-    }
+    m_session.countSaved(before);
 }
 
 void ScheduleScreen::changeLabel() {

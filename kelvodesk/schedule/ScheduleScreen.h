@@ -1,21 +1,11 @@
 #pragma once
 
-#include <QDate>
-#include <QDateTime>
-#include <QList>
 #include <QPixmap>
-#include <QStringList>
 
-#include "ScreenBase.h"
-
-#include <future>
 #include <optional>
 
-#include "ReserveRules.h"
-#include "days/DayAssembly.h"
-#include "days/PendingScan.h"
-#include "resources/EmailSettings.h"
-#include "resources/ResourceList.h"
+#include "ScheduleSession.h"
+#include "ScreenBase.h"
 
 class QCalendarWidget;
 class QComboBox;
@@ -45,13 +35,13 @@ public:
     void afterShown();
 
     bool MadeChanges() const { return m_madeChanges; }
-    const QList<DayBlock>& blocks() const { return m_blocks; }
-    const QList<int>& PendingCount() const { return m_pendingCount; }
-    int PendingTotal() const { return m_pendingTotal; }
+    const QList<DayBlock>& blocks() const { return m_session.blocks(); }
+    const QList<int>& PendingCount() const { return m_session.pendingCount(); }
+    int PendingTotal() const { return m_session.pendingTotal(); }
     // False while the pending time shown is the index's, not yet checked
     // against the day files.
-    bool PendingChecked() const { return !m_checkedPending.valid(); }
-    QDate DisplayDay() const { return m_displayDay; }
+    bool PendingChecked() const { return !m_session.checking(); }
+    QDate DisplayDay() const { return m_session.displayDay(); }
 
     void chooseResource(int index);
     void chooseDate(const QDate& date);
@@ -68,10 +58,10 @@ protected:
 private:
     void buildScreen();
     void layoutScreen();
-    // Reads one resource's day; on failure says why and returns nothing, and the
-    // screen is left as it was.
-    std::optional<LoadedDay> loadShownDay(int resource, const QDate& date);
-    void showDay(const LoadedDay& day);
+    // Reads the chosen resource's day; on failure says why and returns nothing,
+    // and the screen is left as it was.
+    std::optional<LoadedDay> loadShownDay(const QDate& date);
+    void showDay(const QDate& date, const LoadedDay& day);
     void setWaitingText(const QString& text);
     void fillList();
     void updateLine(int row);
@@ -79,45 +69,22 @@ private:
     void blockClicked(int row);
     void tickByKey();
     void setMadeChanges(bool on);
-    void showPending(const PendingResult& result, bool sayErrors);
+    void showPending(const ScheduleSession::PendingShown& shown);
     // Takes the checked pending time in once its scan is done; settlePending()
     // waits for it.
     void takeCheckedPending();
     void settlePending();
     bool confirmDiscard(const QString& question);
-    ReserveContext reserveContext() const;
     QString person() const;
-    int chosen() const { return m_chosen; }
     void endProgram(const QString& message);
 
     AppContext& m_ctx;
     QPixmap m_background;
 
-    // Resources and policies.
-    QList<ResourceEntry> m_resources;
-    QList<bool> m_activityOn;
-    QStringList m_activityExclusions;
-    QStringList m_pendingExclusions;
-    QList<QDate> m_inactive;
-    int m_chosen = -1;
-    bool m_activityRequiredHere = false;
-    EmailSettings m_mail;
-
-    // The shown day.
-    QDateTime m_currentDay;
-    QDate m_displayDay;
-    QList<DayBlock> m_blocks;
+    ScheduleSession m_session;
     bool m_madeChanges = false;
     bool m_programTicks = false;
     bool m_ended = false;
-
-    // Pending time of the signed-in user: at a later opening first as this
-    // workstation's index remembers it, then as the day files say, checked in
-    // the background. Ticks made meanwhile keep their part of the counts.
-    QList<int> m_pendingCount;
-    int m_pendingTotal = 0;
-    PendingResult m_pendingBasis;  // the scan the counts were last set from
-    std::future<PendingResult> m_checkedPending;
     QTimer* m_pendingCheck = nullptr;
 
     // Controls, named as the screen's parts.
@@ -132,7 +99,7 @@ private:
     QCalendarWidget* m_calendar;
     QGroupBox* m_info;
     QLabel* m_infoCaption;
-    QListWidget* m_infoList;
+    QListWidget* m_pendingList;
     QPushButton* m_refresh;
     QLabel* m_reserveAs;
     QPushButton* m_changeLabel;
