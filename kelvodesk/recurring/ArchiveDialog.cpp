@@ -1,4 +1,5 @@
 #include "ArchiveDialog.h"
+#include "ArchiveDialogNames.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -34,7 +35,7 @@ ArchiveDialog::ArchiveDialog(AppContext& ctx, QWidget* parent)
       m_restore(new QRadioButton(QStringLiteral("RESTORE..."), this)),
       // The opening text differs from the one the actions set: "... " with a blank.
       m_dateLabel(new QLabel(QStringLiteral("... schedule files older than:"), this)), m_date(new QDateEdit(this)) {
-    setObjectName(QStringLiteral("frmArchive"));
+    setObjectName(ArchiveNames::kDialog);
     setWindowTitle(QStringLiteral("Archive Old Files"));
     setModal(true);
 
@@ -42,29 +43,29 @@ ArchiveDialog::ArchiveDialog(AppContext& ctx, QWidget* parent)
                                             "preserving a record of resource usage for reports. Archiving older "
                                             "files periodically is recommended."),
                              this);
-    intro->setObjectName(QStringLiteral("Label1"));
+    intro->setObjectName(ArchiveNames::kIntro);
     intro->setWordWrap(true);
     intro->setFixedWidth(360);
 
     auto* resourceLabel = new QLabel(QStringLiteral("Select Resource:"), this);
-    resourceLabel->setObjectName(QStringLiteral("Label5"));
+    resourceLabel->setObjectName(ArchiveNames::kResourceCaption);
     resourceLabel->setBuddy(m_resources);
-    m_resources->setObjectName(QStringLiteral("Combo1"));
+    m_resources->setObjectName(ArchiveNames::kResourceChooser);
 
-    m_archive->setObjectName(QStringLiteral("Option1"));
-    m_delete->setObjectName(QStringLiteral("Option2"));
-    m_restore->setObjectName(QStringLiteral("Option3"));
+    m_archive->setObjectName(ArchiveNames::kArchive);
+    m_delete->setObjectName(ArchiveNames::kDelete);
+    m_restore->setObjectName(ArchiveNames::kRestore);
     m_archive->setChecked(true);
 
-    m_dateLabel->setObjectName(QStringLiteral("Label2"));
+    m_dateLabel->setObjectName(ArchiveNames::kDateCaption);
     m_dateLabel->setBuddy(m_date);
-    m_date->setObjectName(QStringLiteral("SDate"));
+    m_date->setObjectName(ArchiveNames::kDate);
     m_date->setCalendarPopup(true);
     m_date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     m_date->setDate(m_ctx.clock.today());
 
-    QPushButton* submit = makeButton(this, "Command2", QStringLiteral("Submit"));
-    QPushButton* cancel = makeButton(this, "Command1", QStringLiteral("Cancel"));
+    QPushButton* submit = makeButton(this, ArchiveNames::kSubmit, QStringLiteral("Submit"));
+    QPushButton* cancel = makeButton(this, ArchiveNames::kCancel, QStringLiteral("Cancel"));
 
     auto* resourceRow = new QHBoxLayout;
     resourceRow->addWidget(resourceLabel);

@@ -1,4 +1,5 @@
 #include "PrintSchedulesDialog.h"
+#include "PrintSchedulesDialogNames.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,14 +42,15 @@ QDateEdit* datePicker(QWidget* parent, const char* name, const QDate& date) {
 }  // namespace
 
 PrintSchedulesDialog::PrintSchedulesDialog(AppContext& ctx, DocumentPrinter& printer, QWidget* parent)
-    : QDialog(parent), m_ctx(ctx), m_printer(printer), m_from(datePicker(this, "TDate", ctx.clock.today())),
-      m_to(datePicker(this, "TDate2", ctx.clock.today())), m_list(new QListWidget(this)),
+    : QDialog(parent), m_ctx(ctx), m_printer(printer),
+      m_from(datePicker(this, PrintSchedulesNames::kFrom, ctx.clock.today())),
+      m_to(datePicker(this, PrintSchedulesNames::kTo, ctx.clock.today())), m_list(new QListWidget(this)),
       m_paperSaver(new QCheckBox(QStringLiteral("Paper Saver (Smaller Fonts)"), this)),
       m_activity(
           new QCheckBox(QStringLiteral("Include Activity Info (Only if Activity Data Collection is enabled.)"), this)),
       m_toPrinter(new QRadioButton(QStringLiteral("Send to Printer"))),
       m_toWordProcessor(new QRadioButton(QStringLiteral("Send to Word Processor"))) {
-    setObjectName(QStringLiteral("PrintSchedulesForm"));
+    setObjectName(PrintSchedulesNames::kDialog);
     setWindowTitle(QStringLiteral("Print Schedules"));
     setModal(true);
 
@@ -59,32 +61,33 @@ PrintSchedulesDialog::PrintSchedulesDialog(AppContext& ctx, DocumentPrinter& pri
 
     auto* listLabel = new QLabel(QStringLiteral("Choose Schedules To Print:"), this);
     nameByLabel(listLabel, m_list);
-    m_list->setObjectName(QStringLiteral("List1"));
+    m_list->setObjectName(PrintSchedulesNames::kResourceList);
     QFont listFont(QStringLiteral("Times New Roman"), 12);
     listFont.setBold(true);
     m_list->setFont(listFont);
     m_list->setMinimumSize(320, 200);
 
-    QPushButton* selectAll = makeButton(this, "Command1", QStringLiteral("Select All"));
-    QPushButton* clearSelection = makeButton(this, "Command4", QStringLiteral("Clear Selection"));
+    QPushButton* selectAll = makeButton(this, PrintSchedulesNames::kSelectAll, QStringLiteral("Select All"));
+    QPushButton* clearSelection =
+        makeButton(this, PrintSchedulesNames::kClearSelection, QStringLiteral("Clear Selection"));
 
-    m_paperSaver->setObjectName(QStringLiteral("Check1"));
+    m_paperSaver->setObjectName(PrintSchedulesNames::kPaperSaver);
     m_paperSaver->setChecked(true);
-    m_activity->setObjectName(QStringLiteral("Check2"));
+    m_activity->setObjectName(PrintSchedulesNames::kActivity);
     m_activity->setChecked(m_ctx.state.settings.ActivityEnabled);
 
     auto* options = new QGroupBox(QStringLiteral("Options"), this);
-    options->setObjectName(QStringLiteral("Frame1"));
-    m_toPrinter->setObjectName(QStringLiteral("Option1"));
-    m_toWordProcessor->setObjectName(QStringLiteral("Option2"));
+    options->setObjectName(PrintSchedulesNames::kOutputFrame);
+    m_toPrinter->setObjectName(PrintSchedulesNames::kToPrinter);
+    m_toWordProcessor->setObjectName(PrintSchedulesNames::kToWordProcessor);
     m_toWordProcessor->setChecked(true);
     auto* optionsLayout = new QVBoxLayout(options);
     // Each option only as wide as its text, so a click beside it lands on nothing.
     optionsLayout->addWidget(m_toPrinter, 0, Qt::AlignLeft);
     optionsLayout->addWidget(m_toWordProcessor, 0, Qt::AlignLeft);
 
-    QPushButton* print = makeButton(this, "Command2", QStringLiteral("Print Schedules"));
-    QPushButton* exit = makeButton(this, "Command3", QStringLiteral("Exit"));
+    QPushButton* print = makeButton(this, PrintSchedulesNames::kPrint, QStringLiteral("Print Schedules"));
+    QPushButton* exit = makeButton(this, PrintSchedulesNames::kExit, QStringLiteral("Exit"));
     // Enter in a date picker or the list must not print or close by surprise.
     for (QPushButton* b : {selectAll, clearSelection, print, exit})
         b->setAutoDefault(false);
