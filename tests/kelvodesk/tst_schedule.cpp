@@ -65,8 +65,8 @@ QString mailBody(const QString& address) {
     return QUrl::fromPercentEncoding(address.mid(address.indexOf("&Body=") + 6).toLatin1());
 }
 
-struct ScheduleScreen {
-    explicit ScheduleScreen(Fixture& f, const QString& user = QStringLiteral("Ann"), bool admin = false,
+struct OpenSchedule {
+    explicit OpenSchedule(Fixture& f, const QString& user = QStringLiteral("Ann"), bool admin = false,
                             bool manager = false, const QString& dayIndex = QString())
         : app(f, kToday) {
         QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
@@ -162,7 +162,7 @@ void TestSchedule::openingForUserManagerAndAdministrator() {
     f.write(QStringLiteral("labs/Cart/25-06-30.sch"), day({"Ann"}));
     f.write(QStringLiteral("labs/Cart/25-03-02.sch"), day({"Ann"}));  // yesterday: not pending
 
-    ScheduleScreen user(f);
+    OpenSchedule user(f);
     QVERIFY(user.opened);
     QCOMPARE(user.child<QComboBox>(ScheduleNames::kResourceChooser)->itemText(1), QStringLiteral("Cart"));
     QCOMPARE(user.main->PendingCount(), (QList<int>{2, 1}));
@@ -176,13 +176,13 @@ void TestSchedule::openingForUserManagerAndAdministrator() {
     QCOMPARE(info->item(2)->text(), QStringLiteral("-------------"));
     QCOMPARE(info->item(3)->text(), QStringLiteral("Cart"));
 
-    ScheduleScreen manager(f, QStringLiteral("Boss"), false, true);
+    OpenSchedule manager(f, QStringLiteral("Boss"), false, true);
     QCOMPARE(manager.child<QLabel>(ScheduleNames::kWaiting)->text(),
              QStringLiteral("***\nSigned in as Boss with manager rights.\n***"));
     QCOMPARE(manager.child<QLabel>(ScheduleNames::kDirections)->text(),
              QStringLiteral("Signed in as Boss with manager rights."));
 
-    ScheduleScreen admin(f, QString(), true);
+    OpenSchedule admin(f, QString(), true);
     QCOMPARE(admin.child<QLabel>(ScheduleNames::kInfoCaption)->text(), QStringLiteral("Label Reserves As:"));
     QCOMPARE(admin.child<QLabel>(ScheduleNames::kReserveAs)->text(), QStringLiteral("Reserved"));
     QVERIFY(admin.child<QListWidget>(ScheduleNames::kPendingList)->isHidden());
@@ -200,7 +200,7 @@ void TestSchedule::showsTheDayWithRecurringEntries() {
     weekly.setEntry(0, 1, QStringLiteral("  Homeroom"));  // Monday, second block
     QCOMPARE(RecurringRecord::save(f.dir(), QStringLiteral("Lab One"), weekly), QString());
 
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
     QCOMPARE(s.child<QLabel>(ScheduleNames::kTodayIs)->text(), QStringLiteral("Monday, March 3, 2025"));
     QCOMPARE(s.lines().size(), 6);
@@ -217,7 +217,7 @@ void TestSchedule::reserveAndSave() {
     Fixture f;
     writeSchool(f);
     f.write(kDay, day({"Mary Ann", "", "Ann"}));
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
     const int total = s.main->PendingTotal();
 
@@ -252,14 +252,14 @@ void TestSchedule::laterOpeningShowsTheIndexThenTheDayFiles() {
     QTemporaryDir cache;
     const QString index = cache.filePath(QStringLiteral("day.idx"));
     {
-        ScheduleScreen first(f, QStringLiteral("Ann"), false, false, index);
+        OpenSchedule first(f, QStringLiteral("Ann"), false, false, index);
         QCOMPARE(first.main->PendingTotal(), 2);
         QVERIFY(first.main->PendingChecked());  // nothing remembered yet: read at once
     }
 
     // Another workstation took a block over since.
     f.write(kDay, day({"Mary Ann", "Ann"}));
-    ScheduleScreen later(f, QStringLiteral("Ann"), false, false, index);
+    OpenSchedule later(f, QStringLiteral("Ann"), false, false, index);
     later.app.ctx.state.settings.PendingLimitMode = 2;  // two blocks in all
     later.app.ctx.state.settings.PendingLimit = 2;
     later.choose(0);
@@ -282,8 +282,8 @@ void TestSchedule::twoScreensSavingOneDayLoseNothing() {
     QFETCH(QString, maryName);
     Fixture f;
     writeSchool(f);
-    ScheduleScreen ann(f, QStringLiteral("Ann"));
-    ScheduleScreen mary(f, maryName);
+    OpenSchedule ann(f, QStringLiteral("Ann"));
+    OpenSchedule mary(f, maryName);
     ann.choose(0);
     mary.choose(0);
 
@@ -327,7 +327,7 @@ void TestSchedule::saveWaitsForAnotherWorkstation() {
     QFETCH(bool, noticeShown);
     Fixture f;
     writeSchool(f);
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
     s.click(1);
     const QStringList before = f.read(kDay);
@@ -363,7 +363,7 @@ void TestSchedule::unsetTimeTypeEndsTheProgram() {
     Fixture f;
     writeSchool(f);
     f.write(QStringLiteral("labs/Cart/labdata.res"), QStringList(15, "----------"));
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
     s.choose(1);
     QCOMPARE(s.app.prompter.messages,
@@ -375,7 +375,7 @@ void TestSchedule::unsetTimeTypeEndsTheProgram() {
 void TestSchedule::unsavedChangesAndDates() {
     Fixture f;
     writeSchool(f);
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
     s.click(3);
     QVERIFY(s.saveVisible());
@@ -412,7 +412,7 @@ void TestSchedule::activityDropDownFollowsTheResource() {
         QString());
     f.write(QStringLiteral("resource/usage.lst"), {"Research", "Typing"});
     f.write(QStringLiteral("resource/usage.res"), {" Cart "});
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     QComboBox* activity = s.child<QComboBox>(ScheduleNames::kActivityChooser);
     QCOMPARE(activity->itemText(0), QStringLiteral("Choose Activity..."));
     QCOMPARE(activity->count(), 3);
@@ -473,7 +473,7 @@ void TestSchedule::notificationOutcomes() {
     Fixture f;
     writeSchool(f);
     writeMailSettings(f, rights, fail);
-    ScheduleScreen s(f, user);
+    OpenSchedule s(f, user);
     s.choose(0);
     const QByteArray before = f.readBytes(kDay);
     s.click(1);
@@ -532,7 +532,7 @@ void TestSchedule::notificationFollowsTheSave() {
     Fixture f;
     writeSchool(f);
     writeMailSettings(f, QStringLiteral("Scheduling Rights"), QStringLiteral("Fail Cancel"));
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
     s.click(1);
     s.click(2);
@@ -572,7 +572,7 @@ void TestSchedule::administratorTakesOverRecurringBlocks() {
     weekly.setEntry(0, 0, QStringLiteral("Homeroom"));
     weekly.setEntry(0, 1, QStringLiteral("Choir"));
     QCOMPARE(RecurringRecord::save(f.dir(), QStringLiteral("Lab One"), weekly), QString());
-    ScheduleScreen s(f, QString(), true);
+    OpenSchedule s(f, QString(), true);
     s.choose(0);
     s.app.prompter.answerYes(true);
     s.click(0);
@@ -596,7 +596,7 @@ void TestSchedule::aDayThatCannotBeReadLeavesTheScreenAsItWas() {
     // A folder where a file belongs cannot be read, even by an administrator's account.
     QVERIFY(QDir().mkpath(f.path(QStringLiteral("labs/Lab One/25-03-04.sch"))));
     QVERIFY(QDir().mkpath(f.path(QStringLiteral("labs/Cart/newblocked.res"))));
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
     s.click(1);
     QVERIFY(s.saveVisible());
