@@ -1,8 +1,8 @@
 #pragma once
 
-// The print schedules dialog's object names, written once: the window names its controls with
-// them and the tests find the controls by them. The strings are a contract;
-// only the constants' names say what each control is.
+// The print schedules dialog's object names, written once: the window names its controls
+// with them and the tests find the controls by them. The strings are a
+// contract; only the constants' names say what each control is.
 namespace kelvo::PrintSchedulesNames {
 
 inline constexpr char kDialog[] = "PrintSchedulesForm";

@@ -1,4 +1,5 @@
 #include "ReadinessScreen.h"
+#include "ReadinessScreenNames.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -22,7 +23,7 @@
 namespace kelvo {
 
 ReadinessScreen::ReadinessScreen(AppContext& ctx, QWidget* parent) : ScreenBase(parent), m_ctx(ctx) {
-    setObjectName(QStringLiteral("ReadyCheck"));
+    setObjectName(ReadinessNames::kScreen);
     setWindowTitle(QStringLiteral("Resource Readiness Check"));
     m_background.load(m_ctx.dir.scheduleBackground());
 
@@ -31,30 +32,30 @@ ReadinessScreen::ReadinessScreen(AppContext& ctx, QWidget* parent) : ScreenBase(
                        "resource from the drop-down list below and click the \"Check!\" button to see the properties "
                        "and options you have setup for that resource."),
         this);
-    m_directions->setObjectName(QStringLiteral("Label7"));
+    m_directions->setObjectName(ReadinessNames::kDirections);
     m_directions->setWordWrap(true);
 
     m_frame = new QGroupBox(QStringLiteral("Time Block Format:"), this);
-    m_frame->setObjectName(QStringLiteral("Frame1"));
+    m_frame->setObjectName(ReadinessNames::kResourceFrame);
     auto* caption = new QLabel(QStringLiteral("Check Readiness for:"), m_frame);
-    caption->setObjectName(QStringLiteral("Label1"));
+    caption->setObjectName(ReadinessNames::kResourceCaption);
     m_resources = new DropDown(m_frame);
-    m_resources->setObjectName(QStringLiteral("Combo1"));
+    m_resources->setObjectName(ReadinessNames::kResourceChooser);
     m_resources->setMinimumContentsLength(20);
     caption->setBuddy(m_resources);
     auto* row = new QHBoxLayout(m_frame);
     row->addWidget(caption);
     row->addWidget(m_resources, 1);
 
-    m_check = makeButton(this, "Command1", QStringLiteral("Check!"));
+    m_check = makeButton(this, ReadinessNames::kCheck, QStringLiteral("Check!"));
     m_box = new QTextEdit(this);
-    m_box->setObjectName(QStringLiteral("List1"));
+    m_box->setObjectName(ReadinessNames::kReport);
     m_box->setReadOnly(true);
     m_box->setAccessibleName(QStringLiteral("Readiness report"));
     m_box->hide();
-    m_print = makeButton(this, "Command3", QStringLiteral("Print Readiness Report"));
+    m_print = makeButton(this, ReadinessNames::kPrint, QStringLiteral("Print Readiness Report"));
     m_print->hide();
-    m_back = makeButton(this, "Command2", QStringLiteral("Back to Main"));
+    m_back = makeButton(this, ReadinessNames::kBack, QStringLiteral("Back to Main"));
 
     connect(m_check, &QPushButton::clicked, this, &ReadinessScreen::check);
     connect(m_print, &QPushButton::clicked, this, &ReadinessScreen::print);

@@ -1,8 +1,8 @@
 #pragma once
 
-// The usage report screen's object names, written once: the window names its controls with
-// them and the tests find the controls by them. The strings are a contract;
-// only the constants' names say what each control is.
+// The usage report screen's object names, written once: the window names its controls
+// with them and the tests find the controls by them. The strings are a
+// contract; only the constants' names say what each control is.
 namespace kelvo::UsageReportNames {
 
 inline constexpr char kScreen[] = "ReportForm";
