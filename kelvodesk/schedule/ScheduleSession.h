@@ -23,8 +23,8 @@ struct AppContext;
 // The schedule screen without its window: the resources and their policies,
 // the chosen resource and date, the day's blocks, and the signed-in user's
 // pending time. It reads and scans the files and applies the tick rules; the
-// screen shows what it holds and passes on what the user does. Read failures
-// are shown through the prompter as they happen, as the screen did.
+// screen shows what it holds and passes on what the user does. A file that
+// cannot be read is said through the prompter at once, in the order of reading.
 class ScheduleSession {
 public:
     static const QString kOutsideSchoolYear;
