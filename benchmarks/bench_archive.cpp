@@ -52,9 +52,9 @@ int main(int argc, char* argv[]) {
     std::vector<Move> moves;
     for (const QString& name : school.bareNames) {
         QDir().mkpath(dir.archiveFolder(name));
-        const QDir d(dir.labFolder(name));
+        const QDir d(dir.resourceFolder(name));
         for (const QString& f : d.entryList({QStringLiteral("*.sch")}, QDir::Files)) {
-            const QString a = dir.labFolder(name) + u'/' + f, b = dir.archiveFolder(name) + u'/' + f;
+            const QString a = dir.resourceFolder(name) + u'/' + f, b = dir.archiveFolder(name) + u'/' + f;
             moves.push_back({QFile::encodeName(a), QFile::encodeName(b), a, b});
         }
     }

@@ -55,10 +55,10 @@ long residentKb() {
 
 void writeSchool(const DataDir& dir, const QDate& day) {
     const QString lab = QStringLiteral("Computer Lab 1");
-    QDir().mkpath(dir.labFolder(lab));
+    QDir().mkpath(dir.resourceFolder(lab));
     bench::mustSucceed(writeLines(dir.resourceList(), {lab, QStringLiteral("Computer Lab 2")}));
-    QDir().mkpath(dir.labFolder(QStringLiteral("Computer Lab 2")));
-    QDir().mkpath(dir.resourceFolder());
+    QDir().mkpath(dir.resourceFolder(QStringLiteral("Computer Lab 2")));
+    QDir().mkpath(dir.settingsFolder());
     bench::mustSucceed(
         writeLines(dir.calendarFile(), {"9/1/2024", "6/30/2025", "----------", "----------", "----------", "----------",
                                         "----------", "11/28/2024", "12/23/2024", "1/20/2025", "2/17/2025"}));

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "Fixture.h"
+#include "SignInScreen.h"
 #include "Startup.h"
-#include "Title.h"
 #include "core/TextFile.h"
 #include "timing.h"
 #include "users/PasswordRecord.h"
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
 
     TestApp a(f);
     const double startup = medianMs(200, [&] { g_sink = g_sink + runStartup(a.ctx).names.size(); });
-    const double title = medianMs(50, [&] { Title t(a.ctx, a.navigator); });
+    const double title = medianMs(50, [&] { SignInScreen t(a.ctx, a.navigator); });
     const DataDir dir = f.dir();
     const double reads = medianMs(200, [&] {
         for (const QString& p : {dir.settingsFile(), dir.rosterFile(), dir.calendarFile(), dir.installationSettings()})

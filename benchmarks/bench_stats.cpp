@@ -52,7 +52,7 @@ int main(int argc, char* argv[]) {
     auto readOnce = [&] {
         long long lines = 0;
         for (const QString& name : school.bareNames) {
-            const QString folder = dir.labFolder(name);
+            const QString folder = dir.resourceFolder(name);
             for (const QString& f : QDir(folder).entryList({QStringLiteral("*.sch")}, QDir::Files)) {
                 const QDate d = DayFile::dateOf(f);
                 if (!d.isValid() || d < start || d > end)

@@ -41,7 +41,7 @@
 #include "Desk.h"
 #include "Fakes.h"
 #include "FocusVisible.h"
-#include "Main.h"
+#include "ScheduleScreen.h"
 #include "core/DataDir.h"
 #include "days/DayIndex.h"
 #include "days/PendingScan.h"
@@ -135,13 +135,13 @@ Opening open(const QString& root, const Clock& clock, const QString& user, bool 
         QElapsedTimer t;
         t.start();
         QTest::mouseClick(login, Qt::LeftButton);
-        Main* main = nullptr;
+        ScheduleScreen* main = nullptr;
         QListWidget* panel = nullptr;
         while (!panel || panel->count() == 0) {
             if (t.elapsed() > 600000)
                 qFatal("the pending panel did not fill within ten minutes");
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            if (!main && (main = topLevel<Main>(QStringLiteral("Main"))))
+            if (!main && (main = topLevel<ScheduleScreen>(QStringLiteral("Main"))))
                 panel = main->findChild<QListWidget*>(QStringLiteral("InfoList"));
         }
         // The teacher sees the days once the panel has drawn them.

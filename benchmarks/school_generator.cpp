@@ -90,7 +90,7 @@ School generateSchool(const QString& root, const SchoolOptions& o) {
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
     auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
 
-    QDir().mkpath(dir.resourceFolder());
+    QDir().mkpath(dir.settingsFolder());
     QDir().mkpath(dir.labsFolder());
 
     // Settings as an installed school has them.
@@ -138,7 +138,7 @@ School generateSchool(const QString& root, const SchoolOptions& o) {
     const int active = std::min(o.activeUsers, o.users);
     for (int r = 0; r < o.resources; ++r) {
         const QString bare = s.bareNames[r];
-        QDir().mkpath(dir.labFolder(bare));
+        QDir().mkpath(dir.resourceFolder(bare));
         const QStringList tt = timetableLines(r % 3);
         writeFile(dir.timetableFile(bare), tt);
         const int blocks = timeBlocks(TimetableFile::parse(tt))->size();

@@ -47,11 +47,11 @@ Monitor::Monitor(MonitorContext ctx, QWidget* parent) : QMainWindow(parent), m_c
     buildControls();
     buildMenus();
 
-    m_timer1 = new QTimer(this);
-    m_timer1->setObjectName(QStringLiteral("Timer1"));
-    m_timer1->setInterval(kTickMs);
-    connect(m_timer1, &QTimer::timeout, this, &Monitor::tick);
-    m_timer1->start();
+    m_minuteTimer = new QTimer(this);
+    m_minuteTimer->setObjectName(QStringLiteral("Timer1"));
+    m_minuteTimer->setInterval(kTickMs);
+    connect(m_minuteTimer, &QTimer::timeout, this, &Monitor::tick);
+    m_minuteTimer->start();
 
     ScreenKeys::install(this, [this] { putAway(); });
 }
@@ -76,44 +76,44 @@ void Monitor::buildControls() {
 
     m_buttonFrame = new QGroupBox(QStringLiteral("Current Time Is:"), m_area);
     m_buttonFrame->setObjectName(QStringLiteral("ButtonFrame"));
-    m_label6 = new QLabel(QStringLiteral("9:00 am"), m_buttonFrame);
-    m_label6->setObjectName(QStringLiteral("Label6"));
-    m_label6->setAlignment(Qt::AlignCenter);
-    QFont timeFont = m_label6->font();
+    m_timeNow = new QLabel(QStringLiteral("9:00 am"), m_buttonFrame);
+    m_timeNow->setObjectName(QStringLiteral("Label6"));
+    m_timeNow->setAlignment(Qt::AlignCenter);
+    QFont timeFont = m_timeNow->font();
     timeFont.setPointSize(timeFont.pointSize() * 2);
     timeFont.setBold(true);
-    m_label6->setFont(timeFont);
+    m_timeNow->setFont(timeFont);
     auto* timeLayout = new QVBoxLayout(m_buttonFrame);
-    timeLayout->addWidget(m_label6);
+    timeLayout->addWidget(m_timeNow);
 
     m_quitButton = new QPushButton(QStringLiteral("Close"), m_area);
     m_quitButton->setObjectName(QStringLiteral("QuitButton"));
     // Reacts as soon as it is pressed down, not when it is let go.
     connect(m_quitButton, &QPushButton::pressed, this, &Monitor::putAway);
 
-    m_frame1 = new QGroupBox(QStringLiteral("Schedule:"), m_area);
-    m_frame1->setObjectName(QStringLiteral("Frame1"));
-    m_todayIsLabel = new QLabel(m_frame1);
+    m_dayFrame = new QGroupBox(QStringLiteral("Schedule:"), m_area);
+    m_dayFrame->setObjectName(QStringLiteral("Frame1"));
+    m_todayIsLabel = new QLabel(m_dayFrame);
     m_todayIsLabel->setObjectName(QStringLiteral("TodayIsLabel"));
     QFont headingFont = m_todayIsLabel->font();
     headingFont.setBold(true);
     headingFont.setPointSize(headingFont.pointSize() + 4);
     m_todayIsLabel->setFont(headingFont);
-    m_list1 = new QListWidget(m_frame1);
-    m_list1->setObjectName(QStringLiteral("List1"));
+    m_blockList = new QListWidget(m_dayFrame);
+    m_blockList->setObjectName(QStringLiteral("List1"));
     QFont listFont(QStringLiteral("Courier New"), 12);
     listFont.setStyleHint(QFont::Monospace);
     listFont.setBold(true);
-    m_list1->setFont(listFont);
-    auto* dayLayout = new QVBoxLayout(m_frame1);
+    m_blockList->setFont(listFont);
+    auto* dayLayout = new QVBoxLayout(m_dayFrame);
     dayLayout->setContentsMargins(dayLayout->contentsMargins().left(), dayLayout->contentsMargins().top(),
                                   dayLayout->contentsMargins().right(), kListGap);
     dayLayout->addWidget(m_todayIsLabel);
-    dayLayout->addWidget(m_list1, 1);
-    m_frame1->hide();
+    dayLayout->addWidget(m_blockList, 1);
+    m_dayFrame->hide();
 
-    m_label1 = new QLabel(QStringLiteral("Please Wait While Your Times Are Found..."), m_area);
-    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_waiting = new QLabel(QStringLiteral("Please Wait While Your Times Are Found..."), m_area);
+    m_waiting->setObjectName(QStringLiteral("Label1"));
 }
 
 void Monitor::buildMenus() {
@@ -199,7 +199,7 @@ void Monitor::tick() {
 }
 
 void Monitor::updateTime() {
-    m_label6->setText(MonitorRules::timeLabel(m_ctx.clock.now().time()));
+    m_timeNow->setText(MonitorRules::timeLabel(m_ctx.clock.now().time()));
 }
 
 void Monitor::chooseResource(int index) {
@@ -216,26 +216,26 @@ void Monitor::bringToFront() {
 }
 
 void Monitor::refresh(bool keepPlace) {
-    const QString folder = m_ctx.dir.labFolder(m_chosen);
+    const QString folder = m_ctx.dir.resourceFolder(m_chosen);
     m_curSchPath = folder.isEmpty() ? QString() : folder + u'/';
-    if (m_frame1->title() != m_chosen)
-        m_frame1->setTitle(m_chosen);
-    m_frame1->show();
-    m_label1->hide();
+    if (m_dayFrame->title() != m_chosen)
+        m_dayFrame->setTitle(m_chosen);
+    m_dayFrame->show();
+    m_waiting->hide();
     layOutDay(keepPlace);
 }
 
 void Monitor::layOutDay(bool keepPlace) {
     m_todayIsLabel->setText(MonitorRules::dayHeading(m_displayDay));
-    m_list1->setAccessibleName(QStringLiteral("Schedule for ") + m_todayIsLabel->text());
+    m_blockList->setAccessibleName(QStringLiteral("Schedule for ") + m_todayIsLabel->text());
     m_curSchFile = DayFile::fileName(m_displayDay);
     const MonitorRules::ShownDay day = MonitorRules::layOut(m_ctx.dir, m_chosen, m_displayDay, m_start.resources);
     switch (day.kind) {
         case MonitorRules::ShownDay::Kind::Shown:
             showLines(day.lines);
             // A line the keyboard or a screen reader stands on is not taken away each minute.
-            if (m_list1->count() > 0 && (!keepPlace || m_list1->currentRow() < 0))
-                m_list1->setCurrentRow(0);
+            if (m_blockList->count() > 0 && (!keepPlace || m_blockList->currentRow() < 0))
+                m_blockList->setCurrentRow(0);
             break;
         case MonitorRules::ShownDay::Kind::NoFolder: showLines({}); break;
         case MonitorRules::ShownDay::Kind::Unreadable:
@@ -250,14 +250,14 @@ void Monitor::layOutDay(bool keepPlace) {
 void Monitor::showLines(const QStringList& lines) {
     // Most minutes change nothing: only the lines that differ are replaced, so
     // only they are painted again.
-    if (m_list1->count() != lines.size()) {
-        m_list1->clear();
-        m_list1->addItems(lines);
+    if (m_blockList->count() != lines.size()) {
+        m_blockList->clear();
+        m_blockList->addItems(lines);
         return;
     }
     for (int i = 0; i < lines.size(); ++i)
-        if (m_list1->item(i)->text() != lines[i])
-            m_list1->item(i)->setText(lines[i]);
+        if (m_blockList->item(i)->text() != lines[i])
+            m_blockList->item(i)->setText(lines[i]);
 }
 
 void Monitor::dateChosen() {
@@ -305,7 +305,7 @@ void Monitor::fail(const QString& text) {
         return;
     // Ended before the message, so that no tick or menu acts while it is shown.
     m_ended = true;
-    m_timer1->stop();
+    m_minuteTimer->stop();
     m_ctx.prompter.message(text);
     m_ctx.icon.remove();
     hide();
@@ -316,7 +316,7 @@ void Monitor::endProgram(int exitCode) {
     if (m_ended)
         return;
     m_ended = true;
-    m_timer1->stop();
+    m_minuteTimer->stop();
     m_ctx.icon.remove();
     hide();
     m_ctx.end.end(exitCode);
@@ -352,11 +352,11 @@ void Monitor::placeControls() {
 
     // The schedule keeps the same margin on its left as the calendar on its right.
     const int dayLeft = std::max(0, w - calLeft - cal.width());
-    m_frame1->setGeometry(dayLeft, h / 10, std::max(0, calLeft - 2 * dayLeft), h * 8 / 10);
+    m_dayFrame->setGeometry(dayLeft, h / 10, std::max(0, calLeft - 2 * dayLeft), h * 8 / 10);
 
-    const QSize wait = m_label1->sizeHint();
-    m_label1->setGeometry(std::max(0, (calLeft - wait.width()) / 2), (h - wait.height()) / 2, wait.width(),
-                          wait.height());
+    const QSize wait = m_waiting->sizeHint();
+    m_waiting->setGeometry(std::max(0, (calLeft - wait.width()) / 2), (h - wait.height()) / 2, wait.width(),
+                           wait.height());
 }
 
 }  // namespace kelvo

@@ -100,13 +100,13 @@ private:
     QWidget* m_area = nullptr;
     QCalendarWidget* m_mainCal = nullptr;
     QGroupBox* m_buttonFrame = nullptr;
-    QLabel* m_label6 = nullptr;
+    QLabel* m_timeNow = nullptr;
     QPushButton* m_quitButton = nullptr;
-    QGroupBox* m_frame1 = nullptr;
+    QGroupBox* m_dayFrame = nullptr;
     QLabel* m_todayIsLabel = nullptr;
-    QListWidget* m_list1 = nullptr;
-    QLabel* m_label1 = nullptr;
-    QTimer* m_timer1 = nullptr;
+    QListWidget* m_blockList = nullptr;
+    QLabel* m_waiting = nullptr;
+    QTimer* m_minuteTimer = nullptr;
     QMenu* m_popup = nullptr;
     QList<QAction*> m_resourceItems;
     QAction* m_divider = nullptr;

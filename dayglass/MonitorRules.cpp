@@ -74,7 +74,7 @@ QDate nearestSchoolDay(const QDate& today, const QDate& first, const QDate& last
 
 ShownDay layOut(const DataDir& dir, const QString& resource, const QDate& date, const QStringList& allResources) {
     ShownDay shown;
-    const QString folder = dir.labFolder(resource);
+    const QString folder = dir.resourceFolder(resource);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         shown.kind = ShownDay::Kind::NoFolder;
         return shown;

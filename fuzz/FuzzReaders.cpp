@@ -221,7 +221,7 @@ QString readResourceList(const QByteArray& input) {
     if (!ResourceList::read(dir, entries).isEmpty())
         return {};
     for (const ResourceEntry& e : entries) {
-        const QString folder = dir.labFolder(e.bareName);
+        const QString folder = dir.resourceFolder(e.bareName);
         if (!folder.isEmpty() && QFileInfo(folder).absoluteDir() != QDir(dir.labsFolder()))
             return QStringLiteral("resource \"%1\" names a folder outside labs/").arg(e.bareName);
     }

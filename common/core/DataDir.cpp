@@ -18,17 +18,17 @@ bool DataDir::isSafeFolderName(const QString& bareName) {
            !bareName.contains(QChar(0));
 }
 
-QString DataDir::labFolder(const QString& bareName) const {
+QString DataDir::resourceFolder(const QString& bareName) const {
     return isSafeFolderName(bareName) ? labsFolder() + u'/' + bareName : QString();
 }
 
-QString DataDir::inLab(const QString& bareName, const QString& file) const {
-    const QString folder = labFolder(bareName);
+QString DataDir::inResource(const QString& bareName, const QString& file) const {
+    const QString folder = resourceFolder(bareName);
     return folder.isEmpty() ? QString() : folder + u'/' + file;
 }
 
 QString DataDir::dayFile(const QString& bareName, const QDate& date) const {
-    return inLab(bareName, dayFileName(date));
+    return inResource(bareName, dayFileName(date));
 }
 
 QString DataDir::dayFileName(const QDate& date) {

@@ -14,7 +14,9 @@ public:
     const QString& root() const { return m_root; }
     QString path(const QString& relative) const;
 
-    QString resourceFolder() const { return path(QStringLiteral("resource")); }
+    // The school's settings, lists and pictures. The folder is called "resource"
+    // for historical reasons; a resource's own folder is resourceFolder().
+    QString settingsFolder() const { return path(QStringLiteral("resource")); }
     QString settingsFile() const { return path(QStringLiteral("resource/kvdata.dat")); }
     QString rosterFile() const { return path(QStringLiteral("resource/users.res")); }
     QString passwordStore() const { return path(QStringLiteral("pn32.dll")); }
@@ -37,16 +39,20 @@ public:
 
     // The folder of one resource, labs/<bare name>. Empty when the name would lead
     // outside labs/ (a path separator, "." or ".."), so no path is built from it.
-    QString labFolder(const QString& bareName) const;
-    QString timetableFile(const QString& bareName) const { return inLab(bareName, QStringLiteral("labdata.res")); }
-    QString recurringFile(const QString& bareName) const { return inLab(bareName, QStringLiteral("newblocked.res")); }
+    QString resourceFolder(const QString& bareName) const;
+    // The former name of resourceFolder(), for the day scans until they follow.
+    QString labFolder(const QString& bareName) const { return resourceFolder(bareName); }
+    QString timetableFile(const QString& bareName) const { return inResource(bareName, QStringLiteral("labdata.res")); }
+    QString recurringFile(const QString& bareName) const {
+        return inResource(bareName, QStringLiteral("newblocked.res"));
+    }
     QString legacyRecurringFile(const QString& bareName) const {
-        return inLab(bareName, QStringLiteral("blocked.res"));
+        return inResource(bareName, QStringLiteral("blocked.res"));
     }
     QString emailSettingsFile(const QString& bareName) const {
-        return inLab(bareName, QStringLiteral("emailsettings.res"));
+        return inResource(bareName, QStringLiteral("emailsettings.res"));
     }
-    QString archiveFolder(const QString& bareName) const { return inLab(bareName, QStringLiteral("archived")); }
+    QString archiveFolder(const QString& bareName) const { return inResource(bareName, QStringLiteral("archived")); }
     // labs/<bare name>/<yy-mm-dd>.sch
     QString dayFile(const QString& bareName, const QDate& date) const;
     // "yy-mm-dd.sch", the name of a day file within its resource's folder.
@@ -70,7 +76,7 @@ public:
     QString passwordStoreCopy() const { return path(QStringLiteral("pn16.dll")); }
 
 private:
-    QString inLab(const QString& bareName, const QString& file) const;
+    QString inResource(const QString& bareName, const QString& file) const;
     QString m_root;
     QString m_dayIndexFile;
 };

@@ -211,7 +211,7 @@ bool isTaken(Action action, const QDate& fileDate, const QDate& cutOff) {
 
 QString runOne(const DataDir& dir, const QString& bareName, Action action, const QDate& cutOff, const QDate& today,
                Outcome& out, int lockTimeoutMs) {
-    const QString folder = dir.labFolder(bareName);
+    const QString folder = dir.resourceFolder(bareName);
     if (folder.isEmpty())
         return QStringLiteral(
                    "The resource name \"%1\" cannot be used as a folder name, so its files were left as "

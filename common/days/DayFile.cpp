@@ -135,7 +135,7 @@ QStringList createMissing(const DataDir& dir, const QStringList& bareNames, cons
             if (!present[i])
                 work.add(int(i), [&, i] {
                     // A resource whose folder is gone has nowhere to keep its days.
-                    if (QFileInfo(dir.labFolder(bareNames[i])).isDir())
+                    if (QFileInfo(dir.resourceFolder(bareNames[i])).isDir())
                         failed[i] = ensureFileExists(dir.dayFile(bareNames[i], date));
                 });
         work.wait();

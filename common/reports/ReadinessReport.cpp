@@ -2,7 +2,7 @@
 
 #include "core/DataDir.h"
 #include "core/TextFile.h"
-#include "recurring/RecurringEditing.h"
+#include "recurring/RecurringEditor.h"
 #include "school/Calendar.h"
 #include "school/Policies.h"
 #include "school/Settings.h"

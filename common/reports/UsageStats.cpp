@@ -197,7 +197,7 @@ void Run::prepare(const QStringList& bareNames) {
         m_index = std::make_shared<DayIndex>(m_dir);
     QStringList folders;
     for (const QString& name : bareNames)
-        folders << m_dir.labFolder(name.trimmed());
+        folders << m_dir.resourceFolder(name.trimmed());
     for (DayIndex::Folder& f : scanDays(*m_index, folders, m_start, m_end))
         if (!f.path.isEmpty())
             m_prepared.insert(f.path, std::move(f.days));
@@ -272,7 +272,7 @@ Outcome Run::gather(const QString& bareName, int position, Gatherings which) {
         userMinutes[index] += minutes;
     };
 
-    const QString folder = m_dir.labFolder(name);
+    const QString folder = m_dir.resourceFolder(name);
     QHash<int, QString> dayFiles;
     QHash<QString, DayIndex::Day> remembered;
     if (!m_dir.dayIndexFile().isEmpty()) {

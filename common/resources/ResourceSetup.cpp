@@ -148,7 +148,7 @@ Outcome add(const DataDir& dir, QStringList& entries, const QString& typed) {
     const QString name = typed.trimmed();
     if (name.isEmpty())
         return {};
-    const QString folder = dir.labFolder(name);
+    const QString folder = dir.resourceFolder(name);
     if (hasInvalidCharacter(name, false) || folder.isEmpty())
         return {kInvalidCharacter};
     if (isOnList(entries, name, -1))
@@ -182,11 +182,11 @@ Outcome rename(const DataDir& dir, QStringList& entries, int index, const QStrin
     const QString name = typed.trimmed();
     if (name.isEmpty())
         return {};
-    const QString to = dir.labFolder(name);
+    const QString to = dir.resourceFolder(name);
     if (hasInvalidCharacter(name, true) || to.isEmpty())
         return {kInvalidCharacter};
     const QString oldName = ResourceList::bareName(entries[index]);
-    const QString from = dir.labFolder(oldName);
+    const QString from = dir.resourceFolder(oldName);
     if (from.isEmpty())
         return {namesNoFolder(entries[index])};
     if (isOnList(entries, name, index))
@@ -224,7 +224,7 @@ Outcome remove(const DataDir& dir, QStringList& entries, int index) {
     if (!validIndex(entries, index))
         return {};
     const QString name = ResourceList::bareName(entries[index]);
-    const QString folder = dir.labFolder(name);
+    const QString folder = dir.resourceFolder(name);
     if (folder.isEmpty())
         return {namesNoFolder(entries[index])};
     if (!QFileInfo(folder).isDir())

@@ -5,22 +5,22 @@
 
 #include <algorithm>
 
-#include "Main.h"
-#include "Manage.h"
-#include "PrintSchedulesForm.h"
-#include "ReadyCheck.h"
+#include "ArchiveDialog.h"
+#include "CalendarScreen.h"
+#include "ManagementScreen.h"
+#include "PrintSchedulesDialog.h"
+#include "ReadinessScreen.h"
+#include "RecurringEditors.h"
 #include "RecurringFlow.h"
-#include "ReportForm.h"
-#include "SchoolInfoForm.h"
+#include "ResourcesScreen.h"
+#include "ScheduleScreen.h"
+#include "SchoolInfoScreen.h"
 #include "ScreenFill.h"
-#include "SetupBlockedTimesForm.h"
-#include "SetupCalendarForm.h"
-#include "SetupLabsForm.h"
-#include "SetupTimesForm.h"
-#include "SetupUserForm.h"
-#include "Title.h"
+#include "SignInScreen.h"
+#include "TimetableScreen.h"
+#include "UsageReportScreen.h"
+#include "UsersScreen.h"
 #include "days/DayIndex.h"
-#include "frmArchive.h"
 
 namespace kelvo {
 
@@ -38,7 +38,7 @@ void Desk::start() {
 }
 
 void Desk::showSignIn() {
-    auto* title = new Title(m_ctx, *this);
+    auto* title = new SignInScreen(m_ctx, *this);
     title->setAttribute(Qt::WA_DeleteOnClose);
     if (!title->startedOk()) {
         // Start-up has said why and ended the program.
@@ -92,26 +92,26 @@ void Desk::open(Screen screen, QWidget* from) {
             showSignIn();
             return;
         case Screen::Schedule: {
-            auto* main = new Main(m_ctx);
+            auto* main = new ScheduleScreen(m_ctx);
             if (!main->open()) {
                 // The screen has said why and ended the program.
                 delete main;
                 return;
             }
             connect(
-                main, &Main::finished, this, [this] { open(Screen::SignIn, nullptr); }, Qt::QueuedConnection);
+                main, &ScheduleScreen::finished, this, [this] { open(Screen::SignIn, nullptr); }, Qt::QueuedConnection);
             replace(from, main);
             // The pending scan runs once the screen is on view.
-            QTimer::singleShot(0, main, &Main::afterShown);
+            QTimer::singleShot(0, main, &ScheduleScreen::afterShown);
             return;
         }
-        case Screen::Management: replace(from, new Manage(m_ctx, *this)); return;
-        case Screen::SchoolInfo: showSetupScreen(new SchoolInfoForm(m_ctx), from); return;
-        case Screen::Calendar: showSetupScreen(new SetupCalendarForm(m_ctx), from); return;
-        case Screen::SetupUsers: showSetupScreen(new SetupUserForm(m_ctx), from); return;
-        case Screen::SetupResources: showSetupScreen(new SetupLabsForm(m_ctx), from); return;
+        case Screen::Management: replace(from, new ManagementScreen(m_ctx, *this)); return;
+        case Screen::SchoolInfo: showSetupScreen(new SchoolInfoScreen(m_ctx), from); return;
+        case Screen::Calendar: showSetupScreen(new CalendarScreen(m_ctx), from); return;
+        case Screen::SetupUsers: showSetupScreen(new UsersScreen(m_ctx), from); return;
+        case Screen::SetupResources: showSetupScreen(new ResourcesScreen(m_ctx), from); return;
         case Screen::EditTimetables: {
-            auto* form = new SetupTimesForm(m_ctx);
+            auto* form = new TimetableScreen(m_ctx);
             if (!form->opened()) {
                 // No resources: the editor said so and gives way at once.
                 delete form;
@@ -122,7 +122,7 @@ void Desk::open(Screen screen, QWidget* from) {
         }
         case Screen::Archive: {
             // Modal over the management screen, which stays open beneath it.
-            frmArchive form(m_ctx, from);
+            ArchiveDialog form(m_ctx, from);
             if (form.opened())
                 form.exec();
             return;
@@ -144,21 +144,22 @@ void Desk::open(Screen screen, QWidget* from) {
             return;
         }
         case Screen::UsageReports: {
-            auto* form = new ReportForm(m_ctx);
+            auto* form = new UsageReportScreen(m_ctx);
             // The sign-in screen comes back, created anew, when the report screen closes.
             connect(
-                form, &ReportForm::finished, this, [this] { open(Screen::SignIn, nullptr); }, Qt::QueuedConnection);
+                form, &UsageReportScreen::finished, this, [this] { open(Screen::SignIn, nullptr); },
+                Qt::QueuedConnection);
             replace(from, form);
             return;
         }
         case Screen::ReadinessCheck:
             // With no resources it says so and closes at once, which brings the
             // management screen back.
-            showSetupScreen(new ReadyCheck(m_ctx), from);
+            showSetupScreen(new ReadinessScreen(m_ctx), from);
             return;
         case Screen::PrintSchedules: {
             // Modal over the sign-in screen, which stays open beneath it.
-            PrintSchedulesForm form(m_ctx, m_printer, from);
+            PrintSchedulesDialog form(m_ctx, m_printer, from);
             if (form.opened())
                 form.exec();
             return;

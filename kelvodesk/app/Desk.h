@@ -11,7 +11,7 @@
 
 namespace kelvo {
 
-class Title;
+class SignInScreen;
 
 // The running Kelvodesk: owns the program-wide values and moves between screens.
 class Desk final : public QObject, public Navigator, public ProgramEnd {

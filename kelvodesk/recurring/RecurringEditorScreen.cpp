@@ -9,14 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QStyleOptionFocusRect>
-#include <QStylePainter>
 #include <QVBoxLayout>
-#include <QValidator>
 
 #include <functional>
 #include <utility>
@@ -24,6 +20,9 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
+#include "DayLabel.h"
+#include "EditRuleValidator.h"
+#include "RecurringEditorNames.h"
 #include "ScreenKeys.h"
 
 namespace kelvo {
@@ -40,84 +39,6 @@ const QString kRotatingDirections = QStringLiteral(
     "Directions: This page will let you block off recurring times for each resource to accomodate a regularly "
     "scheduled use based on a rotating schedule. For example, if there was a class in one of your labs every 4th "
     "school day between 8 and 10, you would set that up here and it would appear on the schedule.");
-
-// A day of the rotation, shown as a label but chosen like a button: by a
-// click, or from the keyboard with Space or Enter once Tab has reached it.
-class DayLabel final : public QLabel {
-public:
-    DayLabel(const QString& text, QWidget* parent, std::function<void()> chosen)
-        : QLabel(text, parent), m_chosen(std::move(chosen)) {
-        setFocusPolicy(Qt::StrongFocus);
-        setAlignment(Qt::AlignCenter);
-        setAutoFillBackground(true);
-        setMargin(6);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override {
-        // Taken, so the release that chooses the day comes here too.
-        if (event->button() == Qt::LeftButton)
-            event->accept();
-        else
-            QLabel::mousePressEvent(event);
-    }
-    void mouseReleaseEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_chosen();
-        QLabel::mouseReleaseEvent(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        switch (event->key()) {
-            case Qt::Key_Space:
-            case Qt::Key_Return:
-            case Qt::Key_Enter:
-            case Qt::Key_Select:
-                m_chosen();
-                event->accept();
-                return;
-            default: QLabel::keyPressEvent(event);
-        }
-    }
-    void paintEvent(QPaintEvent* event) override {
-        QLabel::paintEvent(event);
-        if (!hasFocus())
-            return;
-        // A label draws no focus of its own; without this a keyboard user
-        // could not see which day Space would choose.
-        QStylePainter p(this);
-        QStyleOptionFocusRect option;
-        option.initFrom(this);
-        option.rect = contentsRect().adjusted(2, 2, -2, -2);
-        p.drawPrimitive(QStyle::PE_FrameFocusRect, option);
-    }
-    void focusInEvent(QFocusEvent* event) override {
-        QLabel::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        QLabel::focusOutEvent(event);
-        update();
-    }
-
-private:
-    std::function<void()> m_chosen;
-};
-
-// The entry text box refuses "." and "," whether typed or pasted, and takes
-// no more than 20 characters; the rule decides, given the text before the edit.
-class EntryTextValidator final : public QValidator {
-public:
-    explicit EntryTextValidator(QLineEdit* box) : QValidator(box), m_before(box->text()) {
-        connect(box, &QLineEdit::textChanged, this, [this](const QString& text) { m_before = text; });
-    }
-    State validate(QString& input, int& pos) const override {
-        input = acceptedEntryEdit(m_before, input, pos);
-        return Acceptable;
-    }
-
-private:
-    QString m_before;
-};
 
 // The number of days runs from 7 at the top of the scroll bar to 2 at its
 // foot, and its upper arrow raises it. A Qt scroll bar has its minimum at the
@@ -175,12 +96,13 @@ RecurringEditorScreen::~RecurringEditorScreen() {
 void RecurringEditorScreen::buildScreen() {
     const bool weekly = m_editor.kind() == EditorKind::Weekly;
 
-    m_directions = named(new QLabel(weekly ? kWeeklyDirections : kRotatingDirections, this), "Label7");
+    m_directions =
+        named(new QLabel(weekly ? kWeeklyDirections : kRotatingDirections, this), RecurringEditorNames::kDirections);
     m_directions->setWordWrap(true);
 
-    auto* resourceFrame = named(new QFrame(this), "fraResource");
+    auto* resourceFrame = named(new QFrame(this), RecurringEditorNames::kResourceFrame);
     resourceFrame->setFrameShape(QFrame::Box);
-    m_resource = named(new QLabel(resourceFrame), "Label5");
+    m_resource = named(new QLabel(resourceFrame), RecurringEditorNames::kResource);
     QFont bold = m_resource->font();
     bold.setBold(true);
     bold.setPointSizeF(bold.pointSizeF() * 1.2);
@@ -189,13 +111,16 @@ void RecurringEditorScreen::buildScreen() {
 
     m_dayFrame = buildDayFrame();
 
-    m_text = named(new QLineEdit(kDefaultEntryText, this), "Text1");
-    m_text->setValidator(new EntryTextValidator(m_text));
+    m_text = named(new QLineEdit(kDefaultEntryText, this), RecurringEditorNames::kEntryText);
+    // The entry text box refuses "." and "," whether typed or pasted, and takes
+    // no more than 20 characters.
+    m_text->setValidator(new EditRuleValidator(m_text, acceptedEntryEdit));
     m_text->setMinimumWidth(m_text->fontMetrics().horizontalAdvance(QString(kEntryTextMax + 2, u'W')));
-    auto* textCaption = named(new QLabel(QStringLiteral("Text to display on schedule:"), this), "Label1");
+    auto* textCaption = named(new QLabel(QStringLiteral("Text to display on schedule:"), this),
+                              RecurringEditorNames::kEntryTextCaption);
     textCaption->setBuddy(m_text);
 
-    m_list = named(new QListWidget(this), "List1");
+    m_list = named(new QListWidget(this), RecurringEditorNames::kBlockList);
     QFont fixed(QStringLiteral("Courier New"), 12, QFont::Bold);
     fixed.setStyleHint(QFont::TypeWriter);
     fixed.setFixedPitch(true);
@@ -208,14 +133,14 @@ void RecurringEditorScreen::buildScreen() {
                           2 * m_list->frameWidth() + 24;
     m_list->setFixedWidth(listWidth);
 
-    m_heading = named(new QLabel(this), "Label2");
+    m_heading = named(new QLabel(this), RecurringEditorNames::kDayHeading);
     m_heading->setFixedWidth(listWidth);
     m_heading->setFont(bold);
     m_heading->setBuddy(m_list);
 
-    m_apply = makeButton(this, "Command4", QStringLiteral("Apply"));
-    m_clear = makeButton(this, "Command5", QStringLiteral("Clear"));
-    m_close = makeButton(this, "Command2", QStringLiteral("Close"));
+    m_apply = makeButton(this, RecurringEditorNames::kApply, QStringLiteral("Apply"));
+    m_clear = makeButton(this, RecurringEditorNames::kClear, QStringLiteral("Clear"));
+    m_close = makeButton(this, RecurringEditorNames::kClose, QStringLiteral("Close"));
 
     // The upper half: directions, resource, days and the entry text, with the
     // heading of the list at its foot; the list starts halfway down.
@@ -285,11 +210,11 @@ QGroupBox* RecurringEditorScreen::buildDayFrame() {
     auto* frame = named(
         new QGroupBox(
             kind == EditorKind::Weekly ? QStringLiteral("Day of Week:") : QStringLiteral("Rotating Schedule:"), this),
-        "Frame1");
+        RecurringEditorNames::kDayFrame);
     auto* days = new QHBoxLayout;
     days->setSpacing(12);
     for (int k = 0; k < RecurringRecord::kDayTables; ++k) {
-        const QString name = QStringLiteral("Command3_%1").arg(k);
+        const QString name = QString::fromLatin1(RecurringEditorNames::kDay).arg(k);
         QWidget* day = nullptr;
         if (kind == EditorKind::Weekly) {
             auto* button = named(new QPushButton(dayCaption(kind, k), frame), name);
@@ -308,35 +233,37 @@ QGroupBox* RecurringEditorScreen::buildDayFrame() {
     layout->setContentsMargins(12, 12, 12, 12);
     layout->addLayout(days);
     if (kind == EditorKind::Weekly) {
-        m_highlight = named(new QFrame(frame), "Shape1");
+        m_highlight = named(new QFrame(frame), RecurringEditorNames::kDayHighlight);
         m_highlight->setFrameShape(QFrame::Box);
         m_highlight->setLineWidth(2);
         m_highlight->setAttribute(Qt::WA_TransparentForMouseEvents);
         return frame;
     }
 
-    m_dayCount = named(new QLabel(frame), "lblNumDays");
+    m_dayCount = named(new QLabel(frame), RecurringEditorNames::kDayCount);
     m_dayCount->setFrameShape(QFrame::Panel);
     m_dayCount->setFrameShadow(QFrame::Sunken);
     m_dayCount->setAlignment(Qt::AlignCenter);
     m_dayCount->setMinimumWidth(m_dayCount->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 12);
-    m_dayScroll = named(new QScrollBar(Qt::Vertical, frame), "VScroll1");
+    m_dayScroll = named(new QScrollBar(Qt::Vertical, frame), RecurringEditorNames::kDayCountScroll);
     m_dayScroll->setRange(-kMaxDays, -kMinDays);
     m_dayScroll->setSingleStep(1);
     m_dayScroll->setPageStep(1);
     m_dayScroll->setFocusPolicy(Qt::StrongFocus);
     m_dayScroll->setFixedHeight(qMax(m_dayScroll->sizeHint().height(), 3 * m_dayCount->sizeHint().height()));
-    auto* countCaption = named(new QLabel(QStringLiteral("Number of days in the rotation:"), frame), "Label3");
+    auto* countCaption = named(new QLabel(QStringLiteral("Number of days in the rotation:"), frame),
+                               RecurringEditorNames::kDayCountCaption);
     countCaption->setBuddy(m_dayScroll);
 
-    m_firstDay = named(new QDateEdit(frame), "SDate");
+    m_firstDay = named(new QDateEdit(frame), RecurringEditorNames::kFirstDay);
     m_firstDay->setCalendarPopup(true);
     m_firstDay->setDisplayFormat(QStringLiteral("M/d/yyyy"));
     m_firstDay->setMinimumDate(QDate(1899, 12, 30));
     // A date being typed is saved once it is complete (Enter or leaving the
     // box), not at every digit; the arrows and the calendar save at once.
     m_firstDay->setKeyboardTracking(false);
-    auto* firstCaption = named(new QLabel(QStringLiteral("First day in the rotation:"), frame), "Label4");
+    auto* firstCaption =
+        named(new QLabel(QStringLiteral("First day in the rotation:"), frame), RecurringEditorNames::kFirstDayCaption);
     firstCaption->setBuddy(m_firstDay);
 
     auto* rotation = new QHBoxLayout;

@@ -3,7 +3,7 @@
 #include <QList>
 
 #include "ScreenBase.h"
-#include "recurring/RecurringEditing.h"
+#include "recurring/RecurringEditor.h"
 
 class QDateEdit;
 class QFrame;

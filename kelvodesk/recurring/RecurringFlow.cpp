@@ -1,12 +1,12 @@
 #include "RecurringFlow.h"
 
 #include "AppContext.h"
+#include "ChooseResourceStep.h"
+#include "CycleLengthStep.h"
+#include "CycleStartStep.h"
+#include "ResourceStatusStep.h"
 #include "ScreenBase.h"
 #include "ScreenFill.h"
-#include "frmBlockWizard1.h"
-#include "frmBlockWizard2.h"
-#include "frmBlockWizard3.h"
-#include "frmBlockWizard4.h"
 
 namespace kelvo {
 
@@ -28,7 +28,7 @@ bool RecurringFlow::start(QWidget* from) {
             m_ctx.prompter.message(opened.message);
         return false;
     }
-    show(new frmBlockWizard1(m_wizard));
+    show(new ChooseResourceStep(m_wizard));
     if (from)
         from->close();
     return true;
@@ -47,20 +47,20 @@ void RecurringFlow::follow(const WizardOutcome& result) {
                 follow(opened);
                 return;
             }
-            show(new frmBlockWizard1(m_wizard));
+            show(new ChooseResourceStep(m_wizard));
             return;
         case WizardScreen::Step2:
             (void)m_wizard.openStep2();  // always opens: an unreadable file is shown as such
-            show(new frmBlockWizard2(m_wizard, m_ctx.prompter));
+            show(new ResourceStatusStep(m_wizard, m_ctx.prompter));
             return;
-        case WizardScreen::Step3: show(new frmBlockWizard3(m_wizard)); return;
+        case WizardScreen::Step3: show(new CycleLengthStep(m_wizard)); return;
         case WizardScreen::Step4:
             if (const WizardOutcome opened = m_wizard.openStep4(m_ctx.clock.today());
                 opened.next != WizardScreen::Step4) {
                 follow(opened);
                 return;
             }
-            show(new frmBlockWizard4(m_wizard));
+            show(new CycleStartStep(m_wizard));
             return;
         case WizardScreen::WeeklyEditor: openEditor(EditorKind::Weekly); return;
         case WizardScreen::RotatingEditor: openEditor(EditorKind::Rotating); return;

@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "recurring/BlockWizard.h"
-#include "recurring/RecurringEditing.h"
+#include "recurring/RecurringEditor.h"
 
 class QWidget;
 

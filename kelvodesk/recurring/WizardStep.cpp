@@ -1,4 +1,5 @@
 #include "WizardStep.h"
+#include "BlockWizardNames.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +19,7 @@ WizardStep::WizardStep(WizardScreen step, int number, const char* formName, cons
     setWindowTitle(QStringLiteral("Recurring Schedules: Step %1").arg(number));
 
     m_question = new QLabel(question, this);
-    m_question->setObjectName(QStringLiteral("Label1"));
+    m_question->setObjectName(BlockWizardNames::kQuestion);
     m_question->setWordWrap(true);
     m_question->setAlignment(Qt::AlignCenter);
     QFont big = m_question->font();
@@ -26,10 +27,10 @@ WizardStep::WizardStep(WizardScreen step, int number, const char* formName, cons
     big.setBold(true);
     m_question->setFont(big);
 
-    m_exit = makeButton(this, "cmdExit", QStringLiteral("Exit"));
+    m_exit = makeButton(this, BlockWizardNames::kExit, QStringLiteral("Exit"));
     connect(m_exit, &QPushButton::clicked, this, &QWidget::close);
     if (buttons == Buttons::ExitAndContinue) {
-        m_continue = makeButton(this, "cmdContinue", QStringLiteral("Continue"));
+        m_continue = makeButton(this, BlockWizardNames::kContinue, QStringLiteral("Continue"));
         connect(m_continue, &QPushButton::clicked, this, [this] { proceed(); });
     }
     // Both buttons the same size, as wide as the wider caption needs.

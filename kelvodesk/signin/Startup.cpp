@@ -98,8 +98,8 @@ StartupOutcome runStartup(AppContext& ctx) {
         return out;
     }
 
-    if (!QDir().mkpath(dir.resourceFolder()))
-        report(unableToCreate(dir.resourceFolder()));
+    if (!QDir().mkpath(dir.settingsFolder()))
+        report(unableToCreate(dir.settingsFolder()));
     Calendar::SchoolYear year;
     report(Calendar::loadOrCreateSchoolYear(dir, ctx.clock.today(), year));
     ctx.state.FirstDayofSchool = year.first;

@@ -81,7 +81,7 @@ QString saveRecurring(const DataDir& dir, int version) {
     for (int d = 0; d < RecurringRecord::kDayTables; ++d)
         for (int b = 0; b < RecurringRecord::kEntriesPerTable; ++b)
             r.setEntry(d, b, version == 0 ? QStringLiteral("Choir %1").arg(b) : QStringLiteral("Robotics club"));
-    if (!QDir().mkpath(dir.labFolder(kResource)))
+    if (!QDir().mkpath(dir.resourceFolder(kResource)))
         return QStringLiteral("no folder for %1").arg(kResource);
     return RecurringRecord::save(dir, kResource, r);
 }

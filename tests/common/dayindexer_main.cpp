@@ -33,7 +33,7 @@ int main(int argc, char* argv[]) {
     }
     for (int r = 0; r < rounds; ++r) {
         DayIndex index(dir.root(), args[2]);
-        const auto scanned = index.scan({dir.labFolder(args[3])}, [&](const QString& name) {
+        const auto scanned = index.scan({dir.resourceFolder(args[3])}, [&](const QString& name) {
             const QDate d = DayFile::dateOf(name);
             return d.isValid() && d.day() % rounds == r;
         });

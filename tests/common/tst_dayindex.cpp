@@ -131,7 +131,7 @@ QStringList renamed(const Fixture& fx, const DataDir& dir) {
 int remembered(const DataDir& dir) {
     DayIndex index(dir.root(), dir.dayIndexFile());
     int n = 0;
-    for (const auto& folder : index.scan({dir.labFolder(kLab), dir.labFolder(kCart)},
+    for (const auto& folder : index.scan({dir.resourceFolder(kLab), dir.resourceFolder(kCart)},
                                          [](const QString& name) { return name.endsWith(".sch"); }))
         for (const DayIndex::Day& d : folder.days)
             n += d.remembered;

@@ -3,7 +3,7 @@
 
 #include "Fixture.h"
 #include "core/DataDir.h"
-#include "recurring/RecurringEditing.h"
+#include "recurring/RecurringEditor.h"
 #include "recurring/RecurringRecord.h"
 
 using namespace kelvo;

@@ -210,12 +210,12 @@ void TestSettings::updateWritesAShortFileOutTo14Lines() {
 // reset the administrator password and switch passwords off, so nothing is written.
 void TestSettings::updateRefusesAMissingFile() {
     test::Fixture fx;
-    QVERIFY(QDir().mkpath(fx.dir().resourceFolder()));
+    QVERIFY(QDir().mkpath(fx.dir().settingsFolder()));
     const QString path = fx.dir().settingsFile();
 
     const QString error = Settings::update(path, {{6, QStringLiteral("totlimit")}, {7, QStringLiteral("9")}});
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
-    QCOMPARE(QDir(fx.dir().resourceFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(fx.dir().settingsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
 
     // The program-wide values stay as they were.
@@ -239,7 +239,7 @@ void TestSettings::updateRefusesAFolder() {
     const QString error = Settings::update(path, {{6, QStringLiteral("perlimit")}});
     QVERIFY2(error.contains(QDir::toNativeSeparators(path)), qPrintable(error));
     QVERIFY(QFileInfo(path).isDir());
-    QCOMPARE(QDir(fx.dir().resourceFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(fx.dir().settingsFolder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList{QStringLiteral("kvdata.dat")});
 }
 

@@ -351,7 +351,7 @@ void TestTimetable::namesThatCannotNameAFolder_data() {
 void TestTimetable::namesThatCannotNameAFolder() {
     QFETCH(QString, name);
     Fixture f;
-    QCOMPARE(f.dir().labFolder(name), QString());
+    QCOMPARE(f.dir().resourceFolder(name), QString());
     QCOMPARE(f.dir().timetableFile(name), QString());
     QCOMPARE(f.dir().dayFile(name, QDate(2025, 3, 7)), QString());
     Timetable t;

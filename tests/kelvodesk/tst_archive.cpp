@@ -9,9 +9,10 @@
 
 #include <memory>
 
+#include "ArchiveDialog.h"
+#include "ArchiveDialogNames.h"
 #include "Fixture.h"
 #include "RealInput.h"
-#include "frmArchive.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -62,22 +63,22 @@ void TestArchive::opensWithAllSchedulesAndToday() {
     Fixture f;
     writeSchool(f);
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     QVERIFY(form.opened());
     QCOMPARE(form.windowTitle(), QStringLiteral("Archive Old Files"));
-    auto* combo = child<QComboBox>(&form, "Combo1");
+    auto* combo = child<QComboBox>(&form, ArchiveNames::kResourceChooser);
     QStringList items;
     for (int i = 0; i < combo->count(); ++i)
         items << combo->itemText(i);
     QCOMPARE(items, (QStringList{"All Schedules", "Lab One", "Cart"}));
     QCOMPARE(combo->currentIndex(), 0);
-    QVERIFY(child<QRadioButton>(&form, "Option1")->isChecked());
-    QCOMPARE(child<QDateEdit>(&form, "SDate")->date(), kToday);
-    auto* label = child<QLabel>(&form, "Label2");
+    QVERIFY(child<QRadioButton>(&form, ArchiveNames::kArchive)->isChecked());
+    QCOMPARE(child<QDateEdit>(&form, ArchiveNames::kDate)->date(), kToday);
+    auto* label = child<QLabel>(&form, ArchiveNames::kDateCaption);
     QCOMPARE(label->text(), QStringLiteral("... schedule files older than:"));
-    child<QRadioButton>(&form, "Option3")->setChecked(true);
+    child<QRadioButton>(&form, ArchiveNames::kRestore)->setChecked(true);
     QCOMPARE(label->text(), QStringLiteral("...schedule files after:"));
-    child<QRadioButton>(&form, "Option2")->setChecked(true);
+    child<QRadioButton>(&form, ArchiveNames::kDelete)->setChecked(true);
     QCOMPARE(label->text(), QStringLiteral("...schedule files older than:"));
     QCOMPARE(app.prompter.messages, QStringList());
 }
@@ -100,7 +101,7 @@ void TestArchive::refusesToOpen() {
         QDir().mkpath(f.path(kList));  // a folder where the list should be
     const QStringList before = f.snapshot();
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     QVERIFY(!form.opened());
     QCOMPARE(app.prompter.messages.size(), 1);
     if (sayNoResources)
@@ -115,11 +116,11 @@ void TestArchive::questionPerAction_data() {
     QTest::addColumn<QString>("option");
     QTest::addColumn<QString>("question");
     const QString date = shortDate(kToday);
-    QTest::newRow("archive") << "Option1"
+    QTest::newRow("archive") << ArchiveNames::kArchive
                              << "Are you sure you want to archive schedule files older than " + date + "?";
-    QTest::newRow("delete") << "Option2"
+    QTest::newRow("delete") << ArchiveNames::kDelete
                             << "Are you sure you want to delete schedule files older than " + date + "?";
-    QTest::newRow("restore") << "Option3"
+    QTest::newRow("restore") << ArchiveNames::kRestore
                              << "Are you sure you want to restore archived schedule files newer than " + date + "?";
 }
 
@@ -131,14 +132,14 @@ void TestArchive::questionPerAction() {
     f.write(QStringLiteral("labs/Cart/archived/25-03-10.sch"), {"Bob", "?"});
     const QStringList before = f.snapshot();
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     child<QRadioButton>(&form, qPrintable(option))->setChecked(true);
 
     // No: the screen stays, nothing changes.
     app.prompter.answerYes(false);
-    child<QPushButton>(&form, "Command2")->click();
+    child<QPushButton>(&form, ArchiveNames::kSubmit)->click();
     QCOMPARE(app.prompter.questions, QStringList{question});
     QVERIFY(form.isVisible());
     QCOMPARE(f.snapshot(), before);
@@ -150,11 +151,11 @@ void TestArchive::allSchedulesArchivesEveryResource() {
     Fixture f;
     writeSchool(f);
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     app.prompter.answerYes(true);
-    child<QPushButton>(&form, "Command2")->click();
+    child<QPushButton>(&form, ArchiveNames::kSubmit)->click();
 
     for (const QString lab : {"Lab One", "Cart"}) {
         QVERIFY(f.exists(QStringLiteral("labs/%1/archived/25-02-28.sch").arg(lab)));
@@ -173,11 +174,11 @@ void TestArchive::restoreSaysWhatWasNeverArchived() {
     f.write(QStringLiteral("labs/Cart/archived/25-03-10.sch"), {"Bob", "?"});
     f.write(QStringLiteral("labs/Cart/archived/x.sch"), {});
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     form.show();
-    child<QRadioButton>(&form, "Option3")->setChecked(true);
+    child<QRadioButton>(&form, ArchiveNames::kRestore)->setChecked(true);
     app.prompter.answerYes(true);
-    child<QPushButton>(&form, "Command2")->click();
+    child<QPushButton>(&form, ArchiveNames::kSubmit)->click();
 
     QCOMPARE(f.read(QStringLiteral("labs/Cart/25-03-10.sch")), (QStringList{"Bob", "?"}));
     QCOMPARE(app.prompter.messages,
@@ -190,16 +191,16 @@ void TestArchive::journeyDeletesOneResourceByClicks() {
     Fixture f;
     writeSchool(f);
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
-    QVERIFY(chooseInDropDown(child<QComboBox>(&form, "Combo1"), QStringLiteral("Cart")));
-    clickAt(child<QRadioButton>(&form, "Option2"));
-    QVERIFY(child<QRadioButton>(&form, "Option2")->isChecked());
-    QCOMPARE(child<QLabel>(&form, "Label2")->text(), QStringLiteral("...schedule files older than:"));
+    QVERIFY(chooseInDropDown(child<QComboBox>(&form, ArchiveNames::kResourceChooser), QStringLiteral("Cart")));
+    clickAt(child<QRadioButton>(&form, ArchiveNames::kDelete));
+    QVERIFY(child<QRadioButton>(&form, ArchiveNames::kDelete)->isChecked());
+    QCOMPARE(child<QLabel>(&form, ArchiveNames::kDateCaption)->text(), QStringLiteral("...schedule files older than:"));
     app.prompter.answerYes(true);
-    clickAt(child<QPushButton>(&form, "Command2"));
+    clickAt(child<QPushButton>(&form, ArchiveNames::kSubmit));
 
     QCOMPARE(app.prompter.questions,
              QStringList{"Are you sure you want to delete schedule files older than " + shortDate(kToday) + "?"});
@@ -216,10 +217,10 @@ void TestArchive::cancelChangesNothing() {
     writeSchool(f);
     const QStringList before = f.snapshot();
     TestApp app(f, kToday);
-    frmArchive form(app.ctx);
+    ArchiveDialog form(app.ctx);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    clickAt(child<QPushButton>(&form, "Command1"));
+    clickAt(child<QPushButton>(&form, ArchiveNames::kCancel));
     QTRY_VERIFY(!form.isVisible());
     QCOMPARE(form.result(), int(QDialog::Rejected));
     QCOMPARE(f.snapshot(), before);

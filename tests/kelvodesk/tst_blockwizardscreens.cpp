@@ -15,14 +15,16 @@
 
 #include <memory>
 
+#include "BlockWizardNames.h"
 #include "Fixture.h"
-#include "Manage.h"
+#include "ManagementScreen.h"
 #include "Navigator.h"
 #include "RealInput.h"
+#include "RecurringEditorNames.h"
+#include "RecurringEditors.h"
 #include "RecurringFlow.h"
 #include "ScreenBase.h"
 #include "ScreenDriver.h"
-#include "SetupBlockedTimesForm.h"
 #include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
@@ -199,26 +201,32 @@ void TestBlockWizardScreens::paths_data() {
     QTest::addColumn<QString>("editor");        // what the editor factory was asked for
     QTest::addColumn<bool>("written");          // the data directory changed
 
-    const QString s1 = QStringLiteral("frmBlockWizard1"), s2 = QStringLiteral("frmBlockWizard2"),
-                  s3 = QStringLiteral("frmBlockWizard3"), s4 = QStringLiteral("frmBlockWizard4");
-    QTest::newRow("none, weekly setup") << QStringList{"choose:Lab A", "continue", "Command3"}
+    const QString s1 = BlockWizardNames::kChooseResourceStep, s2 = BlockWizardNames::kResourceStatusStep,
+                  s3 = BlockWizardNames::kCycleLengthStep, s4 = BlockWizardNames::kCycleStartStep;
+    QTest::newRow("none, weekly setup") << QStringList{"choose:Lab A", "continue", BlockWizardNames::kSetupWeekly}
                                         << QStringList{s1, s2, "weekly editor"} << QStringList{}
                                         << "weekly Lab A none 0 1899-12-30 clear" << false;
     QTest::newRow("none, rotating setup")
-        << QStringList{"continue", "Command4", "type:3.5", "continue", "pick:2025-03-04", "continue"}
+        << QStringList{"continue", BlockWizardNames::kSetupRotating, "type:3.5", "continue", "pick:2025-03-04",
+                       "continue"}
         << QStringList{s2, s3, s3, s4, s4, "rotating editor"} << QStringList{}
         << "rotating Lab A none 4 2025-03-04 clear" << false;
     QTest::newRow("rotating setup, refusals stay")
-        << QStringList{"continue", "Command4", "type:7.4", "enter",           "clear",    "type:1.9",        "continue",
-                       "clear",    "type:6.6", "enter",    "pick:2025-03-05", "continue", "pick:2025-03-06", "continue"}
+        << QStringList{"continue",        BlockWizardNames::kSetupRotating,
+                       "type:7.4",        "enter",
+                       "clear",           "type:1.9",
+                       "continue",        "clear",
+                       "type:6.6",        "enter",
+                       "pick:2025-03-05", "continue",
+                       "pick:2025-03-06", "continue"}
         << QStringList{s2, s3, s3, s3, s3, s3, s3, s3, s3, s4, s4, s4, s4, "rotating editor"}
         << QStringList{kRange, kRange, kInactive} << "rotating Lab A none 7 2025-03-06 clear" << false;
-    QTest::newRow("weekly, edit") << QStringList{"choose:Lab B", "continue", "Command6"}
+    QTest::newRow("weekly, edit") << QStringList{"choose:Lab B", "continue", BlockWizardNames::kEditWeekly}
                                   << QStringList{s1, s2, "weekly editor"} << QStringList{}
                                   << "weekly Lab B week 7 2024-09-02 Math" << false;
     QTest::newRow("weekly, delete") << QStringList{"choose:Lab B", "continue", "yes:Command5"}
                                     << QStringList{s1, s2, "Menu"} << QStringList{kDone} << "" << true;
-    QTest::newRow("rotating, edit") << QStringList{"choose:Lab C", "continue", "Command8"}
+    QTest::newRow("rotating, edit") << QStringList{"choose:Lab C", "continue", BlockWizardNames::kEditRotating}
                                     << QStringList{s1, s2, "rotating editor"} << QStringList{}
                                     << "rotating Lab C rotating 5 2024-09-02 Math" << false;
     QTest::newRow("rotating, delete answered No") << QStringList{"choose:Lab C", "continue", "no:Command7"}
@@ -239,7 +247,7 @@ void TestBlockWizardScreens::paths() {
     const QStringList before = f.snapshot();
     Wizard w(f);
     QVERIFY(w.start());
-    QCOMPARE(w.shown(), QStringLiteral("frmBlockWizard1"));
+    QCOMPARE(w.shown(), BlockWizardNames::kChooseResourceStep);
     QVERIFY(!w.menu.isVisible());
     QStringList visited;
     for (const QString& c : commands) {
@@ -248,9 +256,9 @@ void TestBlockWizardScreens::paths() {
         QVERIFY(waitActive(screen));
         const QString arg = c.section(u':', 1);
         if (c.startsWith(u"choose:")) {
-            QVERIFY(chooseInDropDown(w.control<QComboBox>("Combo1"), arg));
+            QVERIFY(chooseInDropDown(w.control<QComboBox>(BlockWizardNames::kResourceChooser), arg));
         } else if (c == u"continue") {
-            realClick(screen, QStringLiteral("cmdContinue"));
+            realClick(screen, BlockWizardNames::kContinue);
         } else if (c.startsWith(u"Command")) {
             realClick(screen, c);
         } else if (c.startsWith(u"yes:") || c.startsWith(u"no:")) {
@@ -260,7 +268,7 @@ void TestBlockWizardScreens::paths() {
         } else if (c.startsWith(u"type:")) {
             QTest::keyClicks(QApplication::focusWidget(), arg);
         } else if (c == u"clear") {
-            auto* box = w.control<QLineEdit>("Text1");
+            auto* box = w.control<QLineEdit>(BlockWizardNames::kCycleLength);
             clickAt(box);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
@@ -268,7 +276,7 @@ void TestBlockWizardScreens::paths() {
         } else if (c == u"enter") {
             pressKey(Qt::Key_Return);
         } else if (c.startsWith(u"pick:")) {
-            QVERIFY(pickDate(w.control<QDateEdit>("SDate"), QDate::fromString(arg, Qt::ISODate)));
+            QVERIFY(pickDate(w.control<QDateEdit>(BlockWizardNames::kCycleStart), QDate::fromString(arg, Qt::ISODate)));
         } else {
             QFAIL(qPrintable("unknown command " + c));
         }
@@ -290,18 +298,18 @@ void TestBlockWizardScreens::stepsShowTheirTexts() {
     QVERIFY(w.start());
     QWidget* step = w.screen();
     QCOMPARE(step->windowTitle(), QStringLiteral("Recurring Schedules: Step 1"));
-    QCOMPARE(w.control<QLabel>("Label1")->text(),
+    QCOMPARE(w.control<QLabel>(BlockWizardNames::kQuestion)->text(),
              QStringLiteral("Choose the resource you want to work with to setup a recurring schedule:"));
-    QCOMPARE(w.control<QLabel>("Label5")->text(), QStringLiteral("Set Recurring Times for:"));
-    auto* combo = w.control<QComboBox>("Combo1");
+    QCOMPARE(w.control<QLabel>(BlockWizardNames::kResourceCaption)->text(), QStringLiteral("Set Recurring Times for:"));
+    auto* combo = w.control<QComboBox>(BlockWizardNames::kResourceChooser);
     QCOMPARE(combo->currentText(), QStringLiteral("Lab A"));
     QStringList names;
     for (int i = 0; i < combo->count(); ++i)
         names << combo->itemText(i);
     QCOMPARE(names, (QStringList{"Lab A", "Lab B", "Lab C"}));
     // "Exit" bottom left and "Continue" mirrored at the bottom right.
-    auto* exit = w.control<QPushButton>("cmdExit");
-    auto* next = w.control<QPushButton>("cmdContinue");
+    auto* exit = w.control<QPushButton>(BlockWizardNames::kExit);
+    auto* next = w.control<QPushButton>(BlockWizardNames::kContinue);
     QCOMPARE(exit->x(), int(0.2 * step->width()));
     QCOMPARE(exit->y(), step->height() - 2 * exit->height());
     QCOMPARE(next->y(), exit->y());
@@ -309,18 +317,19 @@ void TestBlockWizardScreens::stepsShowTheirTexts() {
 
     QVERIFY(waitActive(step));
     QVERIFY(chooseInDropDown(combo, QStringLiteral("Lab B")));
-    realClick(step, QStringLiteral("cmdContinue"));
+    realClick(step, BlockWizardNames::kContinue);
     step = w.screen();
     QCOMPARE(step->windowTitle(), QStringLiteral("Recurring Schedules: Step 2"));
-    QCOMPARE(w.control<QLabel>("Label1")->text(), kWeekly);
-    QCOMPARE(w.control<QGroupBox>("Frame1")->title(), QStringLiteral("Choose action to proceed:"));
-    QCOMPARE(w.control<QPushButton>("Command6")->text(),
+    QCOMPARE(w.control<QLabel>(BlockWizardNames::kQuestion)->text(), kWeekly);
+    QCOMPARE(w.control<QGroupBox>(BlockWizardNames::kActionFrame)->title(),
+             QStringLiteral("Choose action to proceed:"));
+    QCOMPARE(w.control<QPushButton>(BlockWizardNames::kEditWeekly)->text(),
              QStringLiteral("Edit the recurring schedule for this resource"));
-    QCOMPARE(w.control<QPushButton>("Command5")->text(),
+    QCOMPARE(w.control<QPushButton>(BlockWizardNames::kDeleteWeekly)->text(),
              QStringLiteral("Delete the recurring schedule for this resource"));
-    QCOMPARE(step->findChild<QPushButton*>(QStringLiteral("Command3")), nullptr);
-    QCOMPARE(step->findChild<QPushButton*>(QStringLiteral("cmdContinue")), nullptr);
-    exit = w.control<QPushButton>("cmdExit");
+    QCOMPARE(step->findChild<QPushButton*>(BlockWizardNames::kSetupWeekly), nullptr);
+    QCOMPARE(step->findChild<QPushButton*>(BlockWizardNames::kContinue), nullptr);
+    exit = w.control<QPushButton>(BlockWizardNames::kExit);
     QCOMPARE(exit->x() + exit->width() / 2, step->width() / 2);
 }
 
@@ -343,24 +352,24 @@ void TestBlockWizardScreens::stepThreeTakesOnlyANumber() {
     Wizard w(f);
     QVERIFY(w.start());
     QVERIFY(waitActive(w.screen()));
-    realClick(w.screen(), QStringLiteral("cmdContinue"));
+    realClick(w.screen(), BlockWizardNames::kContinue);
     QVERIFY(waitActive(w.screen()));
-    realClick(w.screen(), QStringLiteral("Command4"));
+    realClick(w.screen(), BlockWizardNames::kSetupRotating);
     QWidget* step = w.screen();
     QVERIFY(waitActive(step));
     QCOMPARE(step->windowTitle(), QStringLiteral("Recurring Schedules: Step 3"));
-    QCOMPARE(w.control<QLabel>("Label1")->text(),
+    QCOMPARE(w.control<QLabel>(BlockWizardNames::kQuestion)->text(),
              QStringLiteral("How many days are in the rotating schedule for this resource?"));
-    QCOMPARE(w.control<QLabel>("Label2")->text(),
+    QCOMPARE(w.control<QLabel>(BlockWizardNames::kCycleLengthDirections)->text(),
              QStringLiteral("Type a number between 2 and 7 to indicate how many days are in your rotation for this "
                             "resource. Click \"Continue\" to move to the next step."));
-    auto* box = w.control<QLineEdit>("Text1");
+    auto* box = w.control<QLineEdit>(BlockWizardNames::kCycleLength);
     QCOMPARE(QApplication::focusWidget(), box);
     QCOMPARE(box->cursorPosition(), 0);
 
     // Enter with nothing typed, and "Continue" too, do nothing.
     pressKey(Qt::Key_Return);
-    realClick(step, QStringLiteral("cmdContinue"));
+    realClick(step, BlockWizardNames::kContinue);
     QCOMPARE(w.screen(), step);
     QCOMPARE(w.app.prompter.messages, QStringList());
 
@@ -373,7 +382,7 @@ void TestBlockWizardScreens::stepThreeTakesOnlyANumber() {
     QCOMPARE(box->cursorPosition(), 3);
 
     pressKey(Qt::Key_Return);
-    QCOMPARE(w.shown(), QStringLiteral("frmBlockWizard4"));
+    QCOMPARE(w.shown(), BlockWizardNames::kCycleStartStep);
     QCOMPARE(w.flow->wizard().record().cycleLength(), qint16(4));
 }
 
@@ -399,26 +408,27 @@ void TestBlockWizardScreens::stepFourDates() {
         QVERIFY(QFile::remove(f.path(QStringLiteral("resource/cal.res"))));
     Wizard w(f, today);
     QVERIFY(w.start());
-    for (const char* button : {"cmdContinue", "Command4"}) {
+    for (const char* button : {BlockWizardNames::kContinue, BlockWizardNames::kSetupRotating}) {
         QVERIFY(waitActive(w.screen()));
         realClick(w.screen(), QLatin1String(button));
     }
     QVERIFY(waitActive(w.screen()));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
-    realClick(w.screen(), QStringLiteral("cmdContinue"));
+    realClick(w.screen(), BlockWizardNames::kContinue);
 
     if (!shown.isValid()) {
         QCOMPARE(w.app.prompter.messages, QStringList{kNoCalendar});
         QCOMPARE(w.shown(), QStringLiteral("Menu"));
         return;
     }
-    QCOMPARE(w.shown(), QStringLiteral("frmBlockWizard4"));
+    QCOMPARE(w.shown(), BlockWizardNames::kCycleStartStep);
     QCOMPARE(w.screen()->windowTitle(), QStringLiteral("Recurring Schedules: Step 4"));
-    QCOMPARE(w.control<QLabel>("Label1")->text(),
+    QCOMPARE(w.control<QLabel>(BlockWizardNames::kQuestion)->text(),
              QStringLiteral("Choose the date that will be the first day of the rotation (date must be an active "
                             "schedule date):"));
-    QCOMPARE(w.control<QLabel>("Label2")->text(), QStringLiteral("First Day of this rotation:"));
-    auto* picker = w.control<QDateEdit>("SDate");
+    QCOMPARE(w.control<QLabel>(BlockWizardNames::kCycleStartCaption)->text(),
+             QStringLiteral("First Day of this rotation:"));
+    auto* picker = w.control<QDateEdit>(BlockWizardNames::kCycleStart);
     QCOMPARE(picker->date(), shown);
     QCOMPARE(picker->minimumDate(), QDate(2024, 9, 2));
     QCOMPARE(picker->maximumDate(), QDate(2025, 6, 13));
@@ -431,9 +441,9 @@ void TestBlockWizardScreens::withoutEditorsBackToTheMenu() {
     Wizard w(f, kToday, false);
     QVERIFY(w.start());
     QVERIFY(waitActive(w.screen()));
-    realClick(w.screen(), QStringLiteral("cmdContinue"));
+    realClick(w.screen(), BlockWizardNames::kContinue);
     QVERIFY(waitActive(w.screen()));
-    realClick(w.screen(), QStringLiteral("Command3"));
+    realClick(w.screen(), BlockWizardNames::kSetupWeekly);
     QCOMPARE(w.shown(), QStringLiteral("Menu"));
     QCOMPARE(w.app.prompter.messages, QStringList());
 }
@@ -456,7 +466,8 @@ void TestBlockWizardScreens::leavingEachStep() {
     Wizard w(f);
     QVERIFY(w.start());
     // Lab A: step 1, step 2, step 3, step 4, the rotating editor.
-    const char* forward[] = {"cmdContinue", "Command4", "cmdContinue", "cmdContinue"};
+    const char* forward[] = {BlockWizardNames::kContinue, BlockWizardNames::kSetupRotating, BlockWizardNames::kContinue,
+                             BlockWizardNames::kContinue};
     for (int i = 1; i < step; ++i) {
         QVERIFY(waitActive(w.screen()));
         if (i == 3)
@@ -467,7 +478,7 @@ void TestBlockWizardScreens::leavingEachStep() {
     QVERIFY(screen);
     QVERIFY(waitActive(screen));
     if (how == u"Exit")
-        realClick(screen, QStringLiteral("cmdExit"));
+        realClick(screen, BlockWizardNames::kExit);
     else if (how == u"Esc")
         pressKey(Qt::Key_Escape);
     else if (how == u"close box")
@@ -492,9 +503,9 @@ void TestBlockWizardScreens::fromTheManagementScreenByMouse() {
         editor = new ScreenBase;
         return editor.data();
     });
-    auto* manage = new Manage(app.ctx, navigator);
+    auto* manage = new ManagementScreen(app.ctx, navigator);
     manage->setAttribute(Qt::WA_DeleteOnClose);
-    QPointer<Manage> menu = manage;
+    QPointer<ManagementScreen> menu = manage;
     manage->resize(1280, 800);
     manage->show();
     QVERIFY(waitActive(manage));
@@ -503,17 +514,17 @@ void TestBlockWizardScreens::fromTheManagementScreenByMouse() {
     QVERIFY(navigator.started);
     // The flow may delete a step once the next one is shown.
     QPointer<QWidget> step1 = navigator.flow->current();
-    QCOMPARE(step1->objectName(), QStringLiteral("frmBlockWizard1"));
+    QCOMPARE(step1->objectName(), BlockWizardNames::kChooseResourceStep);
     QTRY_VERIFY(!menu);  // the management screen gave way
 
     QVERIFY(waitActive(step1));
-    QVERIFY(chooseInDropDown(find<QComboBox>(step1, QStringLiteral("Combo1")), QStringLiteral("Lab B")));
-    realClick(step1, QStringLiteral("cmdContinue"));
+    QVERIFY(chooseInDropDown(find<QComboBox>(step1, BlockWizardNames::kResourceChooser), QStringLiteral("Lab B")));
+    realClick(step1, BlockWizardNames::kContinue);
     QWidget* step2 = navigator.flow->current();
-    QCOMPARE(step2->objectName(), QStringLiteral("frmBlockWizard2"));
+    QCOMPARE(step2->objectName(), BlockWizardNames::kResourceStatusStep);
     QVERIFY(!step1 || !step1->isVisible());
     QVERIFY(waitActive(step2));
-    realClick(step2, QStringLiteral("Command6"));
+    realClick(step2, BlockWizardNames::kEditWeekly);
     QCOMPARE(asked, QStringLiteral("weekly Lab B week 7 2024-09-02 Math"));
     QVERIFY(editor && editor->isVisible());
 
@@ -537,16 +548,16 @@ void TestBlockWizardScreens::endsInTheRealEditors() {
         QObject::connect(&flow, &RecurringFlow::finished, &flow, [&] { ++ended; });
         QVERIFY(flow.start(&menu));
         QVERIFY(waitActive(flow.current()));
-        realClick(flow.current(), QStringLiteral("cmdContinue"));  // Lab A, the first
+        realClick(flow.current(), BlockWizardNames::kContinue);  // Lab A, the first
         QVERIFY(waitActive(flow.current()));
-        realClick(flow.current(), QStringLiteral("Command4"));
+        realClick(flow.current(), BlockWizardNames::kSetupRotating);
         QVERIFY(waitActive(flow.current()));
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("3"));
         pressKey(Qt::Key_Return);
         QVERIFY(waitActive(flow.current()));
-        realClick(flow.current(), QStringLiteral("cmdContinue"));
+        realClick(flow.current(), BlockWizardNames::kContinue);
 
-        auto* editor = qobject_cast<SetupBlockedTimesForm1*>(flow.current());
+        auto* editor = qobject_cast<RotatingEditorScreen*>(flow.current());
         QVERIFY(editor);
         QVERIFY(waitActive(editor));
         QCOMPARE(find<QLabel>(editor, QStringLiteral("lblNumDays"))->text(), QStringLiteral("3"));
@@ -559,13 +570,14 @@ void TestBlockWizardScreens::endsInTheRealEditors() {
         RecurringFlow flow(app.ctx, recurringEditors(app.ctx));
         QVERIFY(flow.start(&menu));
         QVERIFY(waitActive(flow.current()));
-        QVERIFY(chooseInDropDown(find<QComboBox>(flow.current(), QStringLiteral("Combo1")), QStringLiteral("Lab B")));
-        realClick(flow.current(), QStringLiteral("cmdContinue"));
+        QVERIFY(chooseInDropDown(find<QComboBox>(flow.current(), BlockWizardNames::kResourceChooser),
+                                 QStringLiteral("Lab B")));
+        realClick(flow.current(), BlockWizardNames::kContinue);
         QVERIFY(waitActive(flow.current()));
-        realClick(flow.current(), QStringLiteral("Command6"));
-        auto* editor = qobject_cast<SetupBlockedTimesForm*>(flow.current());
+        realClick(flow.current(), BlockWizardNames::kEditWeekly);
+        auto* editor = qobject_cast<WeeklyEditorScreen*>(flow.current());
         QVERIFY(editor);
-        QVERIFY(find<QLabel>(editor, QStringLiteral("Label5"))->text().endsWith(QStringLiteral("Lab B")));
+        QVERIFY(find<QLabel>(editor, RecurringEditorNames::kResource)->text().endsWith(QStringLiteral("Lab B")));
     }
     QCOMPARE(app.prompter.messages, QStringList());
 }

@@ -17,11 +17,11 @@
 
 #include <memory>
 
-#include "EmailOptions.h"
+#include "EmailOptionsDialog.h"
 #include "Fixture.h"
 #include "ModalDriver.h"
+#include "ResourcesScreen.h"
 #include "ScreenDriver.h"
-#include "SetupLabsForm.h"
 #include "resources/EmailSettings.h"
 
 using namespace kelvo;
@@ -88,7 +88,7 @@ void clickIndicator(QAbstractButton* b) {
 
 struct Screen_ {
     explicit Screen_(const Fixture& f, const QString& bareName = QStringLiteral("Lab A")) : app(f) {
-        dialog = std::make_unique<EmailOptions>(app.ctx, bareName);
+        dialog = std::make_unique<EmailOptionsDialog>(app.ctx, bareName);
         dialog->show();
     }
     template <class T>
@@ -136,7 +136,7 @@ struct Screen_ {
     }
 
     TestApp app;
-    std::unique_ptr<EmailOptions> dialog;
+    std::unique_ptr<EmailOptionsDialog> dialog;
 };
 
 }  // namespace
@@ -609,7 +609,7 @@ void TestEmailOptions::setupLabsButtonOpensTheScreen() {
     f.write(QStringLiteral("labs/Lab B/labdata.res"), {"local"});
     f.write(QStringLiteral("labs/Lab B/emailsettings.res"), savedFile());
     TestApp app(f);
-    SetupLabsForm form(app.ctx);
+    ResourcesScreen form(app.ctx);
     form.setAttribute(Qt::WA_DeleteOnClose, false);
     form.show();
     auto* list = form.findChild<QListWidget*>(QStringLiteral("List1"));
@@ -628,7 +628,7 @@ void TestEmailOptions::setupLabsButtonOpensTheScreen() {
     bool wasEmailOptions = false;
     bool wasModal = false;
     driver.then([&](QWidget* w) {
-        auto* dialog = qobject_cast<EmailOptions*>(w);
+        auto* dialog = qobject_cast<EmailOptionsDialog*>(w);
         wasEmailOptions = dialog != nullptr;
         if (!dialog)
             return;

@@ -13,25 +13,27 @@
 #include <functional>
 #include <memory>
 
-#include "AdminLabel.h"
-#include "EmailOptions.h"
+#include "ActivityReportingDialog.h"
+#include "AdminLabelDialog.h"
+#include "CalendarScreen.h"
+#include "EmailOptionsDialog.h"
 #include "Fixture.h"
-#include "Main.h"
-#include "Manage.h"
-#include "PasswordOptionsForm.h"
+#include "ManagementScreen.h"
+#include "PasswordOptionsDialog.h"
+#include "PendingLimitsDialog.h"
 #include "RealInput.h"
-#include "ReportForm.h"
+#include "RecurringEditorNames.h"
+#include "RecurringEditors.h"
+#include "ResourcesScreen.h"
 #include "ScheduleRig.h"
-#include "SchoolInfoForm.h"
+#include "ScheduleScreen.h"
+#include "ScheduleScreenNames.h"
+#include "SchoolInfoScreen.h"
 #include "ScreenDriver.h"
-#include "SetupBlockedTimesForm.h"
-#include "SetupCalendarForm.h"
-#include "SetupLabsForm.h"
-#include "SetupPendingForm.h"
-#include "SetupTimesForm.h"
-#include "SetupUsageForm.h"
-#include "SetupUserForm.h"
-#include "Title.h"
+#include "SignInScreen.h"
+#include "TimetableScreen.h"
+#include "UsageReportScreen.h"
+#include "UsersScreen.h"
 #include "recurring/RecurringRecord.h"
 #include "school/Settings.h"
 
@@ -57,13 +59,13 @@ struct SignIn {
     explicit SignIn(Fixture& f) : app(f, kToday) {
         QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
         navigator.available = {Screen::Schedule};
-        title = std::make_unique<Title>(app.ctx, navigator);
+        title = std::make_unique<SignInScreen>(app.ctx, navigator);
         showFull(title.get());
     }
     QComboBox* names() const { return find<QComboBox>(title.get(), "NameList"); }
     TestApp app;
     TestNavigator navigator;
-    std::unique_ptr<Title> title;
+    std::unique_ptr<SignInScreen> title;
 };
 
 struct Schedule : ScheduleRig {
@@ -106,14 +108,14 @@ void TestJourney::signInAndReserveWithTheMouse() {
     Schedule s(f);
     QVERIFY(s.opened);
     QVERIFY(chooseInDropDown(s.resources(), QStringLiteral("Lab One")));
-    auto* frame = find<QGroupBox>(s.main.get(), "Frame2");
+    auto* frame = find<QGroupBox>(s.main.get(), ScheduleNames::kDayFrame);
     QVERIFY(frame->isVisible());
     QCOMPARE(frame->title(), QStringLiteral("Lab One"));
     QCOMPARE(s.list()->count(), 6);
 
     clickCheckBox(s.list(), 1);
     QCOMPARE(s.list()->item(1)->checkState(), Qt::Checked);
-    auto* save = find<QPushButton>(s.main.get(), "Command5");
+    auto* save = find<QPushButton>(s.main.get(), ScheduleNames::kSave);
     QVERIFY(save->isVisible());
     clickAt(save);
     QCOMPARE(f.read(kDay).mid(0, 4), (QStringList{"Zed", "?", "Ann", "?"}));
@@ -152,7 +154,7 @@ void TestJourney::keysInAnOpenListStayInTheList() {
         QVERIFY(s.title->isVisible());
     } else {
         Schedule s(f);
-        QSignalSpy left(s.main.get(), &Main::finished);
+        QSignalSpy left(s.main.get(), &ScheduleScreen::finished);
         QVERIFY(openDropDown(s.resources()));
         pressKey(Qt::Key_Down);
         pressKey(key);
@@ -160,7 +162,7 @@ void TestJourney::keysInAnOpenListStayInTheList() {
         QCOMPARE(left.count(), 0);
         QVERIFY(s.main->isVisible());
         // Enter chose the resource, as a click on it would.
-        QCOMPARE(find<QGroupBox>(s.main.get(), "Frame2")->isVisible(), enter);
+        QCOMPARE(find<QGroupBox>(s.main.get(), ScheduleNames::kDayFrame)->isVisible(), enter);
     }
 }
 
@@ -182,7 +184,7 @@ void TestJourney::escapeStillLeavesWhenNoListIsOpen() {
     }
     {
         Schedule s(f);
-        QSignalSpy left(s.main.get(), &Main::finished);
+        QSignalSpy left(s.main.get(), &ScheduleScreen::finished);
         QVERIFY(chooseInDropDown(s.resources(), QStringLiteral("Cart")));
         // With the keyboard in the day's list and a change unsaved, Esc still
         // leaves at once.
@@ -195,7 +197,7 @@ void TestJourney::escapeStillLeavesWhenNoListIsOpen() {
     {
         TestApp app(f, kToday);
         TestNavigator navigator;
-        Manage manage(app.ctx, navigator);
+        ManagementScreen manage(app.ctx, navigator);
         showFull(&manage);
         pressKey(Qt::Key_Escape);
         QCOMPARE(navigator.opened, QList<Screen>{Screen::SignIn});
@@ -221,10 +223,10 @@ void realClickOn(QWidget* screen, const char* name) {
 
 const QList<MouseJourney>& journeys() {
     static const QList<MouseJourney> all{
-        {"management opens the calendar", [](TestApp& a, TestNavigator& n) { return new Manage(a.ctx, n); },
+        {"management opens the calendar", [](TestApp& a, TestNavigator& n) { return new ManagementScreen(a.ctx, n); },
          [](QWidget* w, TestApp&) { realClickOn(w, "cmdCalendar"); },
          [](const Fixture&, TestApp&, TestNavigator& n) { return n.opened == QList<Screen>{Screen::Calendar}; }, false},
-        {"school information saves", [](TestApp& a, TestNavigator&) { return new SchoolInfoForm(a.ctx); },
+        {"school information saves", [](TestApp& a, TestNavigator&) { return new SchoolInfoScreen(a.ctx); },
          [](QWidget* w, TestApp& a) {
              a.prompter.answerYes(true);  // "Save changes and exit?"
              clickAt(find<QLineEdit>(w, QStringLiteral("txtSchool")));
@@ -235,7 +237,7 @@ const QList<MouseJourney>& journeys() {
          [](const Fixture& f, TestApp&, TestNavigator&) {
              return f.read("resource/kvdata.dat").value(13).endsWith(" West");
          }},
-        {"calendar saves the weekends", [](TestApp& a, TestNavigator&) { return new SetupCalendarForm(a.ctx); },
+        {"calendar saves the weekends", [](TestApp& a, TestNavigator&) { return new CalendarScreen(a.ctx); },
          [](QWidget* w, TestApp& a) {
              a.prompter.answerYes(true);  // "Add all weekends to the inactive dates list?"
              realClickOn(w, "cmdWeekends");
@@ -244,7 +246,7 @@ const QList<MouseJourney>& journeys() {
          [](const Fixture& f, TestApp& a, TestNavigator&) {
              return a.prompter.messages.contains("Calendar Changes Saved") && f.read("resource/cal.res").size() > 60;
          }},
-        {"users adds a teacher", [](TestApp& a, TestNavigator&) { return new SetupUserForm(a.ctx); },
+        {"users adds a teacher", [](TestApp& a, TestNavigator&) { return new UsersScreen(a.ctx); },
          [](QWidget* w, TestApp& a) {
              a.prompter.answerInput(QStringLiteral("Newman, Ada"));
              a.prompter.answerYes(true);
@@ -254,54 +256,54 @@ const QList<MouseJourney>& journeys() {
              return f.read("resource/users.res").contains("Newman, Ada");
          },
          false},
-        {"resources adds one", [](TestApp& a, TestNavigator&) { return new SetupLabsForm(a.ctx); },
+        {"resources adds one", [](TestApp& a, TestNavigator&) { return new ResourcesScreen(a.ctx); },
          [](QWidget* w, TestApp& a) {
              a.prompter.answerInput(QStringLiteral("Room Four"));
              realClickOn(w, "cmdAdd");
          },
          [](const Fixture& f, TestApp&, TestNavigator&) { return f.read("labs/lab names.res").contains("Room Four"); },
          false},
-        {"timetables cancel", [](TestApp& a, TestNavigator&) { return new SetupTimesForm(a.ctx); },
+        {"timetables cancel", [](TestApp& a, TestNavigator&) { return new TimetableScreen(a.ctx); },
          [](QWidget* w, TestApp&) { realClickOn(w, "cmdCancel"); },
          [](const Fixture&, TestApp&, TestNavigator&) { return true; }},
-        {"limits close", [](TestApp& a, TestNavigator&) { return new SetupPendingForm(a.ctx); },
+        {"limits close", [](TestApp& a, TestNavigator&) { return new PendingLimitsDialog(a.ctx); },
          [](QWidget* w, TestApp&) { realClickOn(w, "cmdClose"); },
          [](const Fixture&, TestApp&, TestNavigator&) { return true; }},
-        {"activity reporting close", [](TestApp& a, TestNavigator&) { return new SetupUsageForm(a.ctx); },
+        {"activity reporting close", [](TestApp& a, TestNavigator&) { return new ActivityReportingDialog(a.ctx); },
          [](QWidget* w, TestApp&) { realClickOn(w, "cmdClose"); },
          [](const Fixture&, TestApp&, TestNavigator&) { return true; }},
-        {"password options close", [](TestApp& a, TestNavigator&) { return new PasswordOptionsForm(a.ctx); },
+        {"password options close", [](TestApp& a, TestNavigator&) { return new PasswordOptionsDialog(a.ctx); },
          [](QWidget* w, TestApp&) { realClickOn(w, "cmdClose"); },
          [](const Fixture&, TestApp&, TestNavigator&) { return true; }},
         {"e-mail notification saves",
-         [](TestApp& a, TestNavigator&) { return new EmailOptions(a.ctx, QStringLiteral("Lab One")); },
+         [](TestApp& a, TestNavigator&) { return new EmailOptionsDialog(a.ctx, QStringLiteral("Lab One")); },
          [](QWidget* w, TestApp& a) {
              a.prompter.answerYes(true);  // "Save these email settings?"
              realClickOn(w, "cmdSave");
          },
          [](const Fixture& f, TestApp&, TestNavigator&) { return f.exists("labs/Lab One/emailsettings.res"); }},
         {"administrator label from the list",
-         [](TestApp& a, TestNavigator&) { return new AdminLabel(a.ctx, QStringLiteral("Reserved")); },
+         [](TestApp& a, TestNavigator&) { return new AdminLabelDialog(a.ctx, QStringLiteral("Reserved")); },
          [](QWidget* w, TestApp&) {
              // The label box takes typing as well as a name from its list.
              clickAt(find<QComboBox>(w, QStringLiteral("Combo1")));
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
              QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Science fair"));
              realClickOn(w, "cmdOK");
-             QCOMPARE(static_cast<AdminLabel*>(w)->label(), QStringLiteral("Science fair"));
+             QCOMPARE(static_cast<AdminLabelDialog*>(w)->label(), QStringLiteral("Science fair"));
          },
          [](const Fixture&, TestApp&, TestNavigator&) { return true; }},
         {"recurring times marks Wednesday",
          [](TestApp& a, TestNavigator&) {
-             return new SetupBlockedTimesForm(a.ctx, QStringLiteral("Lab One"), RecurringRecord());
+             return new WeeklyEditorScreen(a.ctx, QStringLiteral("Lab One"), RecurringRecord());
          },
          [](QWidget* w, TestApp& a) {
-             clickAt(find<QPushButton>(w, QStringLiteral("Command3_2")));
-             auto* list = find<QListWidget>(w, QStringLiteral("List1"));
+             clickAt(find<QPushButton>(w, QString::fromLatin1(RecurringEditorNames::kDay).arg(2)));
+             auto* list = find<QListWidget>(w, RecurringEditorNames::kBlockList);
              clickCheckBox(list, 1);
              clickCheckBox(list, 4);
              a.prompter.answerYes(true);  // "Mark selected times as Reserved?"
-             realClickOn(w, "Command4");
+             realClickOn(w, RecurringEditorNames::kApply);
          },
          [](const Fixture& f, TestApp& a, TestNavigator&) {
              RecurringRecord r;
@@ -315,7 +317,7 @@ const QList<MouseJourney>& journeys() {
          [](TestApp& a, TestNavigator&) {
              a.ctx.state.FirstDayofSchool = QDate(2024, 9, 2);
              a.ctx.state.LastDayOfSchool = QDate(2025, 6, 20);
-             return new ReportForm(a.ctx);
+             return new UsageReportScreen(a.ctx);
          },
          [](QWidget* w, TestApp&) {
              clickCheckBox(find<QListWidget>(w, QStringLiteral("List1")), 0);

@@ -13,12 +13,13 @@
 #include "DropDown.h"
 #include "Fixture.h"
 #include "FocusVisible.h"
-#include "Main.h"
 #include "ModalDriver.h"
 #include "RealInput.h"
 #include "ScheduleRig.h"
+#include "ScheduleScreen.h"
+#include "ScheduleScreenNames.h"
 #include "ScreenDriver.h"
-#include "Title.h"
+#include "SignInScreen.h"
 #include "school/Settings.h"
 #include "users/PasswordRecord.h"
 
@@ -55,9 +56,10 @@ struct Schedule : ScheduleRig {
     explicit Schedule(const Fixture& f, const QString& user = QStringLiteral("Ann"), bool manager = false)
         : ScheduleRig(f, kToday, user, manager) {}
     QWidget* calendarGrid() const {
-        return find<QCalendarWidget>(main.get(), "MainCal")->findChild<QWidget*>("qt_calendar_calendarview");
+        return find<QCalendarWidget>(main.get(), ScheduleNames::kCalendar)
+            ->findChild<QWidget*>("qt_calendar_calendarview");
     }
-    QPushButton* save() const { return find<QPushButton>(main.get(), "Command5"); }
+    QPushButton* save() const { return find<QPushButton>(main.get(), ScheduleNames::kSave); }
 };
 
 // Presses Tab until `target` has the keyboard; false after a whole round without it.
@@ -206,7 +208,7 @@ void TestKeyboard::signInReserveSaveAndLeave() {
         TestApp app(f, kToday);
         QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
         app.navigator.available = {Screen::Schedule};
-        Title title(app.ctx, app.navigator);
+        SignInScreen title(app.ctx, app.navigator);
         showFull(&title);
         auto* names = find<QComboBox>(&title, "NameList");
         QVERIFY(names->hasFocus());
@@ -230,10 +232,10 @@ void TestKeyboard::signInReserveSaveAndLeave() {
     // The schedule: the resource drop-down has the keyboard first.
     Schedule s(f);
     QVERIFY(s.opened);
-    QSignalSpy left(s.main.get(), &Main::finished);
+    QSignalSpy left(s.main.get(), &ScheduleScreen::finished);
     QVERIFY(s.resources()->hasFocus());
     pressKey(Qt::Key_Down);
-    QCOMPARE(find<QGroupBox>(s.main.get(), "Frame2")->title(), QStringLiteral("Lab One"));
+    QCOMPARE(find<QGroupBox>(s.main.get(), ScheduleNames::kDayFrame)->title(), QStringLiteral("Lab One"));
 
     // Tab to the calendar, a day on with the arrow key; the day list and its name follow.
     pressKey(Qt::Key_Tab);
@@ -273,7 +275,7 @@ void TestKeyboard::pendingScanLeavesTheFocus() {
     f.write(kToday_, {"Ann", "?"});
     Schedule s(f);
     s.main->chooseResource(0);
-    auto* pending = find<QListWidget>(s.main.get(), "InfoList");
+    auto* pending = find<QListWidget>(s.main.get(), ScheduleNames::kPendingList);
     QCOMPARE(pending->count() > 0, true);
     const QStringList before = texts(pending);
 
@@ -283,7 +285,7 @@ void TestKeyboard::pendingScanLeavesTheFocus() {
     QVERIFY(s.calendarGrid()->hasFocus());
 
     // "Refresh" pressed from the keyboard scans again and keeps the keyboard.
-    auto* refresh = find<QPushButton>(s.main.get(), "Command2");
+    auto* refresh = find<QPushButton>(s.main.get(), ScheduleNames::kRefresh);
     QVERIFY(tabTo(refresh));
     pressKey(Qt::Key_Return);
     QCOMPARE(texts(pending), before);
@@ -297,7 +299,7 @@ void TestKeyboard::enterOnQuitQuits() {
     TestApp app(f, kToday);
     QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
     app.navigator.available = {Screen::Schedule};
-    Title title(app.ctx, app.navigator);
+    SignInScreen title(app.ctx, app.navigator);
     showFull(&title);
     pressKey(Qt::Key_Down);  // a name chosen: Enter elsewhere would sign in
     QVERIFY(tabTo(find<QPushButton>(&title, "cmdQuit")));
@@ -313,7 +315,7 @@ void TestKeyboard::focusIsShownFromTheStart() {
     writeSchool(f);
     TestApp app(f, kToday);
     QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
-    Title title(app.ctx, app.navigator);
+    SignInScreen title(app.ctx, app.navigator);
     showFull(&title);
     QVERIFY(title.testAttribute(Qt::WA_KeyboardFocusChange));
     bool dialogShown = false;
@@ -357,7 +359,7 @@ void TestKeyboard::typedNamesKeepTheirSpaces() {
 
     std::unique_ptr<Schedule> schedule;
     std::unique_ptr<TestApp> app;
-    std::unique_ptr<Title> title;
+    std::unique_ptr<SignInScreen> title;
     QComboBox* box = nullptr;
     if (screen == u"schedule") {
         schedule = std::make_unique<Schedule>(f);
@@ -365,7 +367,7 @@ void TestKeyboard::typedNamesKeepTheirSpaces() {
     } else {
         app = std::make_unique<TestApp>(f, kToday);
         QCOMPARE(Settings::load(f.dir(), app->ctx.state.settings), QString());
-        title = std::make_unique<Title>(app->ctx, app->navigator);
+        title = std::make_unique<SignInScreen>(app->ctx, app->navigator);
         showFull(title.get());
         box = find<QComboBox>(title.get(), "NameList");
     }
@@ -375,7 +377,7 @@ void TestKeyboard::typedNamesKeepTheirSpaces() {
     QVERIFY(!box->view()->isVisible());
     QCOMPARE(box->currentText(), chosen);
     if (schedule)
-        QCOMPARE(find<QGroupBox>(schedule->main.get(), "Frame2")->title(), chosen);
+        QCOMPARE(find<QGroupBox>(schedule->main.get(), ScheduleNames::kDayFrame)->title(), chosen);
 
     QTest::qWait(DropDown::kTypingMs + 100);
     pressKey(Qt::Key_Space);

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "Manage.h"
+#include "ManagementScreen.h"
 #include "ModalDriver.h"
 #include "ScreenDriver.h"
 #include "users/PasswordRecord.h"
@@ -23,14 +23,14 @@ struct ManageScreen {
     explicit ManageScreen(const Fixture& f) : app(f) {
         app.navigator.available = kBuilt;
         QCOMPARE(app.ctx.install.load(f.path(QStringLiteral("kvinstall.ini"))), QString());
-        form = std::make_unique<Manage>(app.ctx, app.navigator);
+        form = std::make_unique<ManagementScreen>(app.ctx, app.navigator);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     QPushButton* button(const char* name) const { return find<QPushButton>(form.get(), QLatin1String(name)); }
     void click(const QString& name) const { test::click(form.get(), name); }
 
     TestApp app;
-    std::unique_ptr<Manage> form;
+    std::unique_ptr<ManagementScreen> form;
 };
 
 }  // namespace
@@ -84,7 +84,7 @@ void TestManage::buttonsInTwoColumns() {
 
     // A screen the navigator does not offer: its button is disabled, no placeholder opens.
     s.app.navigator.available.remove(Screen::ReadinessCheck);
-    Manage without(s.app.ctx, s.app.navigator);
+    ManagementScreen without(s.app.ctx, s.app.navigator);
     QVERIFY(!find<QPushButton>(&without, QStringLiteral("cmdReadiness"))->isEnabled());
 }
 

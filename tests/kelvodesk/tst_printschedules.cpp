@@ -8,7 +8,8 @@
 
 #include "Fixture.h"
 #include "PdfPrinter.h"
-#include "PrintSchedulesForm.h"
+#include "PrintSchedulesDialog.h"
+#include "PrintSchedulesDialogNames.h"
 #include "RealInput.h"
 #include "ScreenDriver.h"
 #include "school/Settings.h"
@@ -41,20 +42,20 @@ struct Dialog {
     explicit Dialog(const Fixture& f, bool activityOn = true) : app(f, kToday), printer(pdf.filePath("out.pdf")) {
         app.ctx.state.settings.SchoolName = QStringLiteral("Hill School");
         app.ctx.state.settings.ActivityEnabled = activityOn;
-        form = std::make_unique<PrintSchedulesForm>(app.ctx, printer);
+        form = std::make_unique<PrintSchedulesDialog>(app.ctx, printer);
         form->show();
         form->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(form.get()));
     }
-    QListWidget* list() const { return find<QListWidget>(form.get(), "List1"); }
+    QListWidget* list() const { return find<QListWidget>(form.get(), PrintSchedulesNames::kResourceList); }
     void tick(int row) const { clickCheckBox(list(), row); }
     void choose(const char* option) const { clickAt(find<QRadioButton>(form.get(), QLatin1String(option))); }
-    void print() const { realClick(form.get(), QStringLiteral("Command2")); }
+    void print() const { realClick(form.get(), PrintSchedulesNames::kPrint); }
 
     QTemporaryDir pdf;
     TestApp app;
     PdfPrinter printer;
-    std::unique_ptr<PrintSchedulesForm> form;
+    std::unique_ptr<PrintSchedulesDialog> form;
 };
 
 }  // namespace
@@ -96,11 +97,11 @@ void TestPrintSchedules::opensWithTheListAndDefaults() {
     QCOMPARE(d.form->windowTitle(), QStringLiteral("Print Schedules"));
     QCOMPARE(texts(d.list()), (QStringList{"Lab One", "Cart", "Room Three"}));
     QCOMPARE(ticks(d.list()), (QList<bool>{false, false, false}));
-    QCOMPARE(find<QDateEdit>(d.form.get(), "TDate")->date(), kToday);
-    QCOMPARE(find<QDateEdit>(d.form.get(), "TDate2")->date(), kToday);
-    QVERIFY(find<QCheckBox>(d.form.get(), "Check1")->isChecked());
-    QCOMPARE(find<QCheckBox>(d.form.get(), "Check2")->isChecked(), activityOn);
-    QVERIFY(find<QRadioButton>(d.form.get(), "Option2")->isChecked());
+    QCOMPARE(find<QDateEdit>(d.form.get(), PrintSchedulesNames::kFrom)->date(), kToday);
+    QCOMPARE(find<QDateEdit>(d.form.get(), PrintSchedulesNames::kTo)->date(), kToday);
+    QVERIFY(find<QCheckBox>(d.form.get(), PrintSchedulesNames::kPaperSaver)->isChecked());
+    QCOMPARE(find<QCheckBox>(d.form.get(), PrintSchedulesNames::kActivity)->isChecked(), activityOn);
+    QVERIFY(find<QRadioButton>(d.form.get(), PrintSchedulesNames::kToWordProcessor)->isChecked());
     QCOMPARE(d.app.prompter.messages, QStringList());
 }
 
@@ -109,9 +110,9 @@ void TestPrintSchedules::selectAllAndClearSelection() {
     writeSchool(f);
     Dialog d(f);
     d.tick(1);
-    realClick(d.form.get(), QStringLiteral("Command1"));
+    realClick(d.form.get(), PrintSchedulesNames::kSelectAll);
     QCOMPARE(ticks(d.list()), (QList<bool>{true, true, true}));
-    realClick(d.form.get(), QStringLiteral("Command4"));
+    realClick(d.form.get(), PrintSchedulesNames::kClearSelection);
     QCOMPARE(ticks(d.list()), (QList<bool>{false, false, false}));
 }
 
@@ -134,7 +135,7 @@ void TestPrintSchedules::toPrinter() {
     d.printer.cancelDialog = cancel;
     d.printer.noPrinter = noPrinter;
     d.tick(0);
-    d.choose("Option1");
+    d.choose(PrintSchedulesNames::kToPrinter);
     d.print();
     QCOMPARE(d.app.prompter.messages, messages);
     QCOMPARE(d.printer.printed, messages == QStringList{kSent} ? 1 : 0);
@@ -207,7 +208,7 @@ void TestPrintSchedules::timeTypeNotSetEndsTheProgram() {
     f.write(QStringLiteral("labs/Room Three/labdata.res"), {"local", "----------"});
     const QStringList before = f.snapshot();
     Dialog d(f);
-    realClick(d.form.get(), QStringLiteral("Command1"));
+    realClick(d.form.get(), PrintSchedulesNames::kSelectAll);
     d.print();
     QCOMPARE(d.app.prompter.messages,
              QStringList{"Time Type (Periods, Times, or Custom) is not set correctly for this lab. Please go to Lab "
@@ -224,7 +225,7 @@ void TestPrintSchedules::escapeCloses() {
     const QStringList before = f.snapshot();
     Dialog d(f);
     d.tick(0);
-    clickAt(find<QCheckBox>(d.form.get(), "Check1"));
+    clickAt(find<QCheckBox>(d.form.get(), PrintSchedulesNames::kPaperSaver));
     pressKey(Qt::Key_Escape);
     QVERIFY(!d.form->isVisible());
     QCOMPARE(d.form->result(), int(QDialog::Rejected));
@@ -237,21 +238,21 @@ void TestPrintSchedules::journeyPrintsTwoDaysByClicks() {
     Fixture f;
     writeSchool(f);
     Dialog d(f);
-    auto* through = find<QDateEdit>(d.form.get(), "TDate2");
+    auto* through = find<QDateEdit>(d.form.get(), PrintSchedulesNames::kTo);
     clickAt(through);
     // The tests' locale writes the day first: Home goes to it, Up adds one.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCOMPARE(through->date(), kToday.addDays(1));
-    realClick(d.form.get(), QStringLiteral("Command1"));
+    realClick(d.form.get(), PrintSchedulesNames::kSelectAll);
     d.tick(1);
-    clickAt(find<QCheckBox>(d.form.get(), "Check1"));
-    d.choose("Option1");
+    clickAt(find<QCheckBox>(d.form.get(), PrintSchedulesNames::kPaperSaver));
+    d.choose(PrintSchedulesNames::kToPrinter);
     d.print();
     QCOMPARE(d.app.prompter.messages, QStringList{kSent});
     QCOMPARE(d.printer.printed, 1);
     QVERIFY(f.exists(QStringLiteral("labs/Cart/25-03-04.sch")));
-    realClick(d.form.get(), QStringLiteral("Command3"));
+    realClick(d.form.get(), PrintSchedulesNames::kExit);
     QVERIFY(!d.form->isVisible());
 
     bool missing = false;

@@ -7,35 +7,35 @@
 #include <functional>
 #include <memory>
 
-#include "AboutBox.h"
+#include "AboutDialog.h"
 #include "Accessibility.h"
-#include "AdminLabel.h"
-#include "ChangePassword.h"
-#include "EmailOptions.h"
+#include "ActivityReportingDialog.h"
+#include "AdminLabelDialog.h"
+#include "ArchiveDialog.h"
+#include "CalendarScreen.h"
+#include "ChangePasswordDialog.h"
+#include "ChooseResourceStep.h"
+#include "CycleLengthStep.h"
+#include "CycleStartStep.h"
+#include "EmailOptionsDialog.h"
 #include "Fixture.h"
-#include "Main.h"
-#include "Manage.h"
-#include "PasswordForm.h"
-#include "PasswordOptionsForm.h"
+#include "ManagementScreen.h"
+#include "PasswordDialog.h"
+#include "PasswordOptionsDialog.h"
 #include "PdfPrinter.h"
-#include "PrintSchedulesForm.h"
+#include "PendingLimitsDialog.h"
+#include "PrintSchedulesDialog.h"
 #include "Reachability.h"
-#include "ReadyCheck.h"
-#include "ReportForm.h"
-#include "SchoolInfoForm.h"
-#include "SetupBlockedTimesForm.h"
-#include "SetupCalendarForm.h"
-#include "SetupLabsForm.h"
-#include "SetupPendingForm.h"
-#include "SetupTimesForm.h"
-#include "SetupUsageForm.h"
-#include "SetupUserForm.h"
-#include "Title.h"
-#include "frmArchive.h"
-#include "frmBlockWizard1.h"
-#include "frmBlockWizard2.h"
-#include "frmBlockWizard3.h"
-#include "frmBlockWizard4.h"
+#include "ReadinessScreen.h"
+#include "RecurringEditors.h"
+#include "ResourceStatusStep.h"
+#include "ResourcesScreen.h"
+#include "ScheduleScreen.h"
+#include "SchoolInfoScreen.h"
+#include "SignInScreen.h"
+#include "TimetableScreen.h"
+#include "UsageReportScreen.h"
+#include "UsersScreen.h"
 #include "recurring/BlockWizard.h"
 #include "recurring/RecurringRecord.h"
 #include "school/Settings.h"
@@ -86,15 +86,15 @@ QWidget* wizardStep(TestApp& a, int step, const QString& resource = QStringLiter
     BlockWizard& w = holder->wizard;
     QWidget* screen = nullptr;
     if (w.openStep1().next == WizardScreen::Step1 && step == 1) {
-        screen = new frmBlockWizard1(w);
+        screen = new ChooseResourceStep(w);
     } else if (w.continueStep1(resource).next == WizardScreen::Step2 && w.openStep2().next == WizardScreen::Step2) {
         if (step == 2)
-            screen = new frmBlockWizard2(w, a.prompter);
+            screen = new ResourceStatusStep(w, a.prompter);
         else if (step == 3)
-            screen = new frmBlockWizard3(w);
+            screen = new CycleLengthStep(w);
         else if (w.continueStep3(QStringLiteral("3")).next == WizardScreen::Step4 &&
                  w.openStep4(a.clock.today()).next == WizardScreen::Step4)
-            screen = new frmBlockWizard4(w);
+            screen = new CycleStartStep(w);
     }
     if (!screen) {
         delete holder;
@@ -110,10 +110,10 @@ struct Case {
     std::function<QWidget*(TestApp&, TestNavigator&)> make;
 };
 
-Main* schedule(TestApp& app, bool admin, int resource) {
+ScheduleScreen* schedule(TestApp& app, bool admin, int resource) {
     app.ctx.state.CurrentUser = admin ? QString() : QStringLiteral("Ann");
     app.ctx.state.AdminScheduling = admin;
-    auto* main = new Main(app.ctx);
+    auto* main = new ScheduleScreen(app.ctx);
     if (!main->open())
         return main;
     main->afterShown();
@@ -124,52 +124,56 @@ Main* schedule(TestApp& app, bool admin, int resource) {
 
 const QList<Case>& cases() {
     static const QList<Case> all{
-        {"sign-in", [](TestApp& a, TestNavigator& n) { return new Title(a.ctx, n); }},
+        {"sign-in", [](TestApp& a, TestNavigator& n) { return new SignInScreen(a.ctx, n); }},
         {"schedule, waiting", [](TestApp& a, TestNavigator&) { return schedule(a, false, -1); }},
         {"schedule, periods", [](TestApp& a, TestNavigator&) { return schedule(a, false, 0); }},
         {"schedule, times", [](TestApp& a, TestNavigator&) { return schedule(a, false, 1); }},
         {"schedule, administrator", [](TestApp& a, TestNavigator&) { return schedule(a, true, 2); }},
-        {"management", [](TestApp& a, TestNavigator& n) { return new Manage(a.ctx, n); }},
-        {"school information", [](TestApp& a, TestNavigator&) { return new SchoolInfoForm(a.ctx); }},
-        {"calendar", [](TestApp& a, TestNavigator&) { return new SetupCalendarForm(a.ctx); }},
-        {"users", [](TestApp& a, TestNavigator&) { return new SetupUserForm(a.ctx); }},
-        {"resources", [](TestApp& a, TestNavigator&) { return new SetupLabsForm(a.ctx); }},
-        {"timetables, periods", [](TestApp& a, TestNavigator&) { return new SetupTimesForm(a.ctx); }},
+        {"management", [](TestApp& a, TestNavigator& n) { return new ManagementScreen(a.ctx, n); }},
+        {"school information", [](TestApp& a, TestNavigator&) { return new SchoolInfoScreen(a.ctx); }},
+        {"calendar", [](TestApp& a, TestNavigator&) { return new CalendarScreen(a.ctx); }},
+        {"users", [](TestApp& a, TestNavigator&) { return new UsersScreen(a.ctx); }},
+        {"resources", [](TestApp& a, TestNavigator&) { return new ResourcesScreen(a.ctx); }},
+        {"timetables, periods", [](TestApp& a, TestNavigator&) { return new TimetableScreen(a.ctx); }},
         {"timetables, times",
          [](TestApp& a, TestNavigator&) {
-             auto* form = new SetupTimesForm(a.ctx);
+             auto* form = new TimetableScreen(a.ctx);
              auto* combo = form->findChild<QComboBox*>(QStringLiteral("Combo1"));
              combo->setCurrentIndex(combo->findText(QStringLiteral("Cart")));
              return form;
          }},
         {"timetables, custom",
          [](TestApp& a, TestNavigator&) {
-             auto* form = new SetupTimesForm(a.ctx);
+             auto* form = new TimetableScreen(a.ctx);
              auto* combo = form->findChild<QComboBox*>(QStringLiteral("Combo1"));
              combo->setCurrentIndex(combo->findText(QStringLiteral("Room Three")));
              return form;
          }},
-        {"pending limits", [](TestApp& a, TestNavigator&) { return new SetupPendingForm(a.ctx); }},
-        {"activity reporting", [](TestApp& a, TestNavigator&) { return new SetupUsageForm(a.ctx); }},
-        {"password options", [](TestApp& a, TestNavigator&) { return new PasswordOptionsForm(a.ctx); }},
+        {"pending limits", [](TestApp& a, TestNavigator&) { return new PendingLimitsDialog(a.ctx); }},
+        {"activity reporting", [](TestApp& a, TestNavigator&) { return new ActivityReportingDialog(a.ctx); }},
+        {"password options", [](TestApp& a, TestNavigator&) { return new PasswordOptionsDialog(a.ctx); }},
         {"e-mail notification, on",
-         [](TestApp& a, TestNavigator&) { return new EmailOptions(a.ctx, QStringLiteral("Lab One")); }},
+         [](TestApp& a, TestNavigator&) { return new EmailOptionsDialog(a.ctx, QStringLiteral("Lab One")); }},
         {"e-mail notification, off",
-         [](TestApp& a, TestNavigator&) { return new EmailOptions(a.ctx, QStringLiteral("Cart")); }},
+         [](TestApp& a, TestNavigator&) { return new EmailOptionsDialog(a.ctx, QStringLiteral("Cart")); }},
         {"administrator label",
-         [](TestApp& a, TestNavigator&) { return new AdminLabel(a.ctx, QStringLiteral("Reserved")); }},
-        {"password prompt", [](TestApp&, TestNavigator&) { return new PasswordForm(); }},
+         [](TestApp& a, TestNavigator&) { return new AdminLabelDialog(a.ctx, QStringLiteral("Reserved")); }},
+        {"password prompt", [](TestApp&, TestNavigator&) { return new PasswordDialog(); }},
         {"password change, forced",
-         [](TestApp& a, TestNavigator&) { return new ChangePassword(a.ctx, ChangePassword::Mode::Forced); }},
+         [](TestApp& a, TestNavigator&) {
+             return new ChangePasswordDialog(a.ctx, ChangePasswordDialog::Mode::Forced);
+         }},
         {"password change, administrator",
-         [](TestApp& a, TestNavigator&) { return new ChangePassword(a.ctx, ChangePassword::Mode::Administrator); }},
-        {"about", [](TestApp&, TestNavigator&) { return new AboutBox(); }},
-        {"archive old files", [](TestApp& a, TestNavigator&) { return new frmArchive(a.ctx); }},
+         [](TestApp& a, TestNavigator&) {
+             return new ChangePasswordDialog(a.ctx, ChangePasswordDialog::Mode::Administrator);
+         }},
+        {"about", [](TestApp&, TestNavigator&) { return new AboutDialog(); }},
+        {"archive old files", [](TestApp& a, TestNavigator&) { return new ArchiveDialog(a.ctx); }},
         {"print daily schedules",
          [](TestApp& a, TestNavigator&) {
              // Never asked to print here; it only has to outlive the dialog.
              static PdfPrinter printer(QStringLiteral("unused.pdf"));
-             return new PrintSchedulesForm(a.ctx, printer);
+             return new PrintSchedulesDialog(a.ctx, printer);
          }},
         {"recurring step 1", [](TestApp& a, TestNavigator&) { return wizardStep(a, 1); }},
         {"recurring step 2, none", [](TestApp& a, TestNavigator&) { return wizardStep(a, 2); }},
@@ -180,7 +184,7 @@ const QList<Case>& cases() {
         {"recurring step 4", [](TestApp& a, TestNavigator&) { return wizardStep(a, 4); }},
         {"recurring times, weekly",
          [](TestApp& a, TestNavigator&) {
-             return new SetupBlockedTimesForm(a.ctx, QStringLiteral("Lab One"), RecurringRecord());
+             return new WeeklyEditorScreen(a.ctx, QStringLiteral("Lab One"), RecurringRecord());
          }},
         {"recurring times, rotating",
          [](TestApp& a, TestNavigator&) {
@@ -188,12 +192,12 @@ const QList<Case>& cases() {
              r.setKind(QStringLiteral("rotating"));
              r.setCycleLength(5);
              r.setFirstRotationDay(kToday);
-             return new SetupBlockedTimesForm1(a.ctx, QStringLiteral("Lab One"), r);
+             return new RotatingEditorScreen(a.ctx, QStringLiteral("Lab One"), r);
          }},
-        {"readiness check", [](TestApp& a, TestNavigator&) { return new ReadyCheck(a.ctx); }},
+        {"readiness check", [](TestApp& a, TestNavigator&) { return new ReadinessScreen(a.ctx); }},
         {"readiness check, report shown",
          [](TestApp& a, TestNavigator&) {
-             auto* form = new ReadyCheck(a.ctx);
+             auto* form = new ReadinessScreen(a.ctx);
              form->findChild<QPushButton*>(QStringLiteral("Command1"))->click();
              return form;
          }},
@@ -201,7 +205,7 @@ const QList<Case>& cases() {
          [](TestApp& a, TestNavigator&) {
              a.ctx.state.FirstDayofSchool = QDate(2024, 9, 2);
              a.ctx.state.LastDayOfSchool = QDate(2025, 6, 20);
-             return new ReportForm(a.ctx);
+             return new UsageReportScreen(a.ctx);
          }},
     };
     return all;

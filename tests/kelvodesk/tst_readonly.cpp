@@ -17,26 +17,28 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
-#include "ChangePassword.h"
-#include "EmailOptions.h"
+#include "ActivityReportingDialog.h"
+#include "ArchiveDialog.h"
+#include "CalendarScreen.h"
+#include "ChangePasswordDialog.h"
+#include "EmailOptionsDialog.h"
 #include "Fixture.h"
-#include "Main.h"
 #include "ModalDriver.h"
-#include "PasswordOptionsForm.h"
+#include "PasswordOptionsDialog.h"
+#include "PendingLimitsDialog.h"
 #include "RealInput.h"
-#include "ReportForm.h"
-#include "SchoolInfoForm.h"
+#include "RecurringEditorNames.h"
+#include "RecurringEditors.h"
+#include "ResourcesScreen.h"
+#include "ScheduleScreen.h"
+#include "ScheduleScreenNames.h"
+#include "SchoolInfoScreen.h"
 #include "ScreenDriver.h"
-#include "SetupBlockedTimesForm.h"
-#include "SetupCalendarForm.h"
-#include "SetupLabsForm.h"
-#include "SetupPendingForm.h"
-#include "SetupTimesForm.h"
-#include "SetupUsageForm.h"
-#include "SetupUserForm.h"
+#include "SignInScreen.h"
 #include "Startup.h"
-#include "Title.h"
-#include "frmArchive.h"
+#include "TimetableScreen.h"
+#include "UsageReportScreen.h"
+#include "UsersScreen.h"
 #include "recurring/RecurringRecord.h"
 #include "school/Settings.h"
 
@@ -141,9 +143,9 @@ Act typeThenConfirm(const char* box, const QString& text, const char* button) {
 
 // Ticks the first block of a standing-reservation editor and applies it.
 void tickAndApply(TestApp& a, QWidget* s) {
-    clickCheckBox(find<QListWidget>(s, QStringLiteral("List1")), 0);
+    clickCheckBox(find<QListWidget>(s, RecurringEditorNames::kBlockList), 0);
     a.prompter.answerYes(true);
-    realClick(s, QStringLiteral("Command4"));
+    realClick(s, RecurringEditorNames::kApply);
 }
 
 struct Case {
@@ -157,9 +159,9 @@ struct Case {
     const char* named;
 };
 
-Main* schedule(TestApp& app) {
+ScheduleScreen* schedule(TestApp& app) {
     app.ctx.state.CurrentUser = QStringLiteral("Ann");
-    auto* main = new Main(app.ctx);
+    auto* main = new ScheduleScreen(app.ctx);
     if (main->open())
         main->afterShown();
     return main;
@@ -171,28 +173,28 @@ const QList<Case>& cases() {
          [](TestApp&, QWidget* s) {
              // A resource without e-mail notification: the mail is prepared before the
              // day is written, so with it a failed save would still leave a draft.
-             QVERIFY(chooseInDropDown(find<QComboBox>(s, QStringLiteral("Combo1")), QStringLiteral("Cart")));
-             clickCheckBox(find<QListWidget>(s, QStringLiteral("List1")), 0);
-             realClick(s, QStringLiteral("Command5"));
+             QVERIFY(chooseInDropDown(find<QComboBox>(s, ScheduleNames::kResourceChooser), QStringLiteral("Cart")));
+             clickCheckBox(find<QListWidget>(s, ScheduleNames::kBlockList), 0);
+             realClick(s, ScheduleNames::kSave);
          },
-         "QuitButton", "labs/Cart/25-03-03.sch"},
-        {"school information saved", [](TestApp& a) { return new SchoolInfoForm(a.ctx); },
+         ScheduleNames::kExit, "labs/Cart/25-03-03.sch"},
+        {"school information saved", [](TestApp& a) { return new SchoolInfoScreen(a.ctx); },
          typeThenConfirm("txtSchool", QStringLiteral("South School"), "cmdSave"), "cmdCancel", "resource/kvdata.dat"},
-        {"calendar saved", [](TestApp& a) { return new SetupCalendarForm(a.ctx); },
+        {"calendar saved", [](TestApp& a) { return new CalendarScreen(a.ctx); },
          [](TestApp& a, QWidget* s) {
              a.prompter.answerYes(true);
              realClick(s, QStringLiteral("cmdWeekends"));
              realClick(s, QStringLiteral("cmdSave"));
          },
          "cmdCancel", "resource/cal.res"},
-        {"user added", [](TestApp& a) { return new SetupUserForm(a.ctx); },
+        {"user added", [](TestApp& a) { return new UsersScreen(a.ctx); },
          [](TestApp& a, QWidget* s) {
              a.prompter.answerInput(QStringLiteral("Dee"));
              a.prompter.answerYes(true);
              realClick(s, QStringLiteral("cmdAdd"));
          },
          "cmdClose", "resource/users.res"},
-        {"user renamed", [](TestApp& a) { return new SetupUserForm(a.ctx); },
+        {"user renamed", [](TestApp& a) { return new UsersScreen(a.ctx); },
          [](TestApp& a, QWidget* s) {
              clickRow(s, "List1", 1);
              a.prompter.answerInput(QStringLiteral("Ann Bell"));
@@ -200,15 +202,15 @@ const QList<Case>& cases() {
              realClick(s, QStringLiteral("cmdRename"));
          },
          "cmdClose", "resource/users.res"},
-        {"resource added", [](TestApp& a) { return new SetupLabsForm(a.ctx); },
+        {"resource added", [](TestApp& a) { return new ResourcesScreen(a.ctx); },
          [](TestApp& a, QWidget* s) {
              a.prompter.answerInput(QStringLiteral("Room Four"));
              realClick(s, QStringLiteral("cmdAdd"));
          },
          "cmdClose", "labs/Room Four"},
-        {"timetable saved", [](TestApp& a) { return new SetupTimesForm(a.ctx); },
+        {"timetable saved", [](TestApp& a) { return new TimetableScreen(a.ctx); },
          typeThenConfirm("txtLength", QStringLiteral("50"), "cmdSave"), "cmdCancel", "labs/Lab One/labdata.res"},
-        {"pending limits closed", [](TestApp& a) { return new SetupPendingForm(a.ctx); },
+        {"pending limits closed", [](TestApp& a) { return new PendingLimitsDialog(a.ctx); },
          [](TestApp& a, QWidget* s) {
              clickAt(find<QCheckBox>(s, QStringLiteral("Check1")));
              type(s, "Text1", QStringLiteral("4"));
@@ -216,7 +218,7 @@ const QList<Case>& cases() {
              realClick(s, QStringLiteral("cmdClose"));
          },
          "cmdClose", "resource/kvdata.dat"},
-        {"activity choice added", [](TestApp& a) { return new SetupUsageForm(a.ctx); },
+        {"activity choice added", [](TestApp& a) { return new ActivityReportingDialog(a.ctx); },
          [](TestApp& a, QWidget* s) {
              auto* collect = find<QCheckBox>(s, QStringLiteral("Check1"));
              clickAt(collect, QPoint(8, collect->height() / 2));
@@ -227,17 +229,18 @@ const QList<Case>& cases() {
              realClick(s, QStringLiteral("cmdClose"));
          },
          "cmdClose", "resource/usage.res"},
-        {"password options closed", [](TestApp& a) { return new PasswordOptionsForm(a.ctx); },
+        {"password options closed", [](TestApp& a) { return new PasswordOptionsDialog(a.ctx); },
          [](TestApp& a, QWidget* s) {
              clickAt(find<QCheckBox>(s, QStringLiteral("chkRequire")));
              a.prompter.answerYes(false);
              realClick(s, QStringLiteral("cmdClose"));
          },
          "cmdClose", "resource/kvdata.dat"},
-        {"e-mail notification saved", [](TestApp& a) { return new EmailOptions(a.ctx, QStringLiteral("Lab One")); },
+        {"e-mail notification saved",
+         [](TestApp& a) { return new EmailOptionsDialog(a.ctx, QStringLiteral("Lab One")); },
          typeThenConfirm("txtSubject", QStringLiteral("Lab booked"), "cmdSave"), nullptr,
          "labs/Lab One/emailsettings.res"},
-        {"user password set", [](TestApp& a) { return new SetupUserForm(a.ctx); },
+        {"user password set", [](TestApp& a) { return new UsersScreen(a.ctx); },
          [](TestApp& a, QWidget* s) {
              clickRow(s, "List1", 1);
              a.prompter.answerInput(QStringLiteral("lilac77"));
@@ -245,7 +248,7 @@ const QList<Case>& cases() {
          },
          "cmdClose", "resource/users.res"},
         {"administrator password changed",
-         [](TestApp& a) { return new ChangePassword(a.ctx, ChangePassword::Mode::Administrator); },
+         [](TestApp& a) { return new ChangePasswordDialog(a.ctx, ChangePasswordDialog::Mode::Administrator); },
          [](TestApp&, QWidget* s) {
              type(s, "txtOld", QStringLiteral("marigold"));
              type(s, "txtNew", QStringLiteral("lilac77"));
@@ -254,7 +257,7 @@ const QList<Case>& cases() {
          },
          "cmdCancel", "resource/kvdata.dat"},
         {"standing reservation applied",
-         [](TestApp& a) { return new SetupBlockedTimesForm(a.ctx, QStringLiteral("Lab One"), RecurringRecord()); },
+         [](TestApp& a) { return new WeeklyEditorScreen(a.ctx, QStringLiteral("Lab One"), RecurringRecord()); },
          tickAndApply, "Command2", "labs/Lab One/newblocked.res"},
         {"standing rotation applied",
          [](TestApp& a) {
@@ -262,14 +265,14 @@ const QList<Case>& cases() {
              r.setKind(QStringLiteral("rotating"));
              r.setCycleLength(5);
              r.setFirstRotationDay(kToday);
-             return new SetupBlockedTimesForm1(a.ctx, QStringLiteral("Lab One"), r);
+             return new RotatingEditorScreen(a.ctx, QStringLiteral("Lab One"), r);
          },
          tickAndApply, "Command2", "labs/Lab One/newblocked.res"},
         {"usage report created",
          [](TestApp& a) {
              a.ctx.state.FirstDayofSchool = QDate(2024, 9, 2);
              a.ctx.state.LastDayOfSchool = QDate(2025, 6, 20);
-             return new ReportForm(a.ctx);
+             return new UsageReportScreen(a.ctx);
          },
          [](TestApp&, QWidget* s) {
              clickCheckBox(find<QListWidget>(s, QStringLiteral("List1")), 0);
@@ -277,7 +280,7 @@ const QList<Case>& cases() {
              realClick(s, QStringLiteral("Command1"));
          },
          "Command2", "temp.rtf"},
-        {"old days archived", [](TestApp& a) { return new frmArchive(a.ctx); },
+        {"old days archived", [](TestApp& a) { return new ArchiveDialog(a.ctx); },
          [](TestApp& a, QWidget* s) {
              a.prompter.answerYes(true);
              realClick(s, QStringLiteral("Command2"));
@@ -380,7 +383,7 @@ void TestReadOnly::forcedPasswordChangeAtSignIn() {
     const QStringList before = f.snapshot();
     ReadOnly readOnly(f.root());
 
-    Title title(app.ctx, app.navigator);
+    SignInScreen title(app.ctx, app.navigator);
     title.setAttribute(Qt::WA_DeleteOnClose, false);
     title.resize(1280, 800);
     title.show();

@@ -12,9 +12,10 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "Manage.h"
+#include "ManagementScreen.h"
 #include "PdfPrinter.h"
-#include "ReadyCheck.h"
+#include "ReadinessScreen.h"
+#include "ReadinessScreenNames.h"
 #include "RealInput.h"
 #include "ScreenDriver.h"
 #include "recurring/RecurringRecord.h"
@@ -46,7 +47,7 @@ struct CheckScreen {
     explicit CheckScreen(const Fixture& f) : app(f, kToday), pdf(out.filePath(QStringLiteral("report.pdf"))) {
         app.ctx.state.FirstDayofSchool = QDate(2024, 9, 1);
         app.ctx.state.LastDayOfSchool = QDate(2025, 6, 30);
-        screen = std::make_unique<ReadyCheck>(app.ctx);
+        screen = std::make_unique<ReadinessScreen>(app.ctx);
         screen->setAttribute(Qt::WA_DeleteOnClose, false);
         screen->setPrinter(pdf);
         finished = std::make_unique<QSignalSpy>(screen.get(), &ScreenBase::finished);
@@ -57,14 +58,14 @@ struct CheckScreen {
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
     }
-    QComboBox* resources() const { return find<QComboBox>(screen.get(), "Combo1"); }
-    QTextEdit* box() const { return find<QTextEdit>(screen.get(), "List1"); }
-    QPushButton* printButton() const { return find<QPushButton>(screen.get(), "Command3"); }
+    QComboBox* resources() const { return find<QComboBox>(screen.get(), ReadinessNames::kResourceChooser); }
+    QTextEdit* box() const { return find<QTextEdit>(screen.get(), ReadinessNames::kReport); }
+    QPushButton* printButton() const { return find<QPushButton>(screen.get(), ReadinessNames::kPrint); }
 
     TestApp app;
     QTemporaryDir out;
     PdfPrinter pdf;
-    std::unique_ptr<ReadyCheck> screen;
+    std::unique_ptr<ReadinessScreen> screen;
     std::unique_ptr<QSignalSpy> finished;
 };
 
@@ -100,12 +101,13 @@ void TestReadyCheck::opensWithTheResourcesAndNoReport() {
     QCOMPARE(s.resources()->count(), 2);
     QCOMPARE(s.resources()->itemText(1), QStringLiteral("New Cart"));
     QCOMPARE(s.resources()->currentText(), QStringLiteral("Lab One"));
-    QCOMPARE(find<QGroupBox>(s.screen.get(), "Frame1")->title(), QStringLiteral("Time Block Format:"));
+    QCOMPARE(find<QGroupBox>(s.screen.get(), ReadinessNames::kResourceFrame)->title(),
+             QStringLiteral("Time Block Format:"));
     QVERIFY(!s.box()->isVisible());
     QVERIFY(!s.printButton()->isVisible());
 
     // The buttons at the bottom stand as far from their edges as each other.
-    auto* back = find<QPushButton>(s.screen.get(), "Command2");
+    auto* back = find<QPushButton>(s.screen.get(), ReadinessNames::kBack);
     QCOMPARE(s.screen->width() - back->geometry().right() - 1, s.printButton()->x());
     QCOMPARE(back->y(), s.printButton()->y());
     QCOMPARE(s.app.prompter.unexpected, QStringList());
@@ -118,7 +120,7 @@ void TestReadyCheck::checkShowsTheReportOfTheChosenResource() {
     CheckScreen s(f);
     s.show();
 
-    realClick(s.screen.get(), "Command1");
+    realClick(s.screen.get(), ReadinessNames::kCheck);
     QVERIFY(s.box()->isVisible() && s.box()->isReadOnly());
     QVERIFY(s.printButton()->isVisible());
     QStringList shown = lines(s.box());
@@ -134,7 +136,7 @@ void TestReadyCheck::checkShowsTheReportOfTheChosenResource() {
 
     // A second check replaces the report; "NOT SETUP" is red.
     QVERIFY(chooseInDropDown(s.resources(), QStringLiteral("New Cart")));
-    realClick(s.screen.get(), "Command1");
+    realClick(s.screen.get(), ReadinessNames::kCheck);
     shown = lines(s.box());
     QCOMPARE(shown.first(), QStringLiteral("Readiness Report for \"New Cart\""));
     QVERIFY(!s.box()->toPlainText().contains("Lab One"));
@@ -163,8 +165,8 @@ void TestReadyCheck::printing() {
     s.pdf.cancelDialog = cancel;
     s.pdf.noPrinter = noPrinter;
     s.show();
-    realClick(s.screen.get(), "Command1");
-    realClick(s.screen.get(), "Command3");
+    realClick(s.screen.get(), ReadinessNames::kCheck);
+    realClick(s.screen.get(), ReadinessNames::kPrint);
 
     QFETCH(QStringList, messages);
     QCOMPARE(s.app.prompter.messages, messages);
@@ -185,7 +187,7 @@ void TestReadyCheck::noResourcesGivesWayOnceOpened() {
     f.writeInstalled({"Ann"});
     f.write(QStringLiteral("labs/lab names.res"), {"", "  "});
     CheckScreen s(f);
-    QCOMPARE(s.app.prompter.messages, QStringList{ReadyCheck::noResourcesMessage()});
+    QCOMPARE(s.app.prompter.messages, QStringList{ReadinessScreen::noResourcesMessage()});
     // Not while it is being opened, but as soon as that is done.
     QCOMPARE(s.finished->count(), 0);
     s.screen->show();
@@ -200,7 +202,7 @@ void TestReadyCheck::journeyFromTheManagementScreen() {
         TestApp app(f, kToday);
         TestNavigator navigator;
         navigator.available = {Screen::ReadinessCheck};
-        Manage manage(app.ctx, navigator);
+        ManagementScreen manage(app.ctx, navigator);
         manage.setAttribute(Qt::WA_DeleteOnClose, false);
         manage.resize(1280, 800);
         manage.show();
@@ -211,14 +213,14 @@ void TestReadyCheck::journeyFromTheManagementScreen() {
     CheckScreen s(f);
     s.show();
     QVERIFY(chooseInDropDown(s.resources(), QStringLiteral("New Cart")));
-    realClick(s.screen.get(), "Command1");
+    realClick(s.screen.get(), ReadinessNames::kCheck);
     QVERIFY(lines(s.box()).contains("Recurring Scheduled Times for this Resource: "));
     QVERIFY(lines(s.box()).contains("None set for this lab"));
-    realClick(s.screen.get(), "Command3");
+    realClick(s.screen.get(), ReadinessNames::kPrint);
     QCOMPARE(s.pdf.printed, 1);
-    realClick(s.screen.get(), "Command2");
+    realClick(s.screen.get(), ReadinessNames::kBack);
     QCOMPARE(s.finished->count(), 1);
-    QCOMPARE(s.app.prompter.messages, QStringList{ReadyCheck::sentMessage()});
+    QCOMPARE(s.app.prompter.messages, QStringList{ReadinessScreen::sentMessage()});
     QCOMPARE(s.app.prompter.unexpected, QStringList());
 }
 

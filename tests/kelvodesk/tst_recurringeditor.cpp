@@ -18,8 +18,9 @@
 
 #include "Fixture.h"
 #include "RealInput.h"
+#include "RecurringEditorNames.h"
+#include "RecurringEditors.h"
 #include "ScreenDriver.h"
-#include "SetupBlockedTimesForm.h"
 #include "recurring/RecurringRecord.h"
 
 using namespace kelvo;
@@ -64,22 +65,24 @@ struct Editor {
         if (!f.exists(kTimetable))
             f.write(kTimetable, {"local", "Periods", "45", "1", QString::number(periods)});
         if (kind == EditorKind::Weekly)
-            screen = std::make_unique<SetupBlockedTimesForm>(app.ctx, kLab, record);
+            screen = std::make_unique<WeeklyEditorScreen>(app.ctx, kLab, record);
         else
-            screen = std::make_unique<SetupBlockedTimesForm1>(app.ctx, kLab, record);
+            screen = std::make_unique<RotatingEditorScreen>(app.ctx, kLab, record);
         finished = std::make_unique<QSignalSpy>(screen.get(), &ScreenBase::finished);
         screen->resize(1280, 800);
         screen->show();
         screen->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(screen.get()));
     }
-    QListWidget* list() const { return find<QListWidget>(screen.get(), QStringLiteral("List1")); }
-    QLineEdit* text() const { return find<QLineEdit>(screen.get(), QStringLiteral("Text1")); }
-    QLabel* heading() const { return find<QLabel>(screen.get(), QStringLiteral("Label2")); }
-    QWidget* day(int k) const { return find<QWidget>(screen.get(), QStringLiteral("Command3_%1").arg(k)); }
-    QScrollBar* scroll() const { return find<QScrollBar>(screen.get(), QStringLiteral("VScroll1")); }
-    QLabel* dayCount() const { return find<QLabel>(screen.get(), QStringLiteral("lblNumDays")); }
-    QDateEdit* firstDay() const { return find<QDateEdit>(screen.get(), QStringLiteral("SDate")); }
+    QListWidget* list() const { return find<QListWidget>(screen.get(), RecurringEditorNames::kBlockList); }
+    QLineEdit* text() const { return find<QLineEdit>(screen.get(), RecurringEditorNames::kEntryText); }
+    QLabel* heading() const { return find<QLabel>(screen.get(), RecurringEditorNames::kDayHeading); }
+    QWidget* day(int k) const {
+        return find<QWidget>(screen.get(), QString::fromLatin1(RecurringEditorNames::kDay).arg(k));
+    }
+    QScrollBar* scroll() const { return find<QScrollBar>(screen.get(), RecurringEditorNames::kDayCountScroll); }
+    QLabel* dayCount() const { return find<QLabel>(screen.get(), RecurringEditorNames::kDayCount); }
+    QDateEdit* firstDay() const { return find<QDateEdit>(screen.get(), RecurringEditorNames::kFirstDay); }
     void tick(int row) const { clickCheckBox(list(), row); }
 
     TestApp app;
@@ -139,8 +142,10 @@ void TestRecurringEditor::opensOnTheFirstDayAndSavesNothing() {
 
     QCOMPARE(e.screen->windowTitle(), QStringLiteral("Setup Recurring Times"));
     QVERIFY(e.screen->opened());
-    QCOMPARE(find<QLabel>(e.screen.get(), "Label5")->text(), QStringLiteral("Set recurring schedules for: Lab A"));
-    QCOMPARE(find<QGroupBox>(e.screen.get(), "Frame1")->title(), weekly ? "Day of Week:" : "Rotating Schedule:");
+    QCOMPARE(find<QLabel>(e.screen.get(), RecurringEditorNames::kResource)->text(),
+             QStringLiteral("Set recurring schedules for: Lab A"));
+    QCOMPARE(find<QGroupBox>(e.screen.get(), RecurringEditorNames::kDayFrame)->title(),
+             weekly ? "Day of Week:" : "Rotating Schedule:");
     QCOMPARE(e.heading()->text(), weekly ? "Schedule Blocks for: Monday" : "Schedule Blocks for: Day 1");
     QCOMPARE(e.text()->text(), QStringLiteral("Reserved"));
     QCOMPARE(texts(e.list()),
@@ -151,7 +156,7 @@ void TestRecurringEditor::opensOnTheFirstDayAndSavesNothing() {
     QVERIFY(e.list()->font().bold());
 
     if (weekly) {
-        auto* shape = find<QFrame>(e.screen.get(), "Shape1");
+        auto* shape = find<QFrame>(e.screen.get(), RecurringEditorNames::kDayHighlight);
         QVERIFY(shape->isVisible());
         QVERIFY(shape->geometry().contains(e.day(0)->geometry()));
     } else {
@@ -172,7 +177,7 @@ void TestRecurringEditor::unreadableTimetable() {
     // A folder where the timetable should be: it cannot be read.
     f.write(kTimetable + "/x", {"x"});
     TestApp app(f);
-    SetupBlockedTimesForm form(app.ctx, kLab, RecurringRecord());
+    WeeklyEditorScreen form(app.ctx, kLab, RecurringRecord());
     QVERIFY(!form.opened());
     QCOMPARE(app.prompter.messages.size(), 1);
     QVERIFY(app.prompter.messages[0].contains(QDir::toNativeSeparators(f.dir().timetableFile(kLab))));
@@ -215,7 +220,7 @@ void TestRecurringEditor::dayChosenByMouseAndKeyboard() {
     QCOMPARE(e.list()->item(1)->text(), line(2, "Choir"));
     QCOMPARE(e.screen->editor().selectedDay(), 2);
     if (weekly) {
-        const QRect shape = find<QFrame>(e.screen.get(), "Shape1")->geometry();
+        const QRect shape = find<QFrame>(e.screen.get(), RecurringEditorNames::kDayHighlight)->geometry();
         QVERIFY(shape.contains(e.day(2)->geometry()));
         QVERIFY(!shape.intersects(e.day(0)->geometry()));
     } else {
@@ -231,25 +236,15 @@ void TestRecurringEditor::applyAndClearSave_data() {
     QTest::addColumn<QString>("question");
     QTest::addColumn<QByteArray>("entry");  // stored for the ticked periods 1 and 4 of Wednesday
 
-    QTest::newRow("weekly apply") << "weekly"
-                                  << "Command4"
-                                  << "Art"
+    QTest::newRow("weekly apply") << "weekly" << RecurringEditorNames::kApply << "Art"
                                   << "Mark selected times as Art?" << padded("Art");
-    QTest::newRow("weekly clear") << "weekly"
-                                  << "Command5"
-                                  << "Art"
+    QTest::newRow("weekly clear") << "weekly" << RecurringEditorNames::kClear << "Art"
                                   << "Clear selected times?" << padded("");
-    QTest::newRow("apply with an empty text") << "weekly"
-                                              << "Command4"
-                                              << ""
+    QTest::newRow("apply with an empty text") << "weekly" << RecurringEditorNames::kApply << ""
                                               << "Mark selected times as ?" << padded("");
-    QTest::newRow("rotating apply") << "rotating"
-                                    << "Command4"
-                                    << "Band"
+    QTest::newRow("rotating apply") << "rotating" << RecurringEditorNames::kApply << "Band"
                                     << "Mark selected times as Band?" << padded("Band");
-    QTest::newRow("rotating clear") << "rotating"
-                                    << "Command5"
-                                    << ""
+    QTest::newRow("rotating clear") << "rotating" << RecurringEditorNames::kClear << ""
                                     << "Clear selected times?" << padded("");
 }
 
@@ -309,11 +304,13 @@ void TestRecurringEditor::refusals_data() {
     QTest::addColumn<QString>("message");
 
     QTest::newRow("apply, nothing ticked")
-        << "Command4" << -1 << "First select the time blocks on this day's schedule that you would like to block...";
+        << RecurringEditorNames::kApply << -1
+        << "First select the time blocks on this day's schedule that you would like to block...";
     QTest::newRow("clear, nothing ticked")
-        << "Command5" << -1 << "First select the time blocks on this day's schedule that you would like to clear...";
-    QTest::newRow("apply, 52nd block") << "Command4" << 51 << kBeyond;
-    QTest::newRow("clear, 52nd block") << "Command5" << 51 << kBeyond;
+        << RecurringEditorNames::kClear << -1
+        << "First select the time blocks on this day's schedule that you would like to clear...";
+    QTest::newRow("apply, 52nd block") << RecurringEditorNames::kApply << 51 << kBeyond;
+    QTest::newRow("clear, 52nd block") << RecurringEditorNames::kClear << 51 << kBeyond;
 }
 
 void TestRecurringEditor::refusals() {
@@ -352,7 +349,7 @@ void TestRecurringEditor::failedSaveShowsWhatTheFileHolds() {
 
     e.tick(2);
     e.app.prompter.answerYes(true);
-    realClick(e.screen.get(), "Command4");
+    realClick(e.screen.get(), RecurringEditorNames::kApply);
     QCOMPARE(e.app.prompter.messages.size(), 1);
     QVERIFY(e.app.prompter.messages[0].contains(QDir::toNativeSeparators(f.dir().recurringFile(kLab))));
     QCOMPARE(e.list()->item(1)->text(), line(2, folderGone ? "" : "Math 7"));
@@ -502,7 +499,7 @@ void TestRecurringEditor::leaving() {
     QFETCH(bool, leaves);
     Fixture f;
     Editor e(f, kindOf(kind), handedRecord("week", 7));
-    QPushButton* close = find<QPushButton>(e.screen.get(), "Command2");
+    QPushButton* close = find<QPushButton>(e.screen.get(), RecurringEditorNames::kClose);
     QCOMPARE(close->text(), QStringLiteral("Close"));
     if (escape) {
         // With the keyboard in the list, as after ticking a line.
@@ -545,7 +542,7 @@ void TestRecurringEditor::leavingKeepsATypedFirstDay() {
     if (how == u"Esc")
         pressKey(Qt::Key_Escape);
     else
-        clickAt(find<QPushButton>(e.screen.get(), "Command2"));
+        clickAt(find<QPushButton>(e.screen.get(), RecurringEditorNames::kClose));
     QCOMPARE(e.finished->count(), 1);
     QCOMPARE(savedWhenFinished, QDate(2025, 3, 17));
     RecurringRecord read;

@@ -13,8 +13,9 @@
 
 #include "Fixture.h"
 #include "RealInput.h"
-#include "ReportForm.h"
 #include "ScreenDriver.h"
+#include "UsageReportScreen.h"
+#include "UsageReportScreenNames.h"
 #include "reports/UsageSpreadsheet.h"
 #include "reports/UsageStats.h"
 
@@ -45,21 +46,23 @@ struct ReportScreen {
         app.ctx.state.FirstDayofSchool = kFirst;
         app.ctx.state.LastDayOfSchool = kLast;
         app.ctx.state.settings.SchoolName = QStringLiteral("Maple School");
-        form = std::make_unique<ReportForm>(app.ctx);
+        form = std::make_unique<UsageReportScreen>(app.ctx);
         form->resize(1280, 800);
         form->show();
         form->activateWindow();
         if (!QTest::qWaitForWindowActive(form.get()))
             qFatal("the report screen never became active");
     }
-    QListWidget* list() const { return find<QListWidget>(form.get(), "List1"); }
+    QListWidget* list() const { return find<QListWidget>(form.get(), UsageReportNames::kResourceList); }
     QDateEdit* picker(const QString& name) const { return find<QDateEdit>(form.get(), name); }
-    void include(int index) const { clickAt(find<QCheckBox>(form.get(), QStringLiteral("chkInclude%1").arg(index))); }
-    void chooseSpreadsheet() const { clickAt(find<QRadioButton>(form.get(), "chkStyle1")); }
-    void create() const { realClick(form.get(), "Command1"); }
+    void include(int index) const {
+        clickAt(find<QCheckBox>(form.get(), QString::fromLatin1(UsageReportNames::kInclude).arg(index)));
+    }
+    void chooseSpreadsheet() const { clickAt(find<QRadioButton>(form.get(), UsageReportNames::kSpreadsheet)); }
+    void create() const { realClick(form.get(), UsageReportNames::kCreate); }
 
     TestApp app;
-    std::unique_ptr<ReportForm> form;
+    std::unique_ptr<UsageReportScreen> form;
 };
 
 // chkInclude indices
@@ -92,23 +95,23 @@ void TestReportForm::opensWithEveryResourceAndTheSchoolYear() {
     QCOMPARE(s.form->windowTitle(), QStringLiteral("Create Usage Reports"));
     QCOMPARE(texts(s.list()), (QStringList{"North Lab", "Cart", "Broken", "Ghost"}));
     QCOMPARE(ticks(s.list()), (QList<bool>{false, false, false, false}));
-    QVERIFY(find<QRadioButton>(s.form.get(), "chkStyle0")->isChecked());
+    QVERIFY(find<QRadioButton>(s.form.get(), UsageReportNames::kDocument)->isChecked());
     QStringList captions;
     for (int i = 0; i < 6; ++i)
-        captions << find<QCheckBox>(s.form.get(), QStringLiteral("chkInclude%1").arg(i))->text();
+        captions << find<QCheckBox>(s.form.get(), QString::fromLatin1(UsageReportNames::kInclude).arg(i))->text();
     QCOMPARE(captions,
              (QStringList{"Usage Comparison of Selected Resources", "Total Hours Used Per Resource", "User Time Totals",
                           "Resource Usage Time vs Capacity", "Activity Usage by Resource", "Activity Usage Totals"}));
-    for (const char* name : {"SDate", "EDate"}) {
+    for (const char* name : {UsageReportNames::kStart, UsageReportNames::kEnd}) {
         QCOMPARE(s.picker(name)->minimumDate(), QDate(2002, 1, 1));
         QCOMPARE(s.picker(name)->maximumDate(), kLast);
     }
-    QCOMPARE(s.picker("SDate")->date(), kFirst);
-    QCOMPARE(s.picker("EDate")->date(), kLast);
+    QCOMPARE(s.picker(UsageReportNames::kStart)->date(), kFirst);
+    QCOMPARE(s.picker(UsageReportNames::kEnd)->date(), kLast);
     // The first frame at 5 % of the height; the resource frame centred.
-    auto* dates = find<QGroupBox>(s.form.get(), "Frame4");
+    auto* dates = find<QGroupBox>(s.form.get(), UsageReportNames::kDateFrame);
     QCOMPARE(dates->y(), 40);
-    auto* resources = find<QGroupBox>(s.form.get(), "Frame1");
+    auto* resources = find<QGroupBox>(s.form.get(), UsageReportNames::kResourceFrame);
     QVERIFY(qAbs(resources->geometry().center().x() - 640) <= 1);
     QCOMPARE(dates->x(), resources->x());
     QCOMPARE(s.app.prompter.messages, QStringList());
@@ -118,9 +121,9 @@ void TestReportForm::allAndNone() {
     Fixture f;
     ReportScreen s(f);
     clickCheckBox(s.list(), 1);
-    realClick(s.form.get(), "Command3");
+    realClick(s.form.get(), UsageReportNames::kAll);
     QCOMPARE(ticks(s.list()), (QList<bool>{true, true, true, true}));
-    realClick(s.form.get(), "Command4");
+    realClick(s.form.get(), UsageReportNames::kNone);
     QCOMPARE(ticks(s.list()), (QList<bool>{false, false, false, false}));
 }
 
@@ -241,8 +244,8 @@ void TestReportForm::wrongOrderCannotLeaveAPicker_data() {
     QTest::addColumn<QString>("picker");
     QTest::addColumn<QDate>("wrong");
     QTest::addColumn<QDate>("reset");
-    QTest::newRow("start after end") << "SDate" << kLast << kFirst;
-    QTest::newRow("end before start") << "EDate" << QDate(2024, 1, 1) << kLast;
+    QTest::newRow("start after end") << UsageReportNames::kStart << kLast << kFirst;
+    QTest::newRow("end before start") << UsageReportNames::kEnd << QDate(2024, 1, 1) << kLast;
 }
 
 void TestReportForm::wrongOrderCannotLeaveAPicker() {
@@ -254,7 +257,7 @@ void TestReportForm::wrongOrderCannotLeaveAPicker() {
     clickCheckBox(s.list(), 0);
     s.include(kTotalHours);
     // The other picker makes the order wrong first, then this one is left.
-    QDateEdit* other = s.picker(picker == u"SDate" ? QStringLiteral("EDate") : QStringLiteral("SDate"));
+    QDateEdit* other = s.picker(picker == u"SDate" ? UsageReportNames::kEnd : UsageReportNames::kStart);
     other->setDate(picker == u"SDate" ? QDate(2024, 10, 1) : QDate(2025, 2, 1));
     QDateEdit* edit = s.picker(picker);
     edit->setFocus();
@@ -289,7 +292,7 @@ void TestReportForm::exitAndEscapeLeave() {
     if (escape)
         pressKey(Qt::Key_Escape);
     else
-        realClick(s.form.get(), "Command2");
+        realClick(s.form.get(), UsageReportNames::kExit);
     QCOMPARE(finished.size(), 1);
     QVERIFY(!s.form->isVisible());
     QCOMPARE(s.app.prompter.messages, QStringList());

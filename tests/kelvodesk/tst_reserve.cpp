@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "AdminLabel.h"
+#include "AdminLabelDialog.h"
 #include "Fixture.h"
 #include "ModalDriver.h"
 #include "ReserveRules.h"
@@ -414,7 +414,7 @@ void TestReserve::adminLabelListsRosterNames() {
     Fixture f;
     writeRoster(f);
     TestApp app(f);
-    AdminLabel dialog(app.ctx, kStaff);
+    AdminLabelDialog dialog(app.ctx, kStaff);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -441,7 +441,7 @@ void TestReserve::adminLabelWithUnreadableRoster() {
     QVERIFY(QDir().mkpath(f.path(QStringLiteral("resource/users.res"))));
     TestApp app(f);
 
-    AdminLabel dialog(app.ctx, kReserved);
+    AdminLabelDialog dialog(app.ctx, kReserved);
 
     QCOMPARE(app.prompter.messages.size(), 1);
     QVERIFY2(app.prompter.messages[0].contains(QStringLiteral("users.res")), qPrintable(app.prompter.messages[0]));
@@ -482,7 +482,7 @@ void TestReserve::adminLabelChecks() {
     Fixture f;
     writeRoster(f);
     TestApp app(f);
-    AdminLabel dialog(app.ctx, kReserved);
+    AdminLabelDialog dialog(app.ctx, kReserved);
     dialog.show();
     labelCombo(&dialog)->setEditText(text);
 
@@ -498,7 +498,7 @@ void TestReserve::adminLabelTypedTextIsTakenAsTyped() {
     Fixture f;
     writeRoster(f);
     TestApp app(f);
-    AdminLabel dialog(app.ctx, kReserved);
+    AdminLabelDialog dialog(app.ctx, kReserved);
     dialog.show();
     QApplication::setActiveWindow(&dialog);
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
@@ -530,7 +530,7 @@ void TestReserve::adminLabelAsk() {
             combo->setEditText(QStringLiteral("  Room 5 "));
             pressOk(w);
         });
-        QCOMPARE(AdminLabel::ask(app.ctx, kReserved), std::optional<QString>(QStringLiteral("  Room 5 ")));
+        QCOMPARE(AdminLabelDialog::ask(app.ctx, kReserved), std::optional<QString>(QStringLiteral("  Room 5 ")));
         QVERIFY(driver.finished());
     }
     {
@@ -540,7 +540,7 @@ void TestReserve::adminLabelAsk() {
             combo->setCurrentIndex(combo->findText(kMaryAnn));
             pressOk(w);
         });
-        QCOMPARE(AdminLabel::ask(app.ctx, kReserved), std::optional<QString>(kMaryAnn));
+        QCOMPARE(AdminLabelDialog::ask(app.ctx, kReserved), std::optional<QString>(kMaryAnn));
     }
     {
         // Closed with Esc after a text was typed: nothing is returned.
@@ -549,7 +549,7 @@ void TestReserve::adminLabelAsk() {
             labelCombo(w)->setEditText(kStaff);
             QTest::keyClick(w, Qt::Key_Escape);
         });
-        QCOMPARE(AdminLabel::ask(app.ctx, kReserved), std::nullopt);
+        QCOMPARE(AdminLabelDialog::ask(app.ctx, kReserved), std::nullopt);
         QVERIFY(driver.finished());
     }
     QCOMPARE(app.prompter.messages, QStringList{QStringLiteral("Label cannot contain periods (.)")});

@@ -18,7 +18,8 @@
 #include <thread>
 
 #include "Fixture.h"
-#include "Main.h"
+#include "ScheduleScreen.h"
+#include "ScheduleScreenNames.h"
 #include "ScreenDriver.h"
 #include "days/DayAssembly.h"
 #include "days/DayFileLock.h"
@@ -65,8 +66,8 @@ QString mailBody(const QString& address) {
     return QUrl::fromPercentEncoding(address.mid(address.indexOf("&Body=") + 6).toLatin1());
 }
 
-struct ScheduleScreen {
-    explicit ScheduleScreen(Fixture& f, const QString& user = QStringLiteral("Ann"), bool admin = false,
+struct OpenSchedule {
+    explicit OpenSchedule(Fixture& f, const QString& user = QStringLiteral("Ann"), bool admin = false,
                             bool manager = false, const QString& dayIndex = QString())
         : app(f, kToday) {
         QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
@@ -74,13 +75,13 @@ struct ScheduleScreen {
         app.ctx.state.CurrentUser = user;
         app.ctx.state.AdminScheduling = admin;
         app.ctx.state.IsManager = manager;
-        main = std::make_unique<Main>(app.ctx);
+        main = std::make_unique<ScheduleScreen>(app.ctx);
         main->setAttribute(Qt::WA_DeleteOnClose, false);
         opened = main->open();
         if (opened)
             main->afterShown();
     }
-    QListWidget* list() const { return child<QListWidget>("List1"); }
+    QListWidget* list() const { return child<QListWidget>(ScheduleNames::kBlockList); }
     template <typename T>
     T* child(const char* name) const {
         return find<T>(main.get(), QLatin1String(name));
@@ -93,10 +94,10 @@ struct ScheduleScreen {
     }
     QStringList lines() const { return texts(list()); }
     QList<bool> ticks() const { return test::ticks(list()); }
-    bool saveVisible() const { return !child<QPushButton>("Command5")->isHidden(); }
+    bool saveVisible() const { return !child<QPushButton>(ScheduleNames::kSave)->isHidden(); }
 
     TestApp app;
-    std::unique_ptr<Main> main;
+    std::unique_ptr<ScheduleScreen> main;
     bool opened = false;
 };
 
@@ -143,7 +144,7 @@ void TestSchedule::opensOnlyInsideTheSchoolYear() {
     TestApp app(f, today);
     QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
     app.ctx.state.CurrentUser = QStringLiteral("Ann");
-    Main main(app.ctx);
+    ScheduleScreen main(app.ctx);
     main.setAttribute(Qt::WA_DeleteOnClose, false);
     QCOMPARE(main.open(), opens);
     QCOMPARE(app.end.codes, opens ? QList<int>{} : QList<int>{1});
@@ -162,30 +163,32 @@ void TestSchedule::openingForUserManagerAndAdministrator() {
     f.write(QStringLiteral("labs/Cart/25-06-30.sch"), day({"Ann"}));
     f.write(QStringLiteral("labs/Cart/25-03-02.sch"), day({"Ann"}));  // yesterday: not pending
 
-    ScheduleScreen user(f);
+    OpenSchedule user(f);
     QVERIFY(user.opened);
-    QCOMPARE(user.child<QComboBox>("Combo1")->itemText(1), QStringLiteral("Cart"));
+    QCOMPARE(user.child<QComboBox>(ScheduleNames::kResourceChooser)->itemText(1), QStringLiteral("Cart"));
     QCOMPARE(user.main->PendingCount(), (QList<int>{2, 1}));
     QCOMPARE(user.main->PendingTotal(), 3);
-    QCOMPARE(user.child<QLabel>("Label4")->text(), QStringLiteral("Currently Scheduled For:"));
-    QCOMPARE(user.child<QLabel>("Label1")->text(),
+    QCOMPARE(user.child<QLabel>(ScheduleNames::kInfoCaption)->text(), QStringLiteral("Currently Scheduled For:"));
+    QCOMPARE(user.child<QLabel>(ScheduleNames::kWaiting)->text(),
              QStringLiteral("Choose the schedule you want to use by choosing it in the drop-down list above."));
-    const QListWidget* info = user.child<QListWidget>("InfoList");
+    const QListWidget* info = user.child<QListWidget>(ScheduleNames::kPendingList);
     QCOMPARE(info->count(), 5);
     QCOMPARE(info->item(0)->text(), QStringLiteral("Lab One"));
     QCOMPARE(info->item(2)->text(), QStringLiteral("-------------"));
     QCOMPARE(info->item(3)->text(), QStringLiteral("Cart"));
 
-    ScheduleScreen manager(f, QStringLiteral("Boss"), false, true);
-    QCOMPARE(manager.child<QLabel>("Label1")->text(),
+    OpenSchedule manager(f, QStringLiteral("Boss"), false, true);
+    QCOMPARE(manager.child<QLabel>(ScheduleNames::kWaiting)->text(),
              QStringLiteral("***\nSigned in as Boss with manager rights.\n***"));
-    QCOMPARE(manager.child<QLabel>("Label2")->text(), QStringLiteral("Signed in as Boss with manager rights."));
+    QCOMPARE(manager.child<QLabel>(ScheduleNames::kDirections)->text(),
+             QStringLiteral("Signed in as Boss with manager rights."));
 
-    ScheduleScreen admin(f, QString(), true);
-    QCOMPARE(admin.child<QLabel>("Label4")->text(), QStringLiteral("Label Reserves As:"));
-    QCOMPARE(admin.child<QLabel>("Label3")->text(), QStringLiteral("Reserved"));
-    QVERIFY(admin.child<QListWidget>("InfoList")->isHidden());
-    QCOMPARE(admin.child<QLabel>("Label1")->text(), QStringLiteral("***\nSigned in as resource administrator.\n***"));
+    OpenSchedule admin(f, QString(), true);
+    QCOMPARE(admin.child<QLabel>(ScheduleNames::kInfoCaption)->text(), QStringLiteral("Label Reserves As:"));
+    QCOMPARE(admin.child<QLabel>(ScheduleNames::kReserveAs)->text(), QStringLiteral("Reserved"));
+    QVERIFY(admin.child<QListWidget>(ScheduleNames::kPendingList)->isHidden());
+    QCOMPARE(admin.child<QLabel>(ScheduleNames::kWaiting)->text(),
+             QStringLiteral("***\nSigned in as resource administrator.\n***"));
 }
 
 void TestSchedule::showsTheDayWithRecurringEntries() {
@@ -198,9 +201,9 @@ void TestSchedule::showsTheDayWithRecurringEntries() {
     weekly.setEntry(0, 1, QStringLiteral("  Homeroom"));  // Monday, second block
     QCOMPARE(RecurringRecord::save(f.dir(), QStringLiteral("Lab One"), weekly), QString());
 
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
-    QCOMPARE(s.child<QLabel>("TodayIsLabel")->text(), QStringLiteral("Monday, March 3, 2025"));
+    QCOMPARE(s.child<QLabel>(ScheduleNames::kTodayIs)->text(), QStringLiteral("Monday, March 3, 2025"));
     QCOMPARE(s.lines().size(), 6);
     QCOMPARE(s.lines()[0], displayLine("Period 1", "Ann"));
     QCOMPARE(s.lines()[1], displayLine("Period 2", "Homeroom"));
@@ -215,7 +218,7 @@ void TestSchedule::reserveAndSave() {
     Fixture f;
     writeSchool(f);
     f.write(kDay, day({"Mary Ann", "", "Ann"}));
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
     const int total = s.main->PendingTotal();
 
@@ -250,14 +253,14 @@ void TestSchedule::laterOpeningShowsTheIndexThenTheDayFiles() {
     QTemporaryDir cache;
     const QString index = cache.filePath(QStringLiteral("day.idx"));
     {
-        ScheduleScreen first(f, QStringLiteral("Ann"), false, false, index);
+        OpenSchedule first(f, QStringLiteral("Ann"), false, false, index);
         QCOMPARE(first.main->PendingTotal(), 2);
         QVERIFY(first.main->PendingChecked());  // nothing remembered yet: read at once
     }
 
     // Another workstation took a block over since.
     f.write(kDay, day({"Mary Ann", "Ann"}));
-    ScheduleScreen later(f, QStringLiteral("Ann"), false, false, index);
+    OpenSchedule later(f, QStringLiteral("Ann"), false, false, index);
     later.app.ctx.state.settings.PendingLimitMode = 2;  // two blocks in all
     later.app.ctx.state.settings.PendingLimit = 2;
     later.choose(0);
@@ -280,8 +283,8 @@ void TestSchedule::twoScreensSavingOneDayLoseNothing() {
     QFETCH(QString, maryName);
     Fixture f;
     writeSchool(f);
-    ScheduleScreen ann(f, QStringLiteral("Ann"));
-    ScheduleScreen mary(f, maryName);
+    OpenSchedule ann(f, QStringLiteral("Ann"));
+    OpenSchedule mary(f, maryName);
     ann.choose(0);
     mary.choose(0);
 
@@ -325,7 +328,7 @@ void TestSchedule::saveWaitsForAnotherWorkstation() {
     QFETCH(bool, noticeShown);
     Fixture f;
     writeSchool(f);
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
     s.click(1);
     const QStringList before = f.read(kDay);
@@ -361,7 +364,7 @@ void TestSchedule::unsetTimeTypeEndsTheProgram() {
     Fixture f;
     writeSchool(f);
     f.write(QStringLiteral("labs/Cart/labdata.res"), QStringList(15, "----------"));
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
     s.choose(1);
     QCOMPARE(s.app.prompter.messages,
@@ -373,7 +376,7 @@ void TestSchedule::unsetTimeTypeEndsTheProgram() {
 void TestSchedule::unsavedChangesAndDates() {
     Fixture f;
     writeSchool(f);
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
     s.click(3);
     QVERIFY(s.saveVisible());
@@ -387,12 +390,12 @@ void TestSchedule::unsavedChangesAndDates() {
     // Another resource, answered No: the old day stays with its changes.
     s.app.prompter.answerYes(false);
     s.main->chooseResource(1);
-    QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), 0);
+    QCOMPARE(s.child<QComboBox>(ScheduleNames::kResourceChooser)->currentIndex(), 0);
     QVERIFY(s.saveVisible());
     QCOMPARE(s.main->blocks()[3].holder, QStringLiteral("Ann"));
 
     // Esc leaves at once, without the question.
-    QSignalSpy finished(s.main.get(), &Main::finished);
+    QSignalSpy finished(s.main.get(), &ScheduleScreen::finished);
     s.main->show();
     QApplication::setActiveWindow(s.main.get());
     QVERIFY(QTest::qWaitForWindowActive(s.main.get()));
@@ -410,8 +413,8 @@ void TestSchedule::activityDropDownFollowsTheResource() {
         QString());
     f.write(QStringLiteral("resource/usage.lst"), {"Research", "Typing"});
     f.write(QStringLiteral("resource/usage.res"), {" Cart "});
-    ScheduleScreen s(f);
-    QComboBox* activity = s.child<QComboBox>("Combo2");
+    OpenSchedule s(f);
+    QComboBox* activity = s.child<QComboBox>(ScheduleNames::kActivityChooser);
     QCOMPARE(activity->itemText(0), QStringLiteral("Choose Activity..."));
     QCOMPARE(activity->count(), 3);
     s.main->show();
@@ -471,7 +474,7 @@ void TestSchedule::notificationOutcomes() {
     Fixture f;
     writeSchool(f);
     writeMailSettings(f, rights, fail);
-    ScheduleScreen s(f, user);
+    OpenSchedule s(f, user);
     s.choose(0);
     const QByteArray before = f.readBytes(kDay);
     s.click(1);
@@ -530,7 +533,7 @@ void TestSchedule::notificationFollowsTheSave() {
     Fixture f;
     writeSchool(f);
     writeMailSettings(f, QStringLiteral("Scheduling Rights"), QStringLiteral("Fail Cancel"));
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
     s.click(1);
     s.click(2);
@@ -570,7 +573,7 @@ void TestSchedule::administratorTakesOverRecurringBlocks() {
     weekly.setEntry(0, 0, QStringLiteral("Homeroom"));
     weekly.setEntry(0, 1, QStringLiteral("Choir"));
     QCOMPARE(RecurringRecord::save(f.dir(), QStringLiteral("Lab One"), weekly), QString());
-    ScheduleScreen s(f, QString(), true);
+    OpenSchedule s(f, QString(), true);
     s.choose(0);
     s.app.prompter.answerYes(true);
     s.click(0);
@@ -594,16 +597,16 @@ void TestSchedule::aDayThatCannotBeReadLeavesTheScreenAsItWas() {
     // A folder where a file belongs cannot be read, even by an administrator's account.
     QVERIFY(QDir().mkpath(f.path(QStringLiteral("labs/Lab One/25-03-04.sch"))));
     QVERIFY(QDir().mkpath(f.path(QStringLiteral("labs/Cart/newblocked.res"))));
-    ScheduleScreen s(f);
+    OpenSchedule s(f);
     s.choose(0);
     s.click(1);
     QVERIFY(s.saveVisible());
     const QStringList shown = s.lines();
-    auto* calendar = s.child<QCalendarWidget>("MainCal");
+    auto* calendar = s.child<QCalendarWidget>(ScheduleNames::kCalendar);
     auto unchanged = [&] {
-        QCOMPARE(s.child<QGroupBox>("Frame2")->title(), QStringLiteral("Lab One"));
-        QCOMPARE(s.child<QComboBox>("Combo1")->currentIndex(), 0);
-        QCOMPARE(s.child<QLabel>("TodayIsLabel")->text(), QStringLiteral("Monday, March 3, 2025"));
+        QCOMPARE(s.child<QGroupBox>(ScheduleNames::kDayFrame)->title(), QStringLiteral("Lab One"));
+        QCOMPARE(s.child<QComboBox>(ScheduleNames::kResourceChooser)->currentIndex(), 0);
+        QCOMPARE(s.child<QLabel>(ScheduleNames::kTodayIs)->text(), QStringLiteral("Monday, March 3, 2025"));
         QCOMPARE(s.main->DisplayDay(), kToday);
         QCOMPARE(calendar->selectedDate(), kToday);
         QCOMPARE(s.lines(), shown);

@@ -17,8 +17,8 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "PasswordOptionsForm.h"
-#include "SchoolInfoForm.h"
+#include "PasswordOptionsDialog.h"
+#include "SchoolInfoScreen.h"
 #include "ScreenDriver.h"
 #include "school/Settings.h"
 #include "users/PasswordRecord.h"
@@ -100,8 +100,8 @@ struct Screen_ {
     std::unique_ptr<Form> form;
 };
 
-using SchoolInfo = Screen_<SchoolInfoForm>;
-using Options = Screen_<PasswordOptionsForm>;
+using SchoolInfo = Screen_<SchoolInfoScreen>;
+using Options = Screen_<PasswordOptionsDialog>;
 
 }  // namespace
 
@@ -214,7 +214,7 @@ void TestSchoolInfo::schoolInfoSaves() {
         startFolders << folder;
         return resolve(chosen);
     });
-    QSignalSpy finished(s.form.get(), &SchoolInfoForm::finished);
+    QSignalSpy finished(s.form.get(), &SchoolInfoScreen::finished);
 
     if (!chosen.isNull())
         s.click("cmdChange");
@@ -258,7 +258,7 @@ void TestSchoolInfo::schoolInfoLeavesWithoutWriting() {
     f.write(kSettings, settingsLines("pass", ""));
     const QByteArray before = f.readBytes(kSettings);
     SchoolInfo s(f);
-    QSignalSpy finished(s.form.get(), &SchoolInfoForm::finished);
+    QSignalSpy finished(s.form.get(), &SchoolInfoScreen::finished);
     s.type("txtSchool", "Somewhere Else");
     s.box("txtPicture")->setText("D:/other.jpg");
 
@@ -296,7 +296,7 @@ void TestSchoolInfo::schoolInfoFailedSaveStays() {
     Fixture f;
     f.write(kSettings, settingsLines("pass", ""));
     SchoolInfo s(f);
-    QSignalSpy finished(s.form.get(), &SchoolInfoForm::finished);
+    QSignalSpy finished(s.form.get(), &SchoolInfoScreen::finished);
     QVERIFY(QFile::remove(f.path(kSettings)));
     if (folder)
         QVERIFY(QDir().mkpath(f.path(kSettings)));
@@ -586,7 +586,7 @@ void TestSchoolInfo::onlyCloseLeavesOptions() {
     f.write(kSettings, settingsLines("pass", ""));
     TestApp app(f);
     QCOMPARE(Settings::load(app.ctx.dir, app.ctx.state.settings), QString());
-    PasswordOptionsForm form(app.ctx);
+    PasswordOptionsDialog form(app.ctx);
 
     bool openAfterCloseBox = false;
     bool openAfterEsc = false;

@@ -5,9 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "CalendarScreen.h"
 #include "Fixture.h"
 #include "ScreenDriver.h"
-#include "SetupCalendarForm.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -16,10 +16,10 @@ namespace {
 
 const QStringList kFillers{"----------", "----------", "----------", "----------", "----------"};
 
-struct CalendarScreen {
-    explicit CalendarScreen(const QStringList& inactive) : app(fixture) {
+struct OpenCalendar {
+    explicit OpenCalendar(const QStringList& inactive) : app(fixture) {
         fixture.write(QStringLiteral("resource/cal.res"), QStringList{"9/4/2006", "9/17/2006"} + kFillers + inactive);
-        form = std::make_unique<SetupCalendarForm>(app.ctx);
+        form = std::make_unique<CalendarScreen>(app.ctx);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
@@ -32,7 +32,7 @@ struct CalendarScreen {
 
     Fixture fixture;
     TestApp app;
-    std::unique_ptr<SetupCalendarForm> form;
+    std::unique_ptr<CalendarScreen> form;
 };
 
 }  // namespace
@@ -49,7 +49,7 @@ private slots:
 };
 
 void TestSetupCalendar::opensWithDatesSortedAsText() {
-    CalendarScreen s({"9/5/2006", "", "10/2/2006"});
+    OpenCalendar s({"9/5/2006", "", "10/2/2006"});
     QCOMPARE(s.form->windowTitle(), QStringLiteral("Setup Calendar"));
     QCOMPARE(s.picker("FirstDay")->date(), QDate(2006, 9, 4));
     QCOMPARE(s.picker("LastDay")->date(), QDate(2006, 9, 17));
@@ -63,7 +63,7 @@ void TestSetupCalendar::opensWithDatesSortedAsText() {
 }
 
 void TestSetupCalendar::addAndRemove() {
-    CalendarScreen s({"9/5/2006"});
+    OpenCalendar s({"9/5/2006"});
     s.picker("AddDay")->setDate(QDate(2006, 9, 12));
     s.click("cmdAdd");
     QCOMPARE(s.shown(), (QStringList{"9/12/2006", "9/5/2006"}));
@@ -83,7 +83,7 @@ void TestSetupCalendar::addAndRemove() {
 }
 
 void TestSetupCalendar::weekendsAndClear() {
-    CalendarScreen s({"9/9/2006", "12/24/2005", "9/6/2006"});
+    OpenCalendar s({"9/9/2006", "12/24/2005", "9/6/2006"});
     s.app.prompter.answerYes(true);
     s.click("cmdWeekends");
     QCOMPARE(s.app.prompter.questions, QStringList{"Add all weekends to the inactive dates list?"});
@@ -99,8 +99,8 @@ void TestSetupCalendar::weekendsAndClear() {
 }
 
 void TestSetupCalendar::saveWritesTheFileAndReturns() {
-    CalendarScreen s({"9/5/2006"});
-    QSignalSpy finished(s.form.get(), &SetupCalendarForm::finished);
+    OpenCalendar s({"9/5/2006"});
+    QSignalSpy finished(s.form.get(), &CalendarScreen::finished);
     s.picker("FirstDay")->setDate(QDate(2006, 8, 28));
     s.picker("AddDay")->setDate(QDate(2006, 10, 2));
     s.picker("LastDay")->setDate(QDate(2007, 6, 15));
@@ -118,9 +118,9 @@ void TestSetupCalendar::saveWritesTheFileAndReturns() {
 }
 
 void TestSetupCalendar::cancelWritesNothing() {
-    CalendarScreen s({"9/5/2006"});
+    OpenCalendar s({"9/5/2006"});
     const QByteArray before = s.fixture.readBytes(QStringLiteral("resource/cal.res"));
-    QSignalSpy finished(s.form.get(), &SetupCalendarForm::finished);
+    QSignalSpy finished(s.form.get(), &CalendarScreen::finished);
     s.app.prompter.answerYes(true);
     s.click("cmdClear");
     s.click("cmdCancel");
@@ -129,7 +129,7 @@ void TestSetupCalendar::cancelWritesNothing() {
 }
 
 void TestSetupCalendar::lastDayMustFollowFirstDay() {
-    CalendarScreen s({});
+    OpenCalendar s({});
     s.form->show();
     QApplication::setActiveWindow(s.form.get());
     QVERIFY(QTest::qWaitForWindowActive(s.form.get()));

@@ -11,8 +11,8 @@
 
 #include "Fixture.h"
 #include "LabFiles.h"
+#include "ResourcesScreen.h"
 #include "ScreenDriver.h"
-#include "SetupLabsForm.h"
 #include "resources/Timetable.h"
 
 using namespace kelvo;
@@ -46,7 +46,7 @@ QStringList subtree(const Fixture& f, const QString& folder) {
 
 struct Screen_ {
     explicit Screen_(const Fixture& f) : app(f) {
-        form = std::make_unique<SetupLabsForm>(app.ctx);
+        form = std::make_unique<ResourcesScreen>(app.ctx);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->show();
     }
@@ -61,7 +61,7 @@ struct Screen_ {
     }
 
     TestApp app;
-    std::unique_ptr<SetupLabsForm> form;
+    std::unique_ptr<ResourcesScreen> form;
 };
 
 }  // namespace
@@ -612,7 +612,7 @@ void TestSetupLabs::closeReturnsToTheManagementScreen() {
         Fixture f;
         writeLabs(f);
         Screen_ s(f);
-        QSignalSpy finished(s.form.get(), &SetupLabsForm::finished);
+        QSignalSpy finished(s.form.get(), &ResourcesScreen::finished);
 
         if (closeBox)
             s.form->close();

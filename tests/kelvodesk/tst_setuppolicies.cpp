@@ -16,11 +16,11 @@
 
 #include <memory>
 
+#include "ActivityReportingDialog.h"
 #include "Fixture.h"
-#include "PasswordOptionsForm.h"
+#include "PasswordOptionsDialog.h"
+#include "PendingLimitsDialog.h"
 #include "ScreenDriver.h"
-#include "SetupPendingForm.h"
-#include "SetupUsageForm.h"
 #include "school/Settings.h"
 
 using namespace kelvo;
@@ -128,9 +128,9 @@ struct Screen_ {
     std::unique_ptr<Form> form;
 };
 
-using Limits = Screen_<SetupPendingForm>;
-using Activity = Screen_<SetupUsageForm>;
-using Options = Screen_<PasswordOptionsForm>;
+using Limits = Screen_<PendingLimitsDialog>;
+using Activity = Screen_<ActivityReportingDialog>;
+using Options = Screen_<PasswordOptionsDialog>;
 
 QStringList labelTexts(const QWidget* form) {
     QStringList out;
@@ -785,9 +785,9 @@ void TestSetupPolicies::onlyCloseLeaves() {
     QCOMPARE(Settings::load(app.ctx.dir, app.ctx.state.settings), QString());
     std::unique_ptr<QDialog> form;
     if (limits)
-        form = std::make_unique<SetupPendingForm>(app.ctx);
+        form = std::make_unique<PendingLimitsDialog>(app.ctx);
     else
-        form = std::make_unique<SetupUsageForm>(app.ctx);
+        form = std::make_unique<ActivityReportingDialog>(app.ctx);
 
     bool openAfterCloseBox = false;
     bool openAfterEsc = false;

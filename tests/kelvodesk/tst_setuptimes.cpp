@@ -16,8 +16,8 @@
 
 #include "Fixture.h"
 #include "ScreenDriver.h"
-#include "SetupTimesForm.h"
 #include "TimetableEditor.h"
+#include "TimetableScreen.h"
 
 using namespace kelvo;
 using namespace kelvo::test;
@@ -62,9 +62,9 @@ QStringList periods(const QString& scope, const QString& length, const QString& 
 // The timetable editor on its screen, shown and active so the focus moves as for a user.
 struct Screen_ {
     explicit Screen_(const Fixture& f) : app(f) {
-        form = std::make_unique<SetupTimesForm>(app.ctx);
+        form = std::make_unique<TimetableScreen>(app.ctx);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
-        finished = std::make_unique<QSignalSpy>(form.get(), &SetupTimesForm::finished);
+        finished = std::make_unique<QSignalSpy>(form.get(), &TimetableScreen::finished);
     }
     void show() {
         form->show();
@@ -100,7 +100,7 @@ struct Screen_ {
     const QStringList& questions() const { return app.prompter.questions; }
 
     TestApp app;
-    std::unique_ptr<SetupTimesForm> form;
+    std::unique_ptr<TimetableScreen> form;
     std::unique_ptr<QSignalSpy> finished;
 };
 

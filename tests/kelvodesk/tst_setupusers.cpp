@@ -18,8 +18,8 @@
 #include "Fixture.h"
 #include "ModalDriver.h"
 #include "ScreenDriver.h"
-#include "SetupUserForm.h"
 #include "UserDayFiles.h"
+#include "UsersScreen.h"
 #include "school/Settings.h"
 #include "users/PasswordRecord.h"
 #include "users/Roster.h"
@@ -40,7 +40,7 @@ const QString kAskRename = QStringLiteral("Type the new name for this user:");
 struct Screen_ {
     explicit Screen_(const Fixture& f) : app(f) {
         QCOMPARE(app.ctx.install.load(f.dir().installationSettings()), QString());
-        form = std::make_unique<SetupUserForm>(app.ctx);
+        form = std::make_unique<UsersScreen>(app.ctx);
         form->setAttribute(Qt::WA_DeleteOnClose, false);
         form->show();
     }
@@ -60,7 +60,7 @@ struct Screen_ {
     }
 
     TestApp app;
-    std::unique_ptr<SetupUserForm> form;
+    std::unique_ptr<UsersScreen> form;
 };
 
 }  // namespace
@@ -416,7 +416,7 @@ void TestSetupUsers::screenIsBusyWhileRewriting() {
     f.writeInstalled({"Ann", "Bob"});
     writeDayFiles(f);
     Screen_ s(f);
-    QSignalSpy finished(s.form.get(), &SetupUserForm::finished);
+    QSignalSpy finished(s.form.get(), &UsersScreen::finished);
     auto* bar = s.form->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
     auto* wait = s.form->findChild<QLabel*>(QStringLiteral("lblWait"));
 
@@ -674,7 +674,7 @@ void TestSetupUsers::closeReturnsToTheManagementScreen() {
     Fixture f;
     f.writeInstalled({"Ann"});
     Screen_ s(f);
-    QSignalSpy finished(s.form.get(), &SetupUserForm::finished);
+    QSignalSpy finished(s.form.get(), &UsersScreen::finished);
     s.click("cmdClose");
     QCOMPARE(finished.count(), 1);
     QVERIFY(!s.form->isVisible());

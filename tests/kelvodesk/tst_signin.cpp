@@ -7,12 +7,12 @@
 
 #include <memory>
 
-#include "AboutBox.h"
-#include "ChangePassword.h"
+#include "AboutDialog.h"
+#include "ChangePasswordDialog.h"
 #include "Fixture.h"
 #include "ModalDriver.h"
 #include "ScreenDriver.h"
-#include "Title.h"
+#include "SignInScreen.h"
 #include "school/Settings.h"
 #include "users/PasswordRecord.h"
 
@@ -49,7 +49,7 @@ const QSet<Screen> kAll{Screen::Schedule, Screen::UsageReports, Screen::Manageme
 struct Screen_ {
     explicit Screen_(const Fixture& f, const QSet<Screen>& available = {Screen::Schedule}) : app(f) {
         app.navigator.available = available;
-        title = std::make_unique<Title>(app.ctx, app.navigator);
+        title = std::make_unique<SignInScreen>(app.ctx, app.navigator);
         title->setAttribute(Qt::WA_DeleteOnClose, false);
     }
     void show() {
@@ -62,7 +62,7 @@ struct Screen_ {
     void clickLogin() const { click(title.get(), QStringLiteral("cmdLogin")); }
 
     TestApp app;
-    std::unique_ptr<Title> title;
+    std::unique_ptr<SignInScreen> title;
 };
 
 }  // namespace
@@ -444,7 +444,7 @@ void TestSignIn::adminModeChangesAdminPassword() {
         ModalDriver driver;
         driver.then(
             fillChangePassword(QStringLiteral("marigold"), QStringLiteral("parsnip"), QStringLiteral("parsnip")));
-        ChangePassword dialog(app.ctx, ChangePassword::Mode::Administrator);
+        ChangePasswordDialog dialog(app.ctx, ChangePasswordDialog::Mode::Administrator);
         dialog.exec();
         QVERIFY(dialog.changed());
     }
@@ -460,7 +460,7 @@ void TestSignIn::adminModeChangesAdminPassword() {
         ModalDriver driver;
         driver.then(
             fillChangePassword(QStringLiteral("PARSNIP"), QStringLiteral("parsnip"), QStringLiteral("parsnip")));
-        ChangePassword dialog(app.ctx, ChangePassword::Mode::Administrator);
+        ChangePasswordDialog dialog(app.ctx, ChangePasswordDialog::Mode::Administrator);
         dialog.exec();
         QVERIFY(dialog.changed());
     }

@@ -7,7 +7,8 @@
 #include <memory>
 
 #include "Fixture.h"
-#include "Main.h"
+#include "ScheduleScreen.h"
+#include "ScheduleScreenNames.h"
 #include "ScreenDriver.h"
 #include "school/Settings.h"
 
@@ -31,16 +32,16 @@ struct ScheduleRig {
         QCOMPARE(Settings::load(f.dir(), app.ctx.state.settings), QString());
         app.ctx.state.CurrentUser = user;
         app.ctx.state.IsManager = manager;
-        main = std::make_unique<Main>(app.ctx);
+        main = std::make_unique<ScheduleScreen>(app.ctx);
         opened = main->open();
         showFull(main.get());
         main->afterShown();
     }
-    QComboBox* resources() const { return find<QComboBox>(main.get(), QStringLiteral("Combo1")); }
-    QListWidget* list() const { return find<QListWidget>(main.get(), QStringLiteral("List1")); }
+    QComboBox* resources() const { return find<QComboBox>(main.get(), ScheduleNames::kResourceChooser); }
+    QListWidget* list() const { return find<QListWidget>(main.get(), ScheduleNames::kBlockList); }
 
     TestApp app;
-    std::unique_ptr<Main> main;
+    std::unique_ptr<ScheduleScreen> main;
     bool opened = false;
 };
 
