@@ -40,8 +40,6 @@ public:
     // The folder of one resource, labs/<bare name>. Empty when the name would lead
     // outside labs/ (a path separator, "." or ".."), so no path is built from it.
     QString resourceFolder(const QString& bareName) const;
-    // The former name of resourceFolder(), for the day scans until they follow.
-    QString labFolder(const QString& bareName) const { return resourceFolder(bareName); }
     QString timetableFile(const QString& bareName) const { return inResource(bareName, QStringLiteral("labdata.res")); }
     QString recurringFile(const QString& bareName) const {
         return inResource(bareName, QStringLiteral("newblocked.res"));

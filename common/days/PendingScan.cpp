@@ -51,7 +51,7 @@ PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, cons
                           const QDate& through, DayIndex::Trust trust) {
     QStringList folders;
     for (const QString& name : bareNames)
-        folders << dir.labFolder(name);
+        folders << dir.resourceFolder(name);
     DayIndex index(dir);
     const QList<DayIndex::Folder> scanned = index.scan(
         folders,
@@ -104,7 +104,7 @@ PendingResult scanPending(const DataDir& dir, const QStringList& bareNames, cons
     PendingResult result;
     for (const QString& name : bareNames) {
         FolderTally tally;
-        const QString folder = dir.labFolder(name);
+        const QString folder = dir.resourceFolder(name);
         if (!folder.isEmpty() && !wanted.isEmpty()) {
             QList<QPair<QDate, QString>> inRange;
             const QStringList files = QDir(folder).entryList({QStringLiteral("*.sch")}, QDir::Files | QDir::Hidden);

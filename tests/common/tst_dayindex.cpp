@@ -342,7 +342,7 @@ void TestDayIndex::aNewWorkstationStartsFromTheSharedCopy() {
     QVERIFY(!pendingRemembered(first, "Ann"));  // nobody has scanned yet
     {
         DayIndex index(first);  // the first scan writes the shared copy
-        (void)index.scan({first.labFolder(kLab), first.labFolder(kCart)},
+        (void)index.scan({first.resourceFolder(kLab), first.resourceFolder(kCart)},
                          [](const QString& name) { return name.endsWith(".sch"); });
         index.save();
     }
