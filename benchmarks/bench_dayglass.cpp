@@ -102,8 +102,9 @@ int main(int argc, char* argv[]) {
     std::vector<double> layOutMs, refreshMs, paintMs;
     const QStringList all{QStringLiteral("Computer Lab 1"), QStringLiteral("Computer Lab 2")};
     for (int r = 0; r < rounds; ++r) {
-        layOutMs.push_back(bench::timeMs(
-            [&] { bench::g_sink += MonitorRules::layOut(dir, all.first(), clock.today(), all).lines.size(); }));
+        layOutMs.push_back(bench::timeMs([&] {
+            bench::g_sink = bench::g_sink + MonitorRules::layOut(dir, all.first(), clock.today(), all).lines.size();
+        }));
         refreshMs.push_back(bench::timeMs([&] { monitor.tick(); }));
         paintMs.push_back(bench::timeMs([&] { QApplication::processEvents(); }));
     }
