@@ -9,15 +9,9 @@
 
 #include <algorithm>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <cerrno>
-#include <cstdio>
-#endif
+#include "core/platform/FileMove.h"
+#include "core/platform/NewEntry.h"
+#include "core/platform/Presence.h"
 
 namespace kelvo::ShareFile {
 
@@ -43,97 +37,6 @@ QString saveError(const QString& path, const QString& why) {
 QString newFileBeside(const QString& path) {
     return path + QStringLiteral(".%1.kvtmp").arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
 }
-
-#ifdef Q_OS_WIN
-
-const wchar_t* wide(const QString& path) {
-    return reinterpret_cast<const wchar_t*>(path.utf16());
-}
-
-// A file this program made but could not fill is never left behind as if complete.
-QString madeButNotWritten(const QString& path, HANDLE h, const QString& why) {
-    if (h != INVALID_HANDLE_VALUE)
-        CloseHandle(h);
-    DeleteFileW(wide(native(path)));
-    return why;
-}
-
-// Made new (never an old file reused), written, flushed through to the file
-// server and closed: closing is where some clients send what they kept back.
-QString writeFlushed(const QString& path, const QByteArray& bytes, bool* existed = nullptr) {
-    const QString nat = native(path);
-    HANDLE h = CreateFileW(wide(nat), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD why = GetLastError();
-        if (existed)
-            *existed = why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS;
-        return qt_error_string(int(why));
-    }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        DWORD wrote = 0;
-        const DWORD chunk = DWORD(std::min<qsizetype>(bytes.size() - done, 1 << 20));
-        if (!WriteFile(h, bytes.constData() + done, chunk, &wrote, nullptr) || wrote == 0)
-            return madeButNotWritten(path, h, qt_error_string(int(GetLastError())));
-        done += wrote;
-    }
-    if (!FlushFileBuffers(h))
-        return madeButNotWritten(path, h, qt_error_string(int(GetLastError())));
-    if (!CloseHandle(h))
-        return madeButNotWritten(path, INVALID_HANDLE_VALUE, qt_error_string(int(GetLastError())));
-    return {};
-}
-
-QString renameOver(const QString& from, const QString& to) {
-    if (MoveFileExW(wide(native(from)), wide(native(to)), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return {};
-    return qt_error_string(int(GetLastError()));
-}
-
-#else
-
-// A file this program made but could not fill is never left behind as if complete.
-QString madeButNotWritten(const QByteArray& name, int fd, int error) {
-    if (fd >= 0)
-        ::close(fd);
-    ::unlink(name.constData());
-    return qt_error_string(error);
-}
-
-QString writeFlushed(const QString& path, const QByteArray& bytes, bool* existed = nullptr) {
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int why = errno;
-        if (existed)
-            *existed = why == EEXIST;
-        return qt_error_string(why);
-    }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return madeButNotWritten(name, fd, n < 0 ? errno : ENOSPC);
-        done += n;
-    }
-    // A file system that cannot flush on demand says so; closing still sends
-    // the data, and its error is reported below.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return madeButNotWritten(name, fd, errno);
-    if (::close(fd) != 0)
-        return madeButNotWritten(name, -1, errno);
-    return {};
-}
-
-QString renameOver(const QString& from, const QString& to) {
-    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-        return {};
-    return qt_error_string(errno);
-}
-
-#endif
 
 }  // namespace
 
@@ -189,7 +92,7 @@ ReplaceOutcome replace(const QString& path, const QByteArray& bytes, const std::
     }
     for (int attempt = 1;; ++attempt) {
         const QString fresh = newFileBeside(path);
-        if (const QString why = writeFlushed(fresh, bytes); !why.isEmpty()) {
+        if (const QString why = platform::writeNewFile(fresh, bytes); !why.isEmpty()) {
             QFile::remove(fresh);
             out.error = saveError(path, why);
             return out;
@@ -202,7 +105,7 @@ ReplaceOutcome replace(const QString& path, const QByteArray& bytes, const std::
         QElapsedTimer renaming;
         renaming.start();
         for (unsigned long pauseMs = 5;; pauseMs = std::min(pauseMs * 2, 100UL)) {
-            const QString why = renameOver(fresh, path);
+            const QString why = platform::renameOver(fresh, path);
             if (why.isEmpty())
                 break;
             if (renaming.elapsed() > kRenamePatienceMs || !QFileInfo::exists(fresh)) {
@@ -233,7 +136,7 @@ ReplaceOutcome replace(const QString& path, const QByteArray& bytes, const std::
 
 Created createNew(const QString& path, const QByteArray& bytes, QString& error) {
     bool existed = false;
-    error = writeFlushed(path, bytes, &existed);
+    error = platform::writeNewFile(path, bytes, &existed);
     if (error.isEmpty())
         return Created::Yes;
     if (existed)
@@ -242,27 +145,7 @@ Created createNew(const QString& path, const QByteArray& bytes, QString& error) 
 }
 
 Created createFolder(const QString& path, QString& error) {
-#ifdef Q_OS_WIN
-    if (CreateDirectoryW(wide(native(path)), nullptr))
-        return Created::Yes;
-    const DWORD why = GetLastError();
-    error = qt_error_string(int(why));
-    if (why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS)
-        return Created::Exists;
-    // Access denied is also what a name still being removed gives: passing.
-    const bool lasting = why == ERROR_WRITE_PROTECT || why == ERROR_DISK_FULL || why == ERROR_PATH_NOT_FOUND;
-    return lasting ? Created::Refused : Created::Failed;
-#else
-    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
-        return Created::Yes;
-    const int why = errno;
-    error = qt_error_string(why);
-    if (why == EEXIST)
-        return Created::Exists;
-    const bool lasting = why == EROFS || why == EACCES || why == EPERM || why == ENOSPC || why == EDQUOT ||
-                         why == ENOENT || why == ENOTDIR;
-    return lasting ? Created::Refused : Created::Failed;
-#endif
+    return platform::makeFolder(path, error);
 }
 
 bool removeFolder(const QString& path) {
@@ -270,64 +153,11 @@ bool removeFolder(const QString& path) {
 }
 
 bool presentOnServer(const QString& path) {
-#ifdef Q_OS_WIN
-    // Opened for its attributes only, sharing everything: the open reaches
-    // the server, and never stands in the way of its owner removing it.
-    HANDLE h =
-        CreateFileW(wide(native(path)), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        CloseHandle(h);
-        return true;
-    }
-    const DWORD why = GetLastError();
-    return why != ERROR_FILE_NOT_FOUND && why != ERROR_PATH_NOT_FOUND;
-#else
-    // Its details, not an open: an SMB client opens without leave to
-    // delete, and its owner could not remove it meanwhile.
-    struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
-        return true;
-    return errno != ENOENT && errno != ENOTDIR;
-#endif
+    return platform::presentOnServer(path);
 }
 
 Moved moveNoReplace(const QString& from, const QString& to) {
-#ifdef Q_OS_LINUX
-    // Remembered for the run of the program: a network file system that does
-    // not offer the refusal says so for every file.
-    static bool noReplaceOffered = true;
-    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
-    if (noReplaceOffered) {
-        if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_NOREPLACE) == 0)
-            return Moved::Yes;
-        if (errno == EEXIST)
-            return Moved::TargetExists;
-        if (errno != EINVAL && errno != ENOSYS)
-            return Moved::No;
-        noReplaceOffered = false;
-    }
-    // A second name made where none exists, then the first removed: two round
-    // trips on a file server, and still never a replacement.
-    if (::link(a.constData(), b.constData()) == 0) {
-        if (::unlink(a.constData()) == 0)
-            return Moved::Yes;
-        ::unlink(b.constData());
-        return Moved::No;
-    }
-    if (errno == EEXIST)
-        return Moved::TargetExists;
-#elif defined(Q_OS_WIN)
-    // Without MOVEFILE_REPLACE_EXISTING the move itself refuses an existing target.
-    if (MoveFileExW(wide(native(from)), wide(native(to)), MOVEFILE_WRITE_THROUGH))
-        return Moved::Yes;
-    const DWORD why = GetLastError();
-    return why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? Moved::TargetExists : Moved::No;
-#endif
-    // QFile::rename never replaces an existing file, but it looks first.
-    if (QFile::rename(from, to))
-        return Moved::Yes;
-    return QFileInfo::exists(to) ? Moved::TargetExists : Moved::No;
+    return platform::moveNoReplace(from, to);
 }
 
 }  // namespace kelvo::ShareFile

@@ -14,14 +14,8 @@
 #include <mutex>
 #include <thread>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#else
-#include <cerrno>
-#include <csignal>
-#endif
-
 #include "core/ShareFile.h"
+#include "core/platform/Presence.h"
 
 namespace kelvo {
 
@@ -64,23 +58,8 @@ const QString& thisMachine() {
     return name;
 }
 
-bool processRuns(qint64 pid) {
-    if (pid <= 0)
-        return false;
-#ifdef Q_OS_WIN
-    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
-    if (!h)
-        return GetLastError() == ERROR_ACCESS_DENIED;
-    const bool running = WaitForSingleObject(h, 0) == WAIT_TIMEOUT;
-    CloseHandle(h);
-    return running;
-#else
-    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-#endif
-}
-
 const LockRules::Here& here() {
-    static const LockRules::Here h{thisMachine(), QCoreApplication::applicationPid(), processRuns};
+    static const LockRules::Here h{thisMachine(), QCoreApplication::applicationPid(), platform::processRuns};
     return h;
 }
 

@@ -9,12 +9,12 @@
 #include <QThread>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "DayLines.h"
+#include "FileAge.h"
 #include "Fixture.h"
 #include "core/ShareFile.h"
 #include "days/DayFile.h"
@@ -244,10 +244,8 @@ void TestDaySave::writeForeignLock(const QString& dayFile, const QByteArray& tex
         QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         QCOMPARE(f.write(text), text.size());
     }
-    if (ageSeconds > 0) {
-        const std::filesystem::path p = written.toStdU16String();
-        std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) - std::chrono::seconds(ageSeconds));
-    }
+    if (ageSeconds > 0)
+        QVERIFY(ageBy(written, std::chrono::seconds(ageSeconds)));
 }
 
 // The same rules on real lock files. On this disk the server's clock is the
@@ -343,8 +341,7 @@ void TestDaySave::holderRefreshesItsLock() {
     const QFileInfoList holders =
         QDir(DayFileLock::pathFor(path)).entryInfoList({QStringLiteral("*.holder")}, QDir::Files);
     QCOMPARE(holders.size(), 1);
-    const std::filesystem::path holder = holders.first().filePath().toStdU16String();
-    std::filesystem::last_write_time(holder, std::filesystem::last_write_time(holder) - std::chrono::hours(1));
+    QVERIFY(ageBy(holders.first().filePath(), std::chrono::hours(1)));
     const auto age = [&] {
         return QFileInfo(holders.first().filePath()).lastModified().secsTo(QDateTime::currentDateTime());
     };
@@ -417,10 +414,8 @@ void TestDaySave::goneWaitersLeaveTheQueue() {
     QFile f(ticket);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.close();
-    if (ageSeconds > 0) {
-        const std::filesystem::path p = ticket.toStdU16String();
-        std::filesystem::last_write_time(p, std::filesystem::last_write_time(p) - std::chrono::seconds(ageSeconds));
-    }
+    if (ageSeconds > 0)
+        QVERIFY(ageBy(ticket, std::chrono::seconds(ageSeconds)));
 
     const SaveOutcome out = DaySave::save(path, {{entry("Bob"), entry("Ann"), false}}, waitAtMost(7000));
     if (passed) {

@@ -13,9 +13,11 @@
 #include <functional>
 #include <memory>
 
+#ifndef Q_OS_WIN
 #include <grp.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+#endif
 
 #include "ActivityReportingDialog.h"
 #include "ArchiveDialog.h"
@@ -61,6 +63,11 @@ const QDate kToday(2025, 3, 3);
 QString g_privilegeProblem;
 
 QString becomeUnprivileged() {
+#ifdef Q_OS_WIN
+    // Folders there have no write bits: a read-only share needs rights this
+    // test cannot take away.
+    return QStringLiteral("a read-only share is made here with permission bits, which Windows folders lack");
+#else
     if (geteuid() != 0)
         return {};
     constexpr uid_t kNobody = 65534;
@@ -73,6 +80,7 @@ QString becomeUnprivileged() {
     qunsetenv("XDG_RUNTIME_DIR");
     qputenv("HOME", QDir::tempPath().toLocal8Bit());
     return {};
+#endif
 }
 
 // Takes the write bits off everything under a folder, as a share mounted

@@ -206,4 +206,4 @@ void TestDesktopShell::mailto() {
 }
 
 QTEST_GUILESS_MAIN(TestDesktopShell)
-#include "tst_desktopshell.moc"
+#include "tst_desktopshell_posix.moc"

@@ -1,0 +1,65 @@
+#include "core/platform/NewEntry.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace kelvo::platform {
+
+namespace {
+
+// A file this program made but could not fill is never left behind as if complete.
+QString madeButNotWritten(const QByteArray& name, int fd, int error) {
+    if (fd >= 0)
+        ::close(fd);
+    ::unlink(name.constData());
+    return qt_error_string(error);
+}
+
+}  // namespace
+
+QString writeNewFile(const QString& path, const QByteArray& bytes, bool* existed) {
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int why = errno;
+        if (existed)
+            *existed = why == EEXIST;
+        return qt_error_string(why);
+    }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return madeButNotWritten(name, fd, n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    // A file system that cannot flush on demand says so; closing still sends
+    // the data, and its error is reported below.
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return madeButNotWritten(name, fd, errno);
+    if (::close(fd) != 0)
+        return madeButNotWritten(name, -1, errno);
+    return {};
+}
+
+ShareFile::Created makeFolder(const QString& path, QString& error) {
+    using ShareFile::Created;
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)
+        return Created::Yes;
+    const int why = errno;
+    error = qt_error_string(why);
+    if (why == EEXIST)
+        return Created::Exists;
+    const bool lasting = why == EROFS || why == EACCES || why == EPERM || why == ENOSPC || why == EDQUOT ||
+                         why == ENOENT || why == ENOTDIR;
+    return lasting ? Created::Refused : Created::Failed;
+}
+
+}  // namespace kelvo::platform

@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Runs every test program of the Windows cross build (scripts/build-windows.sh)
+# under Wine, each with Qt's Windows platform on a virtual X display: Wine
+# draws Windows' windows through X, while Qt's offscreen platform never leaves
+# its event loop under Wine. Each program runs with the environment and the
+# time limit CTest gives it, bounded by KELVO_WINE_TEST_TIMEOUT seconds (300),
+# and its output is kept in <build>/wine-logs/. Fails when any test fails.
+#
+# Usage: scripts/test-windows.sh [build folder, default build-windows] [name pattern]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$(pwd)"
+
+build="$(realpath -m "${1:-build-windows}")"
+pattern="${2:-}"
+if [ ! -f "$build/CTestTestfile.cmake" ]; then
+  echo "Windows tests skipped: no Windows build with tests in $build"
+  exit 0
+fi
+
+scripts/install-deps.sh wine wine64 xvfb xauth python3
+started=$SECONDS
+
+kit="$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=\(.*\)\/qt$/\1/p' "$build/CMakeCache.txt")"
+export WINEPREFIX="$build/wine"
+export WINEDEBUG=-all
+# Wine's browser and .NET stand-ins are never needed; leaving them out spares
+# the new prefix their installation.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPATH="Z:$kit/qt/bin;Z:$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll | xargs dirname);Z:/usr/x86_64-w64-mingw32/lib"
+export QT_PLUGIN_PATH="Z:$kit/qt/plugins"
+export KELVO_WINE_LOGS="$build/wine-logs"
+rm -rf "$KELVO_WINE_LOGS"
+mkdir -p "$KELVO_WINE_LOGS"
+
+# One display for each test running at once: windows of two tests on one
+# display would take each other's focus.
+workers="${KELVO_WINE_JOBS:-$(nproc)}"
+displays=()
+xvfb_pids=()
+cleanup() {
+  wineserver -k 2>/dev/null || true
+  for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+}
+trap cleanup EXIT
+for i in $(seq "$workers"); do
+  # Xvfb picks a free display and writes its number.
+  numfile="$build/wine-display-$i"
+  rm -f "$numfile"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$numfile" >/dev/null 2>&1 &
+  xvfb_pids+=($!)
+  for _ in $(seq 100); do [ -s "$numfile" ] && break; sleep 0.1; done
+  displays+=(":$(tr -d '[:space:]' <"$numfile")")
+done
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  DISPLAY="${displays[0]}" wineboot -i >/dev/null 2>&1
+  wineserver -w
+  echo "== Wine prefix made in $((SECONDS - started)) s"
+fi
+# One server and its services for the whole run, rather than started and
+# ended with each test.
+DISPLAY="${displays[0]}" wineserver -p
+DISPLAY="${displays[0]}" wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
+prefix_done=$SECONDS
+
+(cd "$build" && ctest --show-only=json-v1) >"$build/wine-tests.json"
+status=0
+python3 - "$build/wine-tests.json" "$pattern" "${displays[@]}" <<'EOF' || status=$?
+import json, os, re, signal, subprocess, sys, threading, time
+from concurrent.futures import ThreadPoolExecutor
+
+tests_file, pattern, displays = sys.argv[1], sys.argv[2], sys.argv[3:]
+logs = os.environ["KELVO_WINE_LOGS"]
+limit = int(os.environ.get("KELVO_WINE_TEST_TIMEOUT", "300"))
+tests = []
+for t in json.load(open(tests_file))["tests"]:
+    if pattern and not re.search(pattern, t["name"]):
+        continue
+    props = {p["name"]: p["value"] for p in t.get("properties", [])}
+    env = dict(os.environ)
+    for item in props.get("ENVIRONMENT", []):
+        k, _, v = item.partition("=")
+        env[k] = v
+    env["QT_QPA_PLATFORM"] = "windows"
+    tests.append((t["name"], t["command"], props.get("WORKING_DIRECTORY"), env,
+                  min(limit, int(float(props.get("TIMEOUT", limit))))))
+
+free = list(displays)
+lock = threading.Lock()
+totals = re.compile(rb"Totals: (\d+) passed, (\d+) failed, (\d+) skipped")
+
+def run(test):
+    name, command, cwd, env, timeout = test
+    with lock:
+        display = free.pop()
+    env = dict(env, DISPLAY=display)
+    began = time.monotonic()
+    # What a program under Wine writes to a pipe is lost: the test log goes to a file.
+    report = os.path.join(logs, name + ".txt")
+    if os.path.exists(report):
+        os.remove(report)
+    # Output to a file, not a pipe: a Wine service started meanwhile keeps
+    # a pipe open long after the program has ended.
+    console = os.path.join(logs, name + ".console")
+    with open(console, "wb") as sink:
+        p = subprocess.Popen(["wine"] + command + ["-o", "Z:" + report + ",txt"], cwd=cwd, env=env,
+                             stdout=sink, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
+                             start_new_session=True)
+        try:
+            p.wait(timeout=timeout)
+            timed_out = False
+        except subprocess.TimeoutExpired:
+            os.killpg(p.pid, signal.SIGKILL)
+            p.wait()
+            timed_out = True
+    out = open(console, "rb").read()
+    os.remove(console)
+    seconds = time.monotonic() - began
+    with lock:
+        free.append(display)
+    if os.path.exists(report):
+        out = open(report, "rb").read() + out
+    open(os.path.join(logs, name + ".log"), "wb").write(out)
+    m = totals.search(out)
+    counts = tuple(int(x) for x in m.groups()) if m else (0, 0, 0)
+    if timed_out:
+        verdict = f"TIMEOUT after {timeout} s"
+    elif p.returncode == 0 and m:
+        verdict = "passed"
+    else:
+        verdict = f"FAILED (exit {p.returncode})"
+    skips = [l.strip().decode(errors="replace") for l in out.splitlines() if l.startswith(b"SKIP")]
+    fails = [l.strip().decode(errors="replace") for l in out.splitlines() if l.startswith(b"FAIL!")]
+    print(f"{name:28} {verdict:22} {seconds:6.1f} s  {counts[0]} passed, {counts[1]} failed, {counts[2]} skipped",
+          flush=True)
+    for l in fails[:5]:
+        print("    " + l, flush=True)
+    return name, verdict, counts, skips
+
+with ThreadPoolExecutor(len(displays)) as pool:
+    results = list(pool.map(run, tests))
+
+bad = [r for r in results if r[1] != "passed"]
+cases = [sum(r[2][i] for r in results) for i in range(3)]
+print(f"\nUnder Wine: {len(results) - len(bad)} of {len(results)} test programs passed; "
+      f"cases: {cases[0]} passed, {cases[1]} failed, {cases[2]} skipped")
+for name, _, _, skips in results:
+    for s in skips:
+        print(f"  {name}: {s}")
+for name, verdict, _, _ in bad:
+    print(f"  {name}: {verdict} (log: {os.path.join(logs, name + '.log')})")
+sys.exit(1 if bad else 0)
+EOF
+echo "== Windows tests: prefix $((prefix_done - started)) s, tests $((SECONDS - prefix_done)) s"
+exit $status
