@@ -1,5 +1,6 @@
 #include "FuzzReaders.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +14,7 @@
 #include "core/TextFile.h"
 #include "days/DayAssembly.h"
 #include "days/DayFile.h"
+#include "days/DayIndex.h"
 #include "documents/RtfWriter.h"
 #include "recurring/LegacyConversion.h"
 #include "recurring/RecurringRecord.h"
@@ -423,6 +425,30 @@ QList<QByteArray> splitParts(const QByteArray& input) {
     return parts;
 }
 
+// The shared copy of the day index comes from the share, where any
+// workstation may have written it. Its body is guarded by a hash, so the
+// input is the body and the hash is computed here: otherwise nothing past
+// the header would ever be read.
+QString readDayIndex(const QByteArray& input) {
+    const QByteArray head = DayIndex::serialize(QString(), {}).left(12);  // the magic and the version
+    const QByteArray bytes = head + QCryptographicHash::hash(input, QCryptographicHash::Sha1) + input;
+    DayIndex::Entries entries;
+    if (!DayIndex::parse(bytes, QString(), entries))
+        return {};
+    // What was accepted is written back and read as the same summaries.
+    DayIndex::Entries again;
+    if (!DayIndex::parse(DayIndex::serialize(QString(), entries), QString(), again))
+        return QStringLiteral("an accepted index is not read back");
+    if (again.size() != entries.size())
+        return QStringLiteral("an accepted index reads back with another number of files");
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it) {
+        const auto back = again.constFind(it.key());
+        if (back == again.cend() || !(back->stamp == it->stamp) || back->entries != it->entries)
+            return QStringLiteral("an accepted index reads back different for %1").arg(it.key());
+    }
+    return {};
+}
+
 const QList<NamedReader>& readers() {
     static const QList<NamedReader> all{
         {"settings", readSettings},
@@ -438,6 +464,7 @@ const QList<NamedReader>& readers() {
         {"policies", readPolicies},
         {"usagestats", readUsageStats},
         {"reports", readReports},
+        {"dayindex", readDayIndex},
     };
     return all;
 }
