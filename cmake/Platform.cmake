@@ -31,6 +31,8 @@ function(kelvo_windows_targets)
   target_precompile_headers(kelvodesk_core PRIVATE <QtWidgets>)
 
   if(TARGET kelvo_testsupport)
+    # Its helpers also keep names of their own in several files.
+    set_target_properties(kelvo_testsupport PROPERTIES UNITY_BUILD OFF)
     # Qt's test header names each test folder, so each folder's programs
     # share a precompiled header of their own.
     foreach(dir common widgets kelvodesk dayglass installation)
