@@ -95,13 +95,17 @@ void closeAll() {
     settle();
 }
 
-// Notes the first time a widget is painted after it was armed.
+// Notes the first paint of the pending panel that shows the user's days. It
+// watches every paint in the program, so a paint made in the same pass of the
+// event loop as the panel's filling is not missed.
 class PaintWatch : public QObject {
 public:
     bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint)
-            painted = true;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted)
+            if (auto* list = qobject_cast<QListWidget*>(watched->parent()))
+                if (list->objectName() == QStringLiteral("InfoList") && list->viewport() == watched && list->count() > 0)
+                    painted = true;
         return false;
     }
 };
@@ -132,26 +136,22 @@ Opening open(const QString& root, const Clock& clock, const QString& user, bool 
         if (at < 0 || !login)
             qFatal("%s is not offered on the sign-in screen", qPrintable(user));
         names->setCurrentIndex(at);
+        PaintWatch watch;
+        qApp->installEventFilter(&watch);
         QElapsedTimer t;
         t.start();
         QTest::mouseClick(login, Qt::LeftButton);
-        ScheduleScreen* main = nullptr;
-        QListWidget* panel = nullptr;
-        while (!panel || panel->count() == 0) {
-            if (t.elapsed() > 600000)
-                qFatal("the pending panel did not fill within ten minutes");
-            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-            if (!main && (main = topLevel<ScheduleScreen>(QStringLiteral("Main"))))
-                panel = main->findChild<QListWidget*>(QStringLiteral("InfoList"));
-        }
         // The teacher sees the days once the panel has drawn them.
-        PaintWatch watch;
-        panel->viewport()->installEventFilter(&watch);
-        panel->viewport()->update();
-        while (!watch.painted && t.elapsed() < 600000)
+        while (!watch.painted) {
+            if (t.elapsed() > 600000)
+                qFatal("the pending panel did not show the days within ten minutes");
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+        }
         o.ms = t.nsecsElapsed() / 1e6;
-        panel->viewport()->removeEventFilter(&watch);
+        qApp->removeEventFilter(&watch);
+        auto* main = topLevel<ScheduleScreen>(QStringLiteral("Main"));
+        if (!main)
+            qFatal("the schedule screen is not open");
         while (!main->PendingChecked() && t.elapsed() < 600000)
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         o.checkedMs = t.nsecsElapsed() / 1e6;

@@ -164,9 +164,15 @@ void ScheduleScreen::buildScreen() {
     m_pendingCheck = new QTimer(this);
     m_pendingCheck->setInterval(20);
     connect(m_pendingCheck, &QTimer::timeout, this, [this] {
+        // The check starts once the panel has drawn the remembered answer
+        // (eventFilter); a panel that is not drawn, as in a minimised window,
+        // does not hold it back for long.
+        if (!m_session.checkStarted() && m_checkArmed.elapsed() >= kCheckUndrawnAfterMs)
+            m_session.startCheck();
         if (m_session.checkDone())
             takeCheckedPending();
     });
+    m_pendingList->viewport()->installEventFilter(this);
     connect(m_changeLabel, &QPushButton::clicked, this, &ScheduleScreen::changeLabel);
     connect(m_exit, &QPushButton::clicked, this, &ScheduleScreen::exitScreen);
     // Esc leaves at once, without the unsaved-changes question; closing
@@ -238,8 +244,10 @@ void ScheduleScreen::refreshPending() {
     m_pendingList->clear();
     const ScheduleSession::PendingShown shown = m_session.refreshPending();
     showPending(shown);
-    if (m_session.checking())
+    if (m_session.checking()) {
+        m_checkArmed.start();
         m_pendingCheck->start();
+    }
     if (!m_ctx.state.IsManager)
         setWaitingText(kChoose);
 }
@@ -457,6 +465,10 @@ void ScheduleScreen::exitScreen() {
 }
 
 bool ScheduleScreen::eventFilter(QObject* watched, QEvent* event) {
+    // Once the panel is drawn with the remembered answer, after that paint.
+    if (watched == m_pendingList->viewport() && event->type() == QEvent::Paint && m_session.checking() &&
+        !m_session.checkStarted())
+        QTimer::singleShot(0, this, [this] { m_session.startCheck(); });
     if (watched == m_blockList && event->type() == QEvent::KeyPress) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const int key = press->key();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPixmap>
 
 #include <optional>
@@ -86,6 +87,8 @@ private:
     bool m_programTicks = false;
     bool m_ended = false;
     QTimer* m_pendingCheck = nullptr;
+    QElapsedTimer m_checkArmed;
+    static constexpr int kCheckUndrawnAfterMs = 200;
 
     // Controls, named as the screen's parts.
     QGroupBox* m_chooserFrame;

@@ -169,9 +169,9 @@ ScheduleSession::PendingShown ScheduleSession::refreshPending() {
     if (pendingRemembered(m_ctx.dir, user)) {
         PendingShown shown = takePending(scanPending(m_ctx.dir, bare, user, from, through, PendingTrust::Remembered));
         shown.errors.clear();
-        m_checkedPending = std::async(std::launch::async, [dir = m_ctx.dir, bare, user, from, through] {
+        m_checkToStart = [dir = m_ctx.dir, bare, user, from, through] {
             return scanPending(dir, bare, user, from, through);
-        });
+        };
         return shown;
     }
     return takePending(scanPending(m_ctx.dir, bare, user, from, through));
@@ -184,11 +184,19 @@ ScheduleSession::PendingShown ScheduleSession::takePending(const PendingResult& 
     return {pendingPanelLines(names(), result), result.errors, true};
 }
 
+void ScheduleSession::startCheck() {
+    if (!m_checkToStart)
+        return;
+    m_checkedPending = std::async(std::launch::async, std::move(m_checkToStart));
+    m_checkToStart = nullptr;
+}
+
 bool ScheduleSession::checkDone() const {
     return m_checkedPending.valid() && m_checkedPending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 ScheduleSession::PendingShown ScheduleSession::takeChecked() {
+    startCheck();
     if (!m_checkedPending.valid())
         return {{}, {}, false};
     const PendingResult checked = m_checkedPending.get();

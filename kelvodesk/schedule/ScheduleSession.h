@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <future>
 #include <optional>
 
@@ -79,9 +80,14 @@ public:
 
     // --- pending time ---
     // Scans the user's pending time. At a later opening the index's answer
-    // comes first and the check of the day files follows in the background.
+    // comes first and the check of the day files follows in the background,
+    // once startCheck() is called: on a file server the check's thousands of
+    // look-ups would otherwise queue in front of the screen's own reads and
+    // delay the answer they check.
     PendingShown refreshPending();
-    bool checking() const { return m_checkedPending.valid(); }
+    bool checking() const { return static_cast<bool>(m_checkToStart) || m_checkedPending.valid(); }
+    bool checkStarted() const { return m_checkedPending.valid(); }
+    void startCheck();
     bool checkDone() const;
     // Takes the checked pending time in, keeping what was ticked or saved
     // since the first answer. Waits for the check if it is not done.
@@ -123,6 +129,7 @@ private:
     QList<int> m_pendingCount;
     int m_pendingTotal = 0;
     PendingResult m_pendingBasis;  // the scan the counts were last set from
+    std::function<PendingResult()> m_checkToStart;
     std::future<PendingResult> m_checkedPending;
 };
 

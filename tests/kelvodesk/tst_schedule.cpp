@@ -270,6 +270,17 @@ void TestSchedule::laterOpeningShowsTheIndexThenTheDayFiles() {
     QVERIFY(later.main->PendingChecked());
     QCOMPARE(later.main->PendingTotal(), 2);
     QCOMPARE(later.main->PendingCount(), (QList<int>{2, 0}));
+
+    // Left alone, a screen checks by itself: once the panel has drawn the
+    // remembered answer, or soon in any case when it is not drawn (a
+    // minimised window).
+    for (const bool shown : {true, false}) {
+        OpenSchedule idle(f, QStringLiteral("Ann"), false, false, index);
+        if (shown)
+            idle.main->show();
+        QTRY_VERIFY(idle.main->PendingChecked());
+        QCOMPARE(idle.main->PendingTotal(), 1);
+    }
 }
 
 void TestSchedule::twoScreensSavingOneDayLoseNothing_data() {
