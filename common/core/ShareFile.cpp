@@ -144,6 +144,12 @@ Created createNew(const QString& path, const QByteArray& bytes, QString& error) 
     return Created::Failed;
 }
 
+QString append(const QString& path, const QByteArray& bytes) {
+    if (const QString why = platform::appendToFile(path, bytes); !why.isEmpty())
+        return QStringLiteral("Unable to write %1: %2").arg(native(path), why);
+    return {};
+}
+
 Created createFolder(const QString& path, QString& error) {
     return platform::makeFolder(path, error);
 }

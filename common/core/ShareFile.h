@@ -65,6 +65,11 @@ constexpr int kPassingTroubleMs = 3000;
 // server. A refusal other than "not found" counts as there.
 [[nodiscard]] bool presentOnServer(const QString& path);
 
+// Adds the bytes at the end of a file, made if missing, and sends them to
+// the server before the file is closed. Empty on success, else why, naming
+// the file. Two writers must not add at once: the caller holds a lock.
+[[nodiscard]] QString append(const QString& path, const QByteArray& bytes);
+
 // Removes a file; true when it is gone.
 bool remove(const QString& path);
 

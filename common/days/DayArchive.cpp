@@ -11,6 +11,7 @@
 #include "core/ShareFile.h"
 #include "days/DayFile.h"
 #include "days/DayFileLock.h"
+#include "days/DayHistory.h"
 #include "days/DaySave.h"
 
 namespace kelvo::DayArchive {
@@ -88,10 +89,39 @@ private:
     bool m_refused = false;
 };
 
+// The history files of a folder of day files, listed once.
+QSet<QString> historiesIn(const QString& dayFolder) {
+    const QStringList names =
+        QDir(DayHistory::folderOf(dayFolder)).entryList({QStringLiteral("*.log")}, QDir::Files | QDir::Hidden);
+    return {names.cbegin(), names.cend()};
+}
+
+// A day's history goes where its day file went. One already there (a day
+// archived, restored and archived again) keeps its records and gains these:
+// records carry their times, and readers order them.
+void carryHistory(const QString& fromFolder, const QString& toFolder, const QString& dayName,
+                  const QSet<QString>& histories) {
+    const QString name = DayHistory::nameFor(dayName);
+    if (!histories.contains(name))
+        return;
+    const QString from = DayHistory::folderOf(fromFolder) + u'/' + name;
+    const QString toHistory = DayHistory::folderOf(toFolder);
+    const QString to = toHistory + u'/' + name;
+    QString why;
+    if (!QFileInfo(toHistory).isDir())
+        (void)ShareFile::createFolder(toHistory, why);
+    if (moveNoReplace(from, to) != Moved::TargetExists)
+        return;
+    QByteArray bytes;
+    if (ShareFile::readAll(from, bytes) && ShareFile::append(to, bytes).isEmpty())
+        ShareFile::remove(from);
+}
+
 struct Walk {
     QString resource;
     Outcome& out;
     RunLock lock;
+    QSet<QString> histories;  // of the folder the day files leave
     void skip(const QString& file, const QString& reason) { out.skipped.append({resource, file, reason}); }
 };
 
@@ -125,8 +155,12 @@ void archive(Walk& w, const QString& folder, const QString& archiveFolder, const
              const QDate& cutOff, const QDate& today) {
     for (const QString& name : names) {
         // An archived copy of the same day is never overwritten.
-        if (takes(w, Action::Archive, name, cutOff, today))
-            count(w, name, moveNoReplace(folder + u'/' + name, archiveFolder + u'/' + name), kAlreadyArchived);
+        if (!takes(w, Action::Archive, name, cutOff, today))
+            continue;
+        const Moved moved = moveNoReplace(folder + u'/' + name, archiveFolder + u'/' + name);
+        count(w, name, moved, kAlreadyArchived);
+        if (moved == Moved::Yes)
+            carryHistory(folder, archiveFolder, name, w.histories);
     }
 }
 
@@ -134,10 +168,13 @@ void deleteOld(Walk& w, const QString& folder, const QStringList& names, const Q
     for (const QString& name : names) {
         if (!takes(w, Action::Delete, name, cutOff, today))
             continue;
-        if (QFile::remove(folder + u'/' + name))
+        if (QFile::remove(folder + u'/' + name)) {
             ++w.out.done;
-        else
+            if (w.histories.contains(DayHistory::nameFor(name)))
+                ShareFile::remove(DayHistory::folderOf(folder) + u'/' + DayHistory::nameFor(name));
+        } else {
             w.skip(name, kNotDeleted);
+        }
     }
 }
 
@@ -163,7 +200,10 @@ void restore(Walk& w, const QString& folder, const QString& archiveFolder, const
                 continue;
             }
         }
-        count(w, name, moveNoReplace(archiveFolder + u'/' + name, to), kLiveInUse);
+        const Moved moved = moveNoReplace(archiveFolder + u'/' + name, to);
+        count(w, name, moved, kLiveInUse);
+        if (moved == Moved::Yes)
+            carryHistory(archiveFolder, folder, name, w.histories);
     }
 }
 
@@ -221,7 +261,8 @@ QString runOne(const DataDir& dir, const QString& bareName, Action action, const
         return QStringLiteral("The folder of %1 was not found (%2), so nothing was done for it.")
             .arg(bareName, native(folder));
     const QString archiveFolder = dir.archiveFolder(bareName);
-    Walk walk{bareName, out, RunLock(folder, lockTimeoutMs)};
+    Walk walk{bareName, out, RunLock(folder, lockTimeoutMs),
+              historiesIn(action == Action::Restore ? archiveFolder : folder)};
     switch (action) {
         case Action::Archive:
             if (!QFileInfo(archiveFolder).isDir() && !QDir().mkdir(archiveFolder))

@@ -7,6 +7,7 @@
 
 #include "core/ShareFile.h"
 #include "core/TextFile.h"
+#include "days/DayArchive.h"
 
 namespace kelvo {
 
@@ -67,7 +68,8 @@ QString readUnderLock(const QString& path, QList<DayEntry>& now) {
 
 }  // namespace
 
-SaveOutcome save(const QString& path, const QList<SaveBlock>& blocks, const KeepWaiting& keepWaiting) {
+SaveOutcome save(const QString& path, const QList<SaveBlock>& blocks, const KeepWaiting& keepWaiting,
+                 const ChangeAuthor& author) {
     SaveOutcome out;
     DayFileLock lock(path);
     for (int attempt = 1;; ++attempt) {
@@ -86,8 +88,15 @@ SaveOutcome save(const QString& path, const QList<SaveBlock>& blocks, const Keep
         merge(blocks, now, out);
         const ShareFile::ReplaceOutcome replaced =
             ShareFile::replace(path, linesToBytes(DayFile::compose(out.written)), [&] { return lock.stillMine(); });
-        if (replaced.result == ShareFile::Replaced::Done)
+        if (replaced.result == ShareFile::Replaced::Done) {
+            // Still under the lock, so no other save adds to the history at once.
+            ChangeAuthor by = author;
+            if (!by.date.isValid())
+                by.date = DayArchive::dateOfName(QFileInfo(path).fileName(), QDate::currentDate());
+            out.historyError =
+                DayHistory::append(path, DayHistory::changesOf(by, now, out.written, QDateTime::currentDateTimeUtc()));
             return out;
+        }
         out.written.clear();
         out.conflicts.clear();
         if (replaced.result == ShareFile::Replaced::Failed) {

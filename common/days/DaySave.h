@@ -6,6 +6,7 @@
 
 #include "core/ShareLock.h"
 #include "days/DayFile.h"
+#include "days/DayHistory.h"
 
 namespace kelvo {
 
@@ -26,15 +27,19 @@ struct SaveOutcome {
     QList<DayEntry> written;  // the day as the file now holds it
     QList<int> conflicts;     // blocks whose change was not saved: another workstation changed them
     qint64 lockWaitMs = 0;    // how long the save waited for another workstation's save
+    // The day was written, but its changes could not be added to its
+    // history: why, naming the file.
+    QString historyError;
 };
 
 namespace DaySave {
 
 // Waits its turn for as long as the saves ahead of it take, unless
 // keepWaiting says stop. The file is replaced only while the lock is still
-// this save's own, and is read back before the lock is given up.
+// this save's own, and is read back before the lock is given up; then the
+// blocks it changed are added to the day's history, in `author`'s name.
 [[nodiscard]] SaveOutcome save(const QString& dayFilePath, const QList<SaveBlock>& blocks,
-                               const KeepWaiting& keepWaiting = {});
+                               const KeepWaiting& keepWaiting = {}, const ChangeAuthor& author = {});
 
 }  // namespace DaySave
 

@@ -169,8 +169,13 @@ SaveOutcomeForScreen saveDay(AppContext& ctx, const SaveRequest& r) {
         blocks.append(s);
     }
     std::unique_ptr<WaitNotice> notice = ctx.prompter.waitNotice(QStringLiteral("Waiting for another workstation…"));
-    const SaveOutcome saved =
-        DaySave::save(path, blocks, [&](qint64 waitedMs) { return notice->keepWaiting(waitedMs); });
+    ChangeAuthor author;
+    author.user = state.CurrentUser;
+    author.date = r.displayDay;
+    for (const DayBlock& b : r.blocks)
+        author.blockTimes.append(b.label);
+    const SaveOutcome saved = DaySave::save(
+        path, blocks, [&](qint64 waitedMs) { return notice->keepWaiting(waitedMs); }, author);
     // The wait is over: its notice goes before anything is said.
     notice.reset();
     // Cancelled by the person: the changes stay on the screen, unsaved.
@@ -182,6 +187,10 @@ SaveOutcomeForScreen saveDay(AppContext& ctx, const SaveRequest& r) {
     }
     if (!saved.conflicts.isEmpty())
         ctx.prompter.message(conflictMessage(r.blocks, saved.conflicts, saved.written));
+    // The day is saved either way; a history that could not be added to is
+    // said, so the gap in it is known.
+    if (!saved.historyError.isEmpty())
+        ctx.prompter.message(saved.historyError + QStringLiteral("\nThe schedule itself was saved."));
     if (notify && anyChangeSaved(blocks, saved.conflicts)) {
         if (!mailProgram || openNotification(ctx, r, asSaved(r.blocks, saved.written)) == ShellOpener::kNotFound)
             ctx.prompter.message(kMailLater);

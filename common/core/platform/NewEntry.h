@@ -16,6 +16,12 @@ namespace kelvo::platform {
 // made but not filled is removed again.
 [[nodiscard]] QString writeNewFile(const QString& path, const QByteArray& bytes, bool* existed = nullptr);
 
+// Adds the bytes at the end of `path`, made if missing, flushed through to the
+// file server before the file is closed. Empty on success, else why. The
+// caller holds whatever lock keeps two writers from adding at once: a network
+// client may not add atomically.
+[[nodiscard]] QString appendToFile(const QString& path, const QByteArray& bytes);
+
 // Makes the folder `path` only where nothing of that name exists.
 [[nodiscard]] ShareFile::Created makeFolder(const QString& path, QString& error);
 

@@ -49,6 +49,32 @@ QString writeNewFile(const QString& path, const QByteArray& bytes, bool* existed
     return {};
 }
 
+QString appendToFile(const QString& path, const QByteArray& bytes) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return qt_error_string(errno);
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int why = n < 0 ? errno : ENOSPC;
+            ::close(fd);
+            return qt_error_string(why);
+        }
+        done += n;
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        const int why = errno;
+        ::close(fd);
+        return qt_error_string(why);
+    }
+    if (::close(fd) != 0)
+        return qt_error_string(errno);
+    return {};
+}
+
 ShareFile::Created makeFolder(const QString& path, QString& error) {
     using ShareFile::Created;
     if (::mkdir(QFile::encodeName(path).constData(), 0777) == 0)

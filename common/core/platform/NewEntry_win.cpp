@@ -47,6 +47,32 @@ QString writeNewFile(const QString& path, const QByteArray& bytes, bool* existed
     return {};
 }
 
+QString appendToFile(const QString& path, const QByteArray& bytes) {
+    HANDLE h = CreateFileW(WinPath(path).get(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return lastError();
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        DWORD wrote = 0;
+        const auto chunk = static_cast<DWORD>(std::min<qsizetype>(bytes.size() - done, 1 << 20));
+        if (!WriteFile(h, bytes.constData() + done, chunk, &wrote, nullptr) || wrote == 0) {
+            const QString why = lastError();
+            CloseHandle(h);
+            return why;
+        }
+        done += wrote;
+    }
+    if (!FlushFileBuffers(h)) {
+        const QString why = lastError();
+        CloseHandle(h);
+        return why;
+    }
+    if (!CloseHandle(h))
+        return lastError();
+    return {};
+}
+
 ShareFile::Created makeFolder(const QString& path, QString& error) {
     using ShareFile::Created;
     if (CreateDirectoryW(WinPath(path).get(), nullptr))
