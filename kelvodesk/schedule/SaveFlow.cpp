@@ -170,7 +170,9 @@ SaveOutcomeForScreen saveDay(AppContext& ctx, const SaveRequest& r) {
     }
     std::unique_ptr<WaitNotice> notice = ctx.prompter.waitNotice(QStringLiteral("Waiting for another workstation…"));
     ChangeAuthor author;
-    author.user = state.CurrentUser;
+    // The administrator schedules under a label, not a name of the roster.
+    author.user = state.CurrentUser.isEmpty() && state.AdminScheduling ? QStringLiteral("Administrator")
+                                                                       : state.CurrentUser;
     author.date = r.displayDay;
     for (const DayBlock& b : r.blocks)
         author.blockTimes.append(b.label);

@@ -17,6 +17,7 @@
 
 #include "AccessibleNames.h"
 #include "AdminLabelDialog.h"
+#include "HistoryDialog.h"
 #include "AppContext.h"
 #include "DropDown.h"
 #include "SaveFlow.h"
@@ -81,8 +82,15 @@ void ScheduleScreen::buildScreen() {
     m_save = new QPushButton(QStringLiteral("Save Changes"), m_dayFrame);
     m_save->setObjectName(Names::kSave);
     m_save->hide();
+    m_history = new QPushButton(QStringLiteral("History"), m_dayFrame);
+    m_history->setObjectName(Names::kHistory);
+    m_history->setToolTip(QStringLiteral("The changes saved to this day"));
+    // Beside the day's heading: it is about the day as a whole.
+    auto* dayHeading = new QHBoxLayout;
+    dayHeading->addWidget(m_todayIs, 1);
+    dayHeading->addWidget(m_history);
     auto* dayLayout = new QVBoxLayout(m_dayFrame);
-    dayLayout->addWidget(m_todayIs);
+    dayLayout->addLayout(dayHeading);
     dayLayout->addWidget(m_directions);
     dayLayout->addWidget(m_blockList, 1);
     dayLayout->addWidget(m_save, 0, Qt::AlignHCenter);
@@ -145,21 +153,22 @@ void ScheduleScreen::buildScreen() {
     exitLayout->addWidget(m_exit);
 
     // Enter presses the button that has the keyboard, as the Space bar does.
-    for (QPushButton* b : {m_save, m_refresh, m_changeLabel, m_exit})
+    for (QPushButton* b : {m_save, m_history, m_refresh, m_changeLabel, m_exit})
         b->setAutoDefault(true);
 
     // Tab follows the screen's bands: the chooser and the calendar beside it at
-    // the top, the day below the chooser with its save button, the panel under
-    // the calendar, and Exit at the foot. That is also the order of the work:
+    // the top, the day below the chooser (its History beside its heading, its
+    // save button under it), the panel under the calendar, and Exit at the foot. That is also the order of the work:
     // resource, date, blocks, save.
-    chainTabOrder({m_resourceChooser, m_calendar, m_blockList, m_save, m_pendingList, m_refresh, m_changeLabel,
-                   m_activityChooser, m_exit});
+    chainTabOrder({m_resourceChooser, m_calendar, m_history, m_blockList, m_save, m_pendingList, m_refresh,
+                   m_changeLabel, m_activityChooser, m_exit});
 
     connect(m_resourceChooser, &QComboBox::activated, this, &ScheduleScreen::chooseResource);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, [this] { chooseDate(m_calendar->selectedDate()); });
     connect(m_blockList, &QListWidget::itemChanged, this, &ScheduleScreen::blockTicked);
     connect(m_blockList, &QListWidget::currentRowChanged, this, &ScheduleScreen::blockClicked);
     connect(m_save, &QPushButton::clicked, this, &ScheduleScreen::saveChanges);
+    connect(m_history, &QPushButton::clicked, this, &ScheduleScreen::showHistory);
     connect(m_refresh, &QPushButton::clicked, this, &ScheduleScreen::refreshPending);
     m_pendingCheck = new QTimer(this);
     m_pendingCheck->setInterval(20);
@@ -272,6 +281,14 @@ void ScheduleScreen::takeCheckedPending() {
 // done waits for it.
 void ScheduleScreen::settlePending() {
     takeCheckedPending();
+}
+
+void ScheduleScreen::showHistory() {
+    const int chosen = m_session.chosen();
+    if (chosen < 0 || chosen >= m_session.resources().size())
+        return;
+    HistoryDialog history(m_ctx, m_session.resources()[chosen].bareName, m_session.displayDay(), this);
+    history.exec();
 }
 
 void ScheduleScreen::endProgram(const QString& message) {

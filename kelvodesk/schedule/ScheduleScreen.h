@@ -48,6 +48,8 @@ public:
     void chooseDate(const QDate& date);
     void refreshPending();
     void saveChanges();
+    // The changes saved to the shown day, in a dialog of their own.
+    void showHistory();
     void changeLabel();
     void exitScreen();
 
@@ -98,6 +100,7 @@ private:
     QLabel* m_directions;
     QListWidget* m_blockList;
     QPushButton* m_save;
+    QPushButton* m_history;
     QLabel* m_waiting;
     QCalendarWidget* m_calendar;
     QGroupBox* m_info;

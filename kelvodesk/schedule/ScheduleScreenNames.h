@@ -14,6 +14,7 @@ inline constexpr char kTodayIs[] = "TodayIsLabel";
 inline constexpr char kDirections[] = "Label2";
 inline constexpr char kBlockList[] = "List1";
 inline constexpr char kSave[] = "Command5";
+inline constexpr char kHistory[] = "cmdHistory";
 inline constexpr char kWaiting[] = "Label1";
 inline constexpr char kCalendar[] = "MainCal";
 inline constexpr char kInfoFrame[] = "Frame3";

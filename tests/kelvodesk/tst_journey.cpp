@@ -15,6 +15,8 @@
 
 #include "ActivityReportingDialog.h"
 #include "AdminLabelDialog.h"
+#include "HistoryDialog.h"
+#include "ModalDriver.h"
 #include "CalendarScreen.h"
 #include "EmailOptionsDialog.h"
 #include "Fixture.h"
@@ -122,6 +124,19 @@ void TestJourney::signInAndReserveWithTheMouse() {
     QVERIFY(!save->isVisible());
     QCOMPARE(s.app.prompter.messages, QStringList{"Schedule saved."});
     QCOMPARE(s.app.prompter.unexpected, QStringList());
+
+    // "History" shows the change just saved; "Close" goes back to the day.
+    QStringList historyRows;
+    ModalDriver driver;
+    driver.then([&](QWidget* dialog) {
+        historyRows = static_cast<HistoryDialog*>(dialog)->rows();
+        realClick(dialog, "cmdClose");
+    });
+    clickAt(find<QPushButton>(s.main.get(), ScheduleNames::kHistory));
+    QVERIFY(driver.finished());
+    QCOMPARE(historyRows.size(), 1);
+    QVERIFY2(historyRows[0].contains(QStringLiteral(" | Free | Ann | Ann | ")), qPrintable(historyRows[0]));
+    QVERIFY(!QApplication::activeModalWidget());
 }
 
 void TestJourney::keysInAnOpenListStayInTheList_data() {

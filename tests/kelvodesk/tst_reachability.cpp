@@ -11,6 +11,7 @@
 #include "Accessibility.h"
 #include "ActivityReportingDialog.h"
 #include "AdminLabelDialog.h"
+#include "HistoryDialog.h"
 #include "ArchiveDialog.h"
 #include "CalendarScreen.h"
 #include "ChangePasswordDialog.h"
@@ -158,6 +159,8 @@ const QList<Case>& cases() {
          [](TestApp& a, TestNavigator&) { return new EmailOptionsDialog(a.ctx, QStringLiteral("Cart")); }},
         {"administrator label",
          [](TestApp& a, TestNavigator&) { return new AdminLabelDialog(a.ctx, QStringLiteral("Reserved")); }},
+        {"day history",
+         [](TestApp& a, TestNavigator&) { return new HistoryDialog(a.ctx, QStringLiteral("Lab One"), kToday); }},
         {"password prompt", [](TestApp&, TestNavigator&) { return new PasswordDialog(); }},
         {"password change, forced",
          [](TestApp& a, TestNavigator&) {

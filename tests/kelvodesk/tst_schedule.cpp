@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "Fixture.h"
+#include "HistoryDialog.h"
 #include "ScheduleScreen.h"
 #include "ScheduleScreenNames.h"
 #include "ScreenDriver.h"
@@ -112,6 +113,8 @@ private slots:
     void showsTheDayWithRecurringEntries();
     void reserveAndSave();
     void laterOpeningShowsTheIndexThenTheDayFiles();
+    void historyShowsWhatTheViewerMaySee_data();
+    void historyShowsWhatTheViewerMaySee();
     void twoScreensSavingOneDayLoseNothing_data();
     void twoScreensSavingOneDayLoseNothing();
     void saveWaitsForAnotherWorkstation_data();
@@ -281,6 +284,53 @@ void TestSchedule::laterOpeningShowsTheIndexThenTheDayFiles() {
         QTRY_VERIFY(idle.main->PendingChecked());
         QCOMPARE(idle.main->PendingTotal(), 1);
     }
+}
+
+// Managers and the administrator see every change of the day; a teacher sees
+// the changes to blocks that were or became theirs, and is told so.
+void TestSchedule::historyShowsWhatTheViewerMaySee_data() {
+    QTest::addColumn<QString>("viewer");
+    QTest::addColumn<bool>("manager");
+    QTest::addColumn<bool>("admin");
+    QTest::addColumn<QStringList>("rows");
+    const QString annTaken = QStringLiteral("8:00 | Ann (Maths) | Zed | Mia | PC 2");
+    const QString annMade = QStringLiteral("8:00 | Free | Ann (Maths) | Ann | PC 1");
+    const QString zedMade = QStringLiteral("9:00 | Free | Zed | Zed | PC 3");
+    QTest::newRow("manager") << "Mia" << true << false << QStringList{zedMade, annTaken, annMade};
+    QTest::newRow("administrator") << "" << false << true << QStringList{zedMade, annTaken, annMade};
+    QTest::newRow("teacher whose block was taken") << "ann" << false << false << QStringList{annTaken, annMade};
+    QTest::newRow("teacher who holds two") << "Zed" << false << false << QStringList{zedMade, annTaken};
+    QTest::newRow("teacher with none") << "Bob" << false << false << QStringList{};
+}
+
+void TestSchedule::historyShowsWhatTheViewerMaySee() {
+    QFETCH(QString, viewer);
+    QFETCH(bool, manager);
+    QFETCH(bool, admin);
+    QFETCH(QStringList, rows);
+    Fixture f;
+    writeSchool(f);
+    const QString path = f.path(kDay);
+    auto save = [&](const QString& who, const QString& pc, int block, const DayEntry& from, const DayEntry& to) {
+        QList<SaveBlock> blocks(6);
+        blocks[block] = {from, to, false};
+        ChangeAuthor author{who, pc, kToday, {"8:00", "9:00", "10:00", "11:00", "12:00", "13:00"}};
+        QCOMPARE(DaySave::save(path, blocks, {}, author).historyError, QString());
+        QTest::qWait(2);  // records a few milliseconds apart are ordered by their times
+    };
+    save("Ann", "PC 1", 0, {}, {"Ann", "Maths"});
+    save("Mia", "PC 2", 0, {"Ann", "Maths"}, {"Zed", ""});
+    save("Zed", "PC 3", 1, {}, {"Zed", ""});
+
+    TestApp app(f, kToday);
+    app.ctx.state.CurrentUser = viewer;
+    app.ctx.state.IsManager = manager;
+    app.ctx.state.AdminScheduling = admin;
+    HistoryDialog history(app.ctx, QStringLiteral("Lab One"), kToday);
+    QCOMPARE(history.rows(), rows);
+    const QString note = history.findChild<QLabel*>(QStringLiteral("HistoryNote"))->text();
+    QCOMPARE(note.contains(QStringLiteral("Only changes to your own reservations are shown.")), !manager && !admin);
+    QCOMPARE(note.contains(QStringLiteral("No changes")), rows.isEmpty());
 }
 
 void TestSchedule::twoScreensSavingOneDayLoseNothing_data() {
