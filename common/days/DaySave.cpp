@@ -13,6 +13,19 @@ namespace kelvo {
 
 namespace DaySave {
 
+DayEntry mergeBlock(const SaveBlock& b, const DayEntry& current, bool* conflict) {
+    *conflict = false;
+    // Recurring entries are never stored in day files.
+    if (b.recurring)
+        return {};
+    if (b.onScreen == b.shown)
+        return current;
+    if (current == b.shown || current == b.onScreen)
+        return b.onScreen;
+    *conflict = true;
+    return current;
+}
+
 namespace {
 
 // A save whose lock was taken over while it was slow starts again this often.
@@ -24,19 +37,10 @@ void merge(const QList<SaveBlock>& blocks, const QList<DayEntry>& now, SaveOutco
     out.conflicts.clear();
     out.written.reserve(blocks.size());
     for (int i = 0; i < blocks.size(); ++i) {
-        const SaveBlock& b = blocks[i];
-        const DayEntry current = i < now.size() ? now[i] : DayEntry();
-        if (b.recurring) {
-            // Recurring entries are never stored in day files.
-            out.written.append(DayEntry());
-        } else if (b.onScreen == b.shown) {
-            out.written.append(current);
-        } else if (current == b.shown || current == b.onScreen) {
-            out.written.append(b.onScreen);
-        } else {
-            out.written.append(current);
+        bool conflict = false;
+        out.written.append(mergeBlock(blocks[i], i < now.size() ? now[i] : DayEntry(), &conflict));
+        if (conflict)
             out.conflicts.append(i);
-        }
     }
 }
 

@@ -33,6 +33,12 @@ struct SaveOutcome {
 };
 
 namespace DaySave {
+// The rule for one block: what a save writes over `current`, the block as
+// the file holds it now. The screen's change wins only where nobody else
+// changed the block since it was shown (or made the same change); otherwise
+// `conflict` is set and the file's block stays. A screen that follows other
+// workstations' saves applies the same rule to what it shows.
+[[nodiscard]] DayEntry mergeBlock(const SaveBlock& block, const DayEntry& current, bool* conflict);
 
 // Waits its turn for as long as the saves ahead of it take, unless
 // keepWaiting says stop. The file is replaced only while the lock is still

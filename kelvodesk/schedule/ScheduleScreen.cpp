@@ -1,5 +1,6 @@
 #include "ScheduleScreen.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QEvent>
@@ -71,6 +72,10 @@ void ScheduleScreen::buildScreen() {
         m_dayFrame);
     m_directions->setObjectName(Names::kDirections);
     m_directions->setWordWrap(true);
+    m_othersNote = new QLabel(m_dayFrame);
+    m_othersNote->setObjectName(Names::kOthersNote);
+    m_othersNote->setWordWrap(true);
+    m_othersNote->hide();
     m_blockList = new QListWidget(m_dayFrame);
     m_blockList->setObjectName(Names::kBlockList);
     QFont fixed(QStringLiteral("Courier New"));
@@ -92,6 +97,7 @@ void ScheduleScreen::buildScreen() {
     auto* dayLayout = new QVBoxLayout(m_dayFrame);
     dayLayout->addLayout(dayHeading);
     dayLayout->addWidget(m_directions);
+    dayLayout->addWidget(m_othersNote);
     dayLayout->addWidget(m_blockList, 1);
     dayLayout->addWidget(m_save, 0, Qt::AlignHCenter);
     m_dayFrame->hide();
@@ -182,6 +188,10 @@ void ScheduleScreen::buildScreen() {
             takeCheckedPending();
     });
     m_pendingList->viewport()->installEventFilter(this);
+    // Other workstations' saves to the shown day show while it is on view.
+    m_dayCheck = new QTimer(this);
+    m_dayCheck->setInterval(kDayCheckMs);
+    connect(m_dayCheck, &QTimer::timeout, this, &ScheduleScreen::followOthers);
     connect(m_changeLabel, &QPushButton::clicked, this, &ScheduleScreen::changeLabel);
     connect(m_exit, &QPushButton::clicked, this, &ScheduleScreen::exitScreen);
     // Esc leaves at once, without the unsaved-changes question; closing
@@ -368,6 +378,9 @@ std::optional<LoadedDay> ScheduleScreen::loadShownDay(const QDate& date) {
 void ScheduleScreen::showDay(const QDate& date, const LoadedDay& day) {
     setMadeChanges(false);
     m_session.show(date, day);
+    m_othersNote->clear();
+    m_othersNote->hide();
+    m_dayCheck->start();
     m_todayIs->setText(longDate(date));
     m_blockList->setAccessibleName(QStringLiteral("Schedule for ") + longDate(date));
     fillList();
@@ -466,6 +479,29 @@ void ScheduleScreen::saveChanges() {
         return;
     }
     m_session.countSaved(before);
+}
+
+void ScheduleScreen::setDayCheckInterval(int ms) {
+    m_dayCheck->setInterval(ms);
+}
+
+void ScheduleScreen::followOthers() {
+    // Never under a question or an open list: the screen is in the middle of
+    // something its blocks must not change under.
+    if (m_ended || QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
+        !m_session.shownDayChanged())
+        return;
+    const ScheduleSession::OthersChanges changes = m_session.followOthers(m_madeChanges);
+    if (!changes.read)
+        return;
+    for (const int row : changes.rows)
+        updateLine(row);
+    if (m_madeChanges != changes.madeChanges)
+        setMadeChanges(changes.madeChanges);
+    if (!changes.notes.isEmpty()) {
+        m_othersNote->setText(changes.notes.join(u'\n'));
+        m_othersNote->show();
+    }
 }
 
 void ScheduleScreen::changeLabel() {

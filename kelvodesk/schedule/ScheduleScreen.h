@@ -50,6 +50,10 @@ public:
     void saveChanges();
     // The changes saved to the shown day, in a dialog of their own.
     void showHistory();
+    // Looks whether another workstation saved the shown day and, if so, shows
+    // its changes, keeping this screen's own where the saving rule keeps them.
+    void followOthers();
+    void setDayCheckInterval(int ms);
     void changeLabel();
     void exitScreen();
 
@@ -89,6 +93,10 @@ private:
     bool m_programTicks = false;
     bool m_ended = false;
     QTimer* m_pendingCheck = nullptr;
+    QTimer* m_dayCheck = nullptr;
+    // How often the shown day's file is looked at: one request to the file
+    // server, and nothing read while it is unchanged.
+    static constexpr int kDayCheckMs = 5000;
     QElapsedTimer m_checkArmed;
     static constexpr int kCheckUndrawnAfterMs = 200;
 
@@ -101,6 +109,7 @@ private:
     QListWidget* m_blockList;
     QPushButton* m_save;
     QPushButton* m_history;
+    QLabel* m_othersNote;
     QLabel* m_waiting;
     QCalendarWidget* m_calendar;
     QGroupBox* m_info;

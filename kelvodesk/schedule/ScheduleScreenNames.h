@@ -12,6 +12,7 @@ inline constexpr char kResourceChooser[] = "Combo1";
 inline constexpr char kDayFrame[] = "Frame2";
 inline constexpr char kTodayIs[] = "TodayIsLabel";
 inline constexpr char kDirections[] = "Label2";
+inline constexpr char kOthersNote[] = "OthersChangesNote";
 inline constexpr char kBlockList[] = "List1";
 inline constexpr char kSave[] = "Command5";
 inline constexpr char kHistory[] = "cmdHistory";

@@ -1,10 +1,15 @@
 #include "ScheduleSession.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 #include <chrono>
 
 #include "AppContext.h"
+#include "core/ShareFile.h"
+#include "core/TextFile.h"
 #include "days/DayFile.h"
+#include "days/DaySave.h"
 #include "school/Calendar.h"
 #include "school/Policies.h"
 
@@ -100,6 +105,78 @@ std::optional<LoadedDay> ScheduleSession::choose(int index, QString* fatal) {
 void ScheduleSession::show(const QDate& date, const LoadedDay& day) {
     m_displayDay = date;
     m_blocks = day.blocks;
+    m_shownStamp = stampOf(shownDayFile());
+}
+
+QString ScheduleSession::shownDayFile() const {
+    if (m_chosen < 0 || m_chosen >= m_resources.size())
+        return {};
+    return m_ctx.dir.dayFile(m_resources[m_chosen].bareName, m_displayDay);
+}
+
+ScheduleSession::FileStamp ScheduleSession::stampOf(const QString& path) {
+    FileStamp s;
+    if (path.isEmpty())
+        return s;
+    const QFileInfo info(path);
+    s.exists = info.exists();
+    if (!s.exists)
+        return s;
+    s.size = info.size();
+    s.modified = info.lastModified();
+    s.changed = info.metadataChangeTime();
+    return s;
+}
+
+bool ScheduleSession::shownDayChanged() const {
+    if (m_blocks.isEmpty())
+        return false;
+    const FileStamp now = stampOf(shownDayFile());
+    // A day file gone (archived meanwhile) leaves the day on screen as it was.
+    return now.exists && !(now == m_shownStamp);
+}
+
+ScheduleSession::OthersChanges ScheduleSession::followOthers(bool madeChanges) {
+    OthersChanges out;
+    const QString path = shownDayFile();
+    // The times first: a save landing while the file is read shows at the next look.
+    const FileStamp stamp = stampOf(path);
+    QByteArray bytes;
+    // A file that cannot be read, or ends inside a line (another workstation
+    // replacing it, a client holding its old size), is looked at again next time.
+    if (!stamp.exists || !ShareFile::readAll(path, bytes) || (!bytes.isEmpty() && !bytes.endsWith('\n')))
+        return out;
+    out.read = true;
+    m_shownStamp = stamp;
+    const QList<DayEntry> now = DayFile::parse(splitLines(decodeCp1252(bytes)));
+    const QList<DayBlock> before = m_blocks;
+    bool stillChanged = false;
+    for (int i = 0; i < m_blocks.size(); ++i) {
+        DayBlock& b = m_blocks[i];
+        if (b.recurring()) {
+            stillChanged = stillChanged || b.holder.trimmed() != b.recurringLabel.trimmed();
+            continue;
+        }
+        const DayEntry current = now.value(i);
+        bool conflict = false;
+        const DayEntry shown =
+            DaySave::mergeBlock({b.fromFile, {b.holder, b.activity}, false}, current, &conflict);
+        if (conflict) {
+            out.notes << (current.holder.isEmpty()
+                              ? QStringLiteral("%1 was just changed on another workstation.").arg(b.label.trimmed())
+                              : QStringLiteral("%1 was just reserved by %2.").arg(b.label.trimmed(), current.holder));
+        }
+        b.fromFile = current;
+        b.holder = shown.holder;
+        b.activity = shown.activity;
+        if (!(DayEntry{b.holder, b.activity} == b.fromFile))
+            stillChanged = true;
+        if (b.holder != before[i].holder || b.activity != before[i].activity)
+            out.rows.append(i);
+    }
+    out.madeChanges = madeChanges && stillChanged;
+    countSaved(before);
+    return out;
 }
 
 ReserveContext ScheduleSession::reserveContext(const QString& person, const QString& activityShown,

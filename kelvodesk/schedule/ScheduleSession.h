@@ -78,6 +78,21 @@ public:
     // the file now holds of theirs (`before`: the blocks as they were saved).
     void countSaved(const QList<DayBlock>& before);
 
+    // --- other workstations' saves ---
+    // Whether the shown day's file is not as it was when the day was shown or
+    // last followed: one look at its size and times, nothing read.
+    bool shownDayChanged() const;
+    struct OthersChanges {
+        QList<int> rows;    // blocks whose line changed
+        QStringList notes;  // ticks of this screen undone, each said in a line
+        bool madeChanges = false;  // whether the screen still holds unsaved changes
+        bool read = false;         // false: the file could not be read whole this time
+    };
+    // Reads the shown day again and lays its changes over the screen by the
+    // rule saving uses: this screen's changes stay where nobody else changed
+    // the block, and give way where somebody did. Writes nothing.
+    OthersChanges followOthers(bool madeChanges);
+
     // --- pending time ---
     // Scans the user's pending time. At a later opening the index's answer
     // comes first and the check of the day files follows in the background,
@@ -117,6 +132,18 @@ private:
     int m_chosen = -1;
     bool m_activityRequiredHere = false;
     EmailSettings m_mail;
+
+    // The shown day's file as it was when last read: size and times.
+    struct FileStamp {
+        bool exists = false;
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const QString& path);
+    QString shownDayFile() const;
+    FileStamp m_shownStamp;
 
     // The shown day.
     QDateTime m_currentDay;

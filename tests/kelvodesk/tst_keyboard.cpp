@@ -244,7 +244,10 @@ void TestKeyboard::signInReserveSaveAndLeave() {
     QCOMPARE(s.main->DisplayDay(), QDate(2025, 3, 4));
     QCOMPARE(s.list()->accessibleName(), QStringLiteral("Schedule for Tuesday, March 4, 2025"));
 
-    // Tab to the day's list, down to Period 3, Enter reserves it.
+    // Tab passes the day's History on the way to its list; down to Period 3,
+    // Enter reserves it.
+    pressKey(Qt::Key_Tab);
+    QVERIFY(find<QPushButton>(s.main.get(), ScheduleNames::kHistory)->hasFocus());
     pressKey(Qt::Key_Tab);
     QVERIFY(s.list()->hasFocus());
     pressKey(Qt::Key_Down);

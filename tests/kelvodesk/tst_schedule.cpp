@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -23,6 +24,7 @@
 #include "ScheduleScreenNames.h"
 #include "ScreenDriver.h"
 #include "days/DayAssembly.h"
+#include "days/DayFile.h"
 #include "days/DayFileLock.h"
 #include "days/DaySave.h"
 #include "recurring/RecurringRecord.h"
@@ -113,6 +115,8 @@ private slots:
     void showsTheDayWithRecurringEntries();
     void reserveAndSave();
     void laterOpeningShowsTheIndexThenTheDayFiles();
+    void anotherWorkstationsSaveShowsAtOnce_data();
+    void anotherWorkstationsSaveShowsAtOnce();
     void historyShowsWhatTheViewerMaySee_data();
     void historyShowsWhatTheViewerMaySee();
     void twoScreensSavingOneDayLoseNothing_data();
@@ -284,6 +288,73 @@ void TestSchedule::laterOpeningShowsTheIndexThenTheDayFiles() {
         QTRY_VERIFY(idle.main->PendingChecked());
         QCOMPARE(idle.main->PendingTotal(), 1);
     }
+}
+
+// Another workstation, a real process, saves the day this screen shows: the
+// change shows within the check's period without a click, and this screen's
+// unsaved ticks stay, but for a tick on the very block just taken, which
+// gives way with a quiet line. The check itself writes nothing.
+void TestSchedule::anotherWorkstationsSaveShowsAtOnce_data() {
+    QTest::addColumn<int>("taken");  // the block the other workstation reserves for Lee
+    QTest::addColumn<QStringList>("holders");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<int>("pendingChange");
+    QTest::newRow("a free block") << 4 << QStringList{"Ann", "", "Ann", "Ann", "Lee", ""} << "" << 0;
+    QTest::newRow("one's own saved block") << 0 << QStringList{"Lee", "", "Ann", "Ann", "", ""} << "" << -1;
+    QTest::newRow("a block just ticked") << 3 << QStringList{"Ann", "", "Ann", "Lee", "", ""}
+                                         << "Period 4 was just reserved by Lee." << -1;
+}
+
+void TestSchedule::anotherWorkstationsSaveShowsAtOnce() {
+    QFETCH(int, taken);
+    QFETCH(QStringList, holders);
+    QFETCH(QString, note);
+    QFETCH(int, pendingChange);
+    Fixture f;
+    writeSchool(f);
+    f.write(kDay, day({"Ann", "--AVAILABLE--", "--AVAILABLE--", "--AVAILABLE--", "--AVAILABLE--", "--AVAILABLE--"}));
+    OpenSchedule s(f);
+    s.main->setDayCheckInterval(50);
+    s.choose(0);
+    s.click(2);
+    s.click(3);
+    const int pending = s.main->PendingTotal();
+    QTest::qWait(200);  // looked at, unchanged: nothing moves
+    QCOMPARE(s.ticks(), (QList<bool>{true, false, true, true, false, false}));
+
+    const QString go = f.path(QStringLiteral("go"));
+    f.writeBytes(QStringLiteral("go"), "go");
+    // Its first round frees the block, its second reserves it for Lee.
+    QProcess other;
+    other.start(QStringLiteral(KELVO_DAYSAVER),
+                {f.path(kDay), QString::number(taken), QStringLiteral("Lee"), QStringLiteral("2"), QStringLiteral("6"), go});
+    QVERIFY(other.waitForFinished(30000));
+    QCOMPARE(other.exitCode(), 0);
+    const QByteArray saved = f.readBytes(kDay);
+
+    auto shownHolders = [&s] {
+        QStringList out;
+        for (const DayBlock& b : s.main->blocks())
+            out << b.holder;
+        return out;
+    };
+    QTRY_COMPARE(shownHolders(), holders);
+    const auto* shownNote = s.child<QLabel>(ScheduleNames::kOthersNote);
+    QCOMPARE(shownNote->text(), note);
+    QCOMPARE(shownNote->isHidden(), note.isEmpty());
+    QVERIFY(s.main->MadeChanges());
+    QVERIFY(s.saveVisible());
+    QCOMPARE(s.main->PendingTotal(), pending + pendingChange);
+    QCOMPARE(f.readBytes(kDay), saved);
+
+    // Saved now, the screen's own ticks join the other workstation's block.
+    s.main->saveChanges();
+    QList<DayEntry> written;
+    QCOMPARE(DayFile::read(f.path(kDay), written), QString());
+    QStringList writtenHolders;
+    for (const DayEntry& e : written)
+        writtenHolders << e.holder;
+    QCOMPARE(writtenHolders, holders);
 }
 
 // Managers and the administrator see every change of the day; a teacher sees
