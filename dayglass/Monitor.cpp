@@ -229,9 +229,18 @@ void Monitor::layOutDay(bool keepPlace) {
     m_todayIsLabel->setText(MonitorRules::dayHeading(m_displayDay));
     m_blockList->setAccessibleName(QStringLiteral("Schedule for ") + m_todayIsLabel->text());
     m_curSchFile = DayFile::fileName(m_displayDay);
+    // Most minutes nothing the day is made of changed: a look at each file
+    // is enough, and nothing is read.
+    QList<FileStamp> inputs = MonitorRules::inputsOf(m_ctx.dir, m_chosen, m_displayDay);
+    const QString laidOut = m_chosen + u'|' + m_displayDay.toString(Qt::ISODate);
+    if (keepPlace && laidOut == m_laidOut && inputs == m_laidOutInputs)
+        return;
+    m_laidOut.clear();
     const MonitorRules::ShownDay day = MonitorRules::layOut(m_ctx.dir, m_chosen, m_displayDay, m_start.resources);
     switch (day.kind) {
         case MonitorRules::ShownDay::Kind::Shown:
+            m_laidOut = laidOut;
+            m_laidOutInputs = std::move(inputs);
             showLines(day.lines);
             // A line the keyboard or a screen reader stands on is not taken away each minute.
             if (m_blockList->count() > 0 && (!keepPlace || m_blockList->currentRow() < 0))

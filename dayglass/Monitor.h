@@ -95,6 +95,9 @@ private:
     QString m_chosen;
     QString m_curSchPath;
     QString m_curSchFile;
+    // The resource and date last laid out, and the files it was made of then.
+    QString m_laidOut;
+    QList<FileStamp> m_laidOutInputs;
     MonitorRules::Start m_start;
 
     QWidget* m_area = nullptr;

@@ -98,4 +98,12 @@ ShownDay layOut(const DataDir& dir, const QString& resource, const QDate& date, 
     return shown;
 }
 
+QList<FileStamp> inputsOf(const DataDir& dir, const QString& resource, const QDate& date) {
+    QList<FileStamp> out;
+    for (const QString& path : {dir.timetableFile(resource), dir.recurringFile(resource),
+                                dir.legacyRecurringFile(resource), dir.calendarFile(), dir.dayFile(resource, date)})
+        out.append(FileStamp::of(path));
+    return out;
+}
+
 }  // namespace kelvo::MonitorRules

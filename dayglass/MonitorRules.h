@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QTime>
 
+#include "core/FileStamp.h"
 #include "days/DayAssembly.h"
 
 namespace kelvo {
@@ -82,6 +83,10 @@ struct ShownDay {
 // Lays out a resource's day. When its day file is missing, the empty day
 // files of that date are made for every resource (never replacing one).
 ShownDay layOut(const DataDir& dir, const QString& resource, const QDate& date, const QStringList& allResources);
+
+// The files a shown day is made of, each as one look at it gives it: while
+// none of them changed, the day need not be read and laid out again.
+QList<FileStamp> inputsOf(const DataDir& dir, const QString& resource, const QDate& date);
 
 }  // namespace MonitorRules
 

@@ -1,7 +1,5 @@
 #include "ScheduleSession.h"
 
-#include <QFileInfo>
-
 #include <algorithm>
 #include <chrono>
 
@@ -105,7 +103,7 @@ std::optional<LoadedDay> ScheduleSession::choose(int index, QString* fatal) {
 void ScheduleSession::show(const QDate& date, const LoadedDay& day) {
     m_displayDay = date;
     m_blocks = day.blocks;
-    m_shownStamp = stampOf(shownDayFile());
+    m_shownStamp = FileStamp::of(shownDayFile());
 }
 
 QString ScheduleSession::shownDayFile() const {
@@ -114,24 +112,10 @@ QString ScheduleSession::shownDayFile() const {
     return m_ctx.dir.dayFile(m_resources[m_chosen].bareName, m_displayDay);
 }
 
-ScheduleSession::FileStamp ScheduleSession::stampOf(const QString& path) {
-    FileStamp s;
-    if (path.isEmpty())
-        return s;
-    const QFileInfo info(path);
-    s.exists = info.exists();
-    if (!s.exists)
-        return s;
-    s.size = info.size();
-    s.modified = info.lastModified();
-    s.changed = info.metadataChangeTime();
-    return s;
-}
-
 bool ScheduleSession::shownDayChanged() const {
     if (m_blocks.isEmpty())
         return false;
-    const FileStamp now = stampOf(shownDayFile());
+    const FileStamp now = FileStamp::of(shownDayFile());
     // A day file gone (archived meanwhile) leaves the day on screen as it was.
     return now.exists && !(now == m_shownStamp);
 }
@@ -140,7 +124,7 @@ ScheduleSession::OthersChanges ScheduleSession::followOthers(bool madeChanges) {
     OthersChanges out;
     const QString path = shownDayFile();
     // The times first: a save landing while the file is read shows at the next look.
-    const FileStamp stamp = stampOf(path);
+    const FileStamp stamp = FileStamp::of(path);
     QByteArray bytes;
     // A file that cannot be read, or ends inside a line (another workstation
     // replacing it, a client holding its old size), is looked at again next time.

@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "ReserveRules.h"
+#include "core/FileStamp.h"
 #include "SaveFlow.h"
 #include "days/DayAssembly.h"
 #include "days/PendingScan.h"
@@ -134,14 +135,6 @@ private:
     EmailSettings m_mail;
 
     // The shown day's file as it was when last read: size and times.
-    struct FileStamp {
-        bool exists = false;
-        qint64 size = -1;
-        QDateTime modified;
-        QDateTime changed;
-        bool operator==(const FileStamp&) const = default;
-    };
-    static FileStamp stampOf(const QString& path);
     QString shownDayFile() const;
     FileStamp m_shownStamp;
 

@@ -246,6 +246,13 @@ void TestMonitor::minuteTick() {
     rig.monitor.tick();
     QCOMPARE(list->item(0)->text(), padded("Period 1") + "Lee, Ann");
     QCOMPARE(list->currentRow(), 1);
+    // A tick that finds nothing changed lays nothing out; a change of the same
+    // size moments later is still seen.
+    rig.monitor.tick();
+    QCOMPARE(list->item(0)->text(), padded("Period 1") + "Lee, Ann");
+    fx->write(dayPath(kLab, kMonday), fileLines({"Lee, Bob", "Teacher, Tom/Maps", ""}));
+    rig.monitor.tick();
+    QCOMPARE(list->item(0)->text(), padded("Period 1") + "Lee, Bob");
 
     // Past midnight the time goes on, the day shown stays.
     rig.clock.set(QDateTime(kTuesday, QTime(0, 10)));
