@@ -13,9 +13,11 @@
 //   (7) the statistics of the school year, first and later runs
 //   (8) the floor of a later opening: only the attributes of the pending
 //       range's day files, asked with 8 to 128 requests in flight
+//   (9) a day on view while nothing changes: the schedule screen's look at
+//       its day file, and Dayglass's look at the files its day is made of
 // Needs root, /dev/fuse, fusermount and /usr/bin/python3 with fusepy; skipped
 // with the reason otherwise.
-// Run: ./bench_share [rounds=3] [delay ms=0.5] [actions=12345678]
+// Run: ./bench_share [rounds=3] [delay ms=0.5] [actions=123456789]
 // (SLOWSHARE names the tool when it is not at ../shared/tools/slowshare.py)
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +40,8 @@
 #include "days/DayAssembly.h"
 #include "days/DayFile.h"
 #include "days/DaySave.h"
+#include "core/FileStamp.h"
+#include "MonitorRules.h"
 #include "days/PendingScan.h"
 #include "reports/UsageReport.h"
 #include "reports/UsageStats.h"
@@ -67,7 +71,7 @@ int main(int argc, char* argv[]) {
     QTextStream out(stdout);
     const int rounds = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
     const double delay = argc > 2 ? QString::fromLocal8Bit(argv[2]).toDouble() : 0.5;
-    const QString actions = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("12345678");
+    const QString actions = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QStringLiteral("123456789");
     const QString tool =
         qEnvironmentVariableIsSet("SLOWSHARE") ? qEnvironmentVariable("SLOWSHARE") : QStringLiteral(KELVO_SLOWSHARE);
     auto wanted = [&](char action) { return actions.contains(QLatin1Char(action)); };
@@ -243,5 +247,26 @@ int main(int argc, char* argv[]) {
                     for (std::thread& th : pool)
                         th.join();
                 });
+
+    // What a shown day costs while nothing changes: the schedule screen looks
+    // at its day file every 5 s, Dayglass at the files its day is made of
+    // every minute. The looks are made a little over a second apart, as the
+    // share keeps a file's attributes for a second: each is asked afresh.
+    const QString shownDay = plain.dayFile(savedResource, today);
+    measure(QStringLiteral("(9a) a minute of a day on the schedule screen, nothing changing: 12 looks"), 1, {}, [&] {
+        for (int look = 0; look < 12; ++look) {
+            g_sink = g_sink + static_cast<int>(FileStamp::of(shownDay).size);
+            QThread::msleep(1100);
+        }
+    });
+    measure(QStringLiteral("(9b) a minute of a day on Dayglass, nothing changing: 1 look"), 1, {}, [&] {
+        g_sink = g_sink + static_cast<int>(MonitorRules::inputsOf(plain, savedResource, today).size());
+    });
+    measure(QStringLiteral("(9c) a minute of a day on Dayglass when something changed: the look and the day laid out"),
+            1, {}, [&] {
+                g_sink = g_sink + static_cast<int>(MonitorRules::inputsOf(plain, savedResource, today).size());
+                g_sink = g_sink + static_cast<int>(
+                                      MonitorRules::layOut(plain, savedResource, today, school.bareNames).lines.size());
+            });
     return 0;
 }

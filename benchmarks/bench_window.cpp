@@ -15,9 +15,7 @@
 // Each round of the share runs on a share of its own, so its counts are that
 // round's; the sign-in screen's own opening (start-up checks, the roster) is
 // counted once alone and taken off, leaving what Login to the panel costs.
-// On local disk only the time is known. On the share, the schedule screen's
-// look at the shown day is counted too: the round trips a minute of a day on
-// view costs while nothing changes.
+// On local disk only the time is known.
 // Run: ./bench_window [rounds=5] [delay ms=0.5] [where=ls: l local, s share]
 // (SLOWSHARE names the tool when it is not at ../shared/tools/slowshare.py)
 #include <QAbstractButton>
@@ -123,9 +121,7 @@ struct Opening {
 // The program started over `root`: its sign-in screen, then Login for `user`,
 // timed from the click until the pending panel has drawn the user's days. With
 // `signIn` false only the sign-in screen is opened.
-// With `dayShownMs` at 0 or more, the first resource's day is then shown for
-// that long, nothing changing.
-Opening open(const QString& root, const Clock& clock, const QString& user, bool signIn = true, int dayShownMs = -1) {
+Opening open(const QString& root, const Clock& clock, const QString& user, bool signIn = true) {
     Opening o;
     Desk desk(root, clock);
     desk.start();
@@ -160,10 +156,6 @@ Opening open(const QString& root, const Clock& clock, const QString& user, bool 
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
         o.checkedMs = t.nsecsElapsed() / 1e6;
         o.pendingTotal = main->PendingTotal();
-        if (dayShownMs >= 0) {
-            main->chooseResource(0);
-            settle(dayShownMs);
-        }
     }
     closeAll();
     return o;
@@ -282,22 +274,6 @@ int main(int argc, char* argv[]) {
         }
     }
 
-    // The shown day's check: what half a minute of a shown day costs beyond
-    // showing it, nothing changing, as round trips a minute.
-    Counts dayWatched;
-    if (share) {
-        constexpr int kWatchMs = 30000;
-        Counts shownOnly;
-        for (const int ms : {0, kWatchMs}) {
-            Share s(tool, real, mount, delay);
-            (void)open(mount, clock, user, true, ms);
-            (ms == 0 ? shownOnly : dayWatched) = s.finish();
-        }
-        dayWatched = minus(dayWatched, shownOnly);
-        for (auto& n : dayWatched)
-            n = n * 60000 / kWatchMs;
-    }
-
     auto line = [&](const QString& label, const Series& s, bool counted) {
         if (s.ms.empty())
             return;
@@ -317,8 +293,6 @@ int main(int argc, char* argv[]) {
     line(QStringLiteral("Login to the pending panel, later opening, share"), shareLater, true);
     line(QStringLiteral("Login to the pending panel, the day's first opening, local disk"), localMorning, false);
     line(QStringLiteral("Login to the pending panel, the day's first opening, share"), shareMorning, true);
-    if (share)
-        out << "a day shown on the schedule screen, nothing changing, a minute: " << describe(dayWatched) << "\n";
     if (!localFirst.ms.empty() && !shareFirst.ms.empty())
         out << "share / local: the school's first opening " << median(shareSchool.ms) / median(localSchool.ms)
             << "x, first opening " << median(shareFirst.ms) / median(localFirst.ms) << "x, later opening "
