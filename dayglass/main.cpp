@@ -6,6 +6,7 @@
 #include "Monitor.h"
 #include "NotificationIcon.h"
 #include "QtPrompter.h"
+#include "core/CommandLine.h"
 #include "core/Platform.h"
 
 namespace {
@@ -27,6 +28,10 @@ private:
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    kelvo::CommandLine line(QStringLiteral("Dayglass, the monitor of one resource's day."));
+    if (const auto answered = line.answerFirst(argc, argv, QStringLiteral("Dayglass")))
+        return *answered;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Dayglass"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/dayglass.png")));
@@ -36,10 +41,16 @@ int main(int argc, char* argv[]) {
 
     kelvo::SystemClock clock;
     kelvo::QtPrompter prompter;
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const auto choice = kelvo::chooseDataFolder(kelvo::readDataFolderSources(line.dataOption(), programFolder));
+    if (!choice.usable()) {
+        // With none chosen the message says how to choose one: Kelvodesk asks.
+        prompter.message(choice.problem);
+        return kelvo::ProgramEnd::kFailed;
+    }
     AppEnd end;
     kelvo::SystemNotificationIcon icon;
-    // The data directory is the folder that holds the program.
-    kelvo::Monitor monitor({kelvo::DataDir(QCoreApplication::applicationDirPath()), clock, prompter, end, icon});
+    kelvo::Monitor monitor({kelvo::DataDir(choice.folder), clock, prompter, end, icon});
     // Logging off or shutting down ends the monitor without a question; the
     // icon goes with it.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &monitor, [](QSessionManager&) {});

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Builds Kelvo with its tests and runs every test headless through CTest, first
 # in the normal build, then once more built with AddressSanitizer and
-# UndefinedBehaviorSanitizer, where any report fails the run; then saves on a
+# UndefinedBehaviorSanitizer, where any report fails the run (after the normal
+# build, its programs are packaged for Debian, installed, started and removed
+# again: scripts/test-deb.sh); then saves on a
 # real SMB share from two workstations (skipped, with the reason, where Samba or
 # FUSE cannot run); then runs every fuzz target for 20 seconds; then, when
 # KELVO_WINDOWS=1, cross-builds for Windows and runs every test program under
@@ -16,6 +18,7 @@ jobs="$(nproc)"
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_BUILD_TESTS=ON -DKELVO_WARNINGS_AS_ERRORS=ON
 cmake --build build-test -j"$jobs"
 (cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
+scripts/test-deb.sh build-test
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_BUILD_TESTS=ON -DKELVO_SANITIZE=ON -DKELVO_WARNINGS_AS_ERRORS=ON
 cmake --build build-asan -j"$jobs"

@@ -1,10 +1,23 @@
 #include "core/DataDir.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace kelvo {
 
-DataDir::DataDir(const QString& root) : m_root(QDir::cleanPath(root)) {}
+DataDir::DataDir(const QString& root) : m_root(QDir::cleanPath(root)), m_share(m_root), m_helpers(m_root) {}
+
+void DataDir::setProgramFiles(const QString& share, const QString& helpers) {
+    m_share = QDir::cleanPath(share);
+    m_helpers = QDir::cleanPath(helpers);
+}
+
+QString DataDir::schoolOrInstalled(const QString& relative) const {
+    const QString own = path(relative);
+    if (programFilesInside() || QFileInfo::exists(own))
+        return own;
+    return m_share + u'/' + relative;
+}
 
 QString DataDir::path(const QString& relative) const {
     return m_root + u'/' + relative;

@@ -24,6 +24,10 @@ public:
 
     void start();
 
+    // Where the program's own files are and how the folder was chosen, set
+    // before start().
+    DataDir& dataDir() { return m_ctx.dir; }
+
     bool isAvailable(Screen screen) const override;
     void open(Screen screen, QWidget* from) override;
     void end(int exitCode) override;

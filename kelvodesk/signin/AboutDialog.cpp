@@ -6,9 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/CommandLine.h"
+
 namespace kelvo {
 
-AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
+AboutDialog::AboutDialog(const QString& dataFolderLine, QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAbout"));
     setWindowTitle(QStringLiteral("About Kelvo"));
     setModal(true);
@@ -20,9 +22,14 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     f.setBold(true);
     heading->setFont(f);
     heading->setAlignment(Qt::AlignCenter);
-    auto* version = new QLabel(QStringLiteral("Version 1.38c"), this);
+    auto* version = new QLabel(QStringLiteral("Version ") + kKelvoVersion, this);
     version->setObjectName(QStringLiteral("lblVersion"));
     version->setAlignment(Qt::AlignCenter);
+    auto* folder = new QLabel(dataFolderLine, this);
+    folder->setObjectName(QStringLiteral("lblDataFolder"));
+    folder->setAlignment(Qt::AlignCenter);
+    folder->setWordWrap(true);
+    folder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
     ok->setDefault(true);
@@ -30,9 +37,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(heading);
     layout->addWidget(version);
+    layout->addWidget(folder);
     layout->addSpacing(12);
     layout->addWidget(ok, 0, Qt::AlignHCenter);
-    setFixedSize(340, 170);
+    setFixedSize(420, 220);
 
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }

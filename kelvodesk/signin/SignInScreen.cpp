@@ -21,6 +21,7 @@
 #include "ScreenBase.h"
 #include "ScreenKeys.h"
 #include "Startup.h"
+#include "core/CommandLine.h"
 #include "users/PasswordRecord.h"
 #include "users/Roster.h"
 
@@ -288,7 +289,7 @@ bool SignInScreen::checkAdminPassword() {
 }
 
 void SignInScreen::showAbout() {
-    AboutDialog box(this);
+    AboutDialog box(dataFolderSummary(m_ctx.dir.root(), m_ctx.dir.chosenBecause()), this);
     box.exec();
 }
 

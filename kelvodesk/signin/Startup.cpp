@@ -23,15 +23,23 @@ QString unableToCreate(const QString& folder) {
     return QStringLiteral("Unable to create the folder %1.").arg(native(folder));
 }
 
-// Moves a first-run copy into place when its target is missing.
-QString provision(const QString& copy, const QString& target) {
+// Puts a first-run copy into place when its target is missing: moved when it
+// lies in the data directory, copied from the installed program's files, which
+// stay as they are for the next school.
+QString provision(const DataDir& dir, const QString& copy, const QString& target) {
     if (QFileInfo::exists(target) || !QFileInfo::exists(copy))
         return {};
     if (const QString folder = QFileInfo(target).absolutePath(); !QDir().mkpath(folder))
         return unableToCreate(folder);
-    if (!QFile::rename(copy, target))
-        return QStringLiteral("Unable to move %1 to %2.").arg(native(copy), native(target));
-    return {};
+    if (dir.programFilesInside()) {
+        if (!QFile::rename(copy, target))
+            return QStringLiteral("Unable to move %1 to %2.").arg(native(copy), native(target));
+        return {};
+    }
+    QFile source(copy);
+    if (!source.open(QIODevice::ReadOnly))
+        return QStringLiteral("Unable to read %1.").arg(native(copy));
+    return writeBytes(target, source.readAll());
 }
 
 // Everything start-up could not do, said in one message at the end: a share
@@ -77,10 +85,10 @@ StartupOutcome runStartup(AppContext& ctx) {
 
     ctx.state.resetSignInFlags();
 
-    report(provision(dir.settingsCopy(), dir.settingsFile()));
-    report(provision(dir.rosterCopy(), dir.rosterFile()));
-    report(provision(dir.calendarCopy(), dir.calendarFile()));
-    report(provision(dir.passwordStoreCopy(), dir.passwordStore()));
+    report(provision(dir, dir.settingsCopy(), dir.settingsFile()));
+    report(provision(dir, dir.rosterCopy(), dir.rosterFile()));
+    report(provision(dir, dir.calendarCopy(), dir.calendarFile()));
+    report(provision(dir, dir.passwordStoreCopy(), dir.passwordStore()));
 
     report(ctx.install.load(dir.installationSettings()));
 

@@ -19,6 +19,7 @@
 #include "CycleLengthStep.h"
 #include "CycleStartStep.h"
 #include "EmailOptionsDialog.h"
+#include "FirstRunDialog.h"
 #include "Fixture.h"
 #include "ManagementScreen.h"
 #include "PasswordDialog.h"
@@ -170,7 +171,12 @@ const QList<Case>& cases() {
          [](TestApp& a, TestNavigator&) {
              return new ChangePasswordDialog(a.ctx, ChangePasswordDialog::Mode::Administrator);
          }},
-        {"about", [](TestApp&, TestNavigator&) { return new AboutDialog(); }},
+        {"about",
+         [](TestApp&, TestNavigator&) {
+             return new AboutDialog(
+                 QStringLiteral("Data folder: /mnt/school/kelvo (set for this workstation in /etc/kelvo/kelvo.conf)"));
+         }},
+        {"first run", [](TestApp& a, TestNavigator&) { return new FirstRunDialog(a.prompter, {}); }},
         {"archive old files", [](TestApp& a, TestNavigator&) { return new ArchiveDialog(a.ctx); }},
         {"print daily schedules",
          [](TestApp& a, TestNavigator&) {

@@ -13,12 +13,6 @@
 #include <functional>
 #include <memory>
 
-#ifndef Q_OS_WIN
-#include <grp.h>
-#include <sys/prctl.h>
-#include <unistd.h>
-#endif
-
 #include "ActivityReportingDialog.h"
 #include "ArchiveDialog.h"
 #include "CalendarScreen.h"
@@ -39,6 +33,7 @@
 #include "SignInScreen.h"
 #include "Startup.h"
 #include "TimetableScreen.h"
+#include "Unprivileged.h"
 #include "UsageReportScreen.h"
 #include "UsersScreen.h"
 #include "recurring/RecurringRecord.h"
@@ -61,27 +56,6 @@ const QDate kToday(2025, 3, 3);
 
 // Empty when the program now runs as a user that permission bits bind, else why not.
 QString g_privilegeProblem;
-
-QString becomeUnprivileged() {
-#ifdef Q_OS_WIN
-    // Folders there have no write bits: a read-only share needs rights this
-    // test cannot take away.
-    return QStringLiteral("a read-only share is made here with permission bits, which Windows folders lack");
-#else
-    if (geteuid() != 0)
-        return {};
-    constexpr uid_t kNobody = 65534;
-    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
-        return QStringLiteral("running as root and unable to become an unprivileged user");
-    // Changing user clears the flag that lets the leak checker inspect the
-    // process; keep it, so sanitizer builds run this test as well.
-    prctl(PR_SET_DUMPABLE, 1);
-    // Root's folders are not this user's; Qt's per-user folders go elsewhere.
-    qunsetenv("XDG_RUNTIME_DIR");
-    qputenv("HOME", QDir::tempPath().toLocal8Bit());
-    return {};
-#endif
-}
 
 // Takes the write bits off everything under a folder, as a share mounted
 // read-only would refuse writes, and gives them back afterwards so the

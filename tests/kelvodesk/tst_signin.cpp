@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -396,6 +397,7 @@ void TestSignIn::aboutBox() {
     Fixture f;
     writeSchool(f, QStringLiteral("nill"));
     Screen_ s(f);
+    s.app.ctx.dir.setChosenBecause(QStringLiteral("given with --data on the command line"));
     QStringList texts;
     QString caption;
 
@@ -410,7 +412,10 @@ void TestSignIn::aboutBox() {
 
     QVERIFY(driver.finished());
     QCOMPARE(caption, QStringLiteral("About Kelvo"));
-    QCOMPARE(texts, (QStringList{QStringLiteral("Resource Scheduler"), QStringLiteral("Version 1.38c")}));
+    // The data folder in use, with how it was chosen, below the version.
+    QCOMPARE(texts, (QStringList{QStringLiteral("Resource Scheduler"), QStringLiteral("Version 1.38c"),
+                                 QStringLiteral("Data folder: %1 (given with --data on the command line)")
+                                     .arg(QDir::toNativeSeparators(f.root()))}));
 }
 
 void TestSignIn::helpPages() {

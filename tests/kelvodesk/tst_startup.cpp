@@ -1,5 +1,7 @@
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include "Fixture.h"
@@ -36,6 +38,7 @@ class TestStartup : public QObject {
 private slots:
     void freshInstallationIsProvisioned();
     void secondStartMovesNothing();
+    void installedFilesAreCopiedAndKept();
     void calendarCopyIsUsedWhenPresent();
     void noSettingsAnywhereStopsAndCreatesNothing();
     void unreadableSettingsStop();
@@ -89,6 +92,39 @@ void TestStartup::freshInstallationIsProvisioned() {
     QVERIFY(install.contains("InitialUserPassword=pbkdf2-sha256$"));
     QVERIFY(install.contains("InitialAdminPassword=pbkdf2-sha256$"));
     QVERIFY(!install.toLower().contains("marigold"));
+}
+
+// Installed as system software, the first-run copies and the extractor are
+// the program's, under the prefix: a new school gets copies of them, the
+// originals stay for the next school, and nothing is written beside them.
+void TestStartup::installedFilesAreCopiedAndKept() {
+    Fixture f;
+    QTemporaryDir share;
+    const auto put = [&share](const char* name, const QByteArray& bytes) {
+        QFile file(share.path() + u'/' + QLatin1String(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    };
+    put("kvdata.new", crlf(kSettings));
+    put("users.new", crlf({QStringLiteral("*Boss, Big")}));
+    put("pn16.dll", QByteArray());
+    TestApp app(f);
+    app.ctx.dir.setProgramFiles(share.path(), QStringLiteral("/opt/kelvo/libexec"));
+
+    const StartupOutcome out = runStartup(app.ctx);
+
+    QVERIFY(out.canRun);
+    QCOMPARE(app.prompter.messages, QStringList());
+    QCOMPARE(f.read(QStringLiteral("resource/kvdata.dat")), kSettings);
+    QCOMPARE(out.names, QStringList{QStringLiteral("Boss, Big")});
+    QVERIFY(f.exists(QStringLiteral("pn32.dll")));
+    QCOMPARE(QDir(share.path()).entryList(QDir::Files, QDir::Name),
+             (QStringList{QStringLiteral("kvdata.new"), QStringLiteral("pn16.dll"), QStringLiteral("users.new")}));
+    QCOMPARE(app.shell.opened.size(), 1);
+    QCOMPARE(app.shell.opened[0].first, QStringLiteral("/opt/kelvo/libexec/labs.exe"));
+    // The school's folder holds no program file.
+    for (const char* copy : {"kvdata.new", "users.new", "pn16.dll", "labs.exe"})
+        QVERIFY2(!f.exists(QLatin1String(copy)), copy);
 }
 
 void TestStartup::secondStartMovesNothing() {
