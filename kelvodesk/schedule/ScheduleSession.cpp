@@ -169,7 +169,7 @@ ScheduleSession::PendingShown ScheduleSession::refreshPending() {
     if (pendingRemembered(m_ctx.dir, user)) {
         PendingShown shown = takePending(scanPending(m_ctx.dir, bare, user, from, through, PendingTrust::Remembered));
         shown.errors.clear();
-        m_checkedPending = std::async(std::launch::async, [dir = m_ctx.dir, bare, user, from, through] {
+        m_checkedPending = runBeside(m_checkThread, [dir = m_ctx.dir, bare, user, from, through] {
             return scanPending(dir, bare, user, from, through);
         });
         return shown;

@@ -11,6 +11,7 @@
 
 #include "ReserveRules.h"
 #include "SaveFlow.h"
+#include "core/WorkerThread.h"
 #include "days/DayAssembly.h"
 #include "days/PendingScan.h"
 #include "resources/EmailSettings.h"
@@ -124,6 +125,7 @@ private:
     int m_pendingTotal = 0;
     PendingResult m_pendingBasis;  // the scan the counts were last set from
     std::future<PendingResult> m_checkedPending;
+    WorkerThread m_checkThread;  // joined when the session ends, as the check may still run
 };
 
 }  // namespace kelvo

@@ -15,12 +15,12 @@
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 
 #include "Fixture.h"
 #include "ScheduleScreen.h"
 #include "ScheduleScreenNames.h"
 #include "ScreenDriver.h"
+#include "core/WorkerThread.h"
 #include "days/DayAssembly.h"
 #include "days/DayFileLock.h"
 #include "days/DaySave.h"
@@ -335,7 +335,7 @@ void TestSchedule::saveWaitsForAnotherWorkstation() {
 
     DayFileLock other(f.path(kDay));
     QVERIFY(other.acquire());
-    std::thread otherFinishes([&] {
+    WorkerThread otherFinishes([&] {
         QThread::msleep(std::min(holdMs, 3000));
         other.release();
     });
