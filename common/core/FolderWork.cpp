@@ -40,10 +40,10 @@ void FolderWork::wait() {
     // Threads may still be starting when the last task ends: join them all,
     // including one added while joining the others.
     for (;;) {
-        std::thread t;
+        WorkerThread t;
         {
             std::lock_guard lock(m_mutex);
-            auto it = std::find_if(m_pool.begin(), m_pool.end(), [](const std::thread& th) { return th.joinable(); });
+            auto it = std::find_if(m_pool.begin(), m_pool.end(), [](const WorkerThread& th) { return th.joinable(); });
             if (it == m_pool.end())
                 return;
             t = std::move(*it);

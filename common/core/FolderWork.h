@@ -4,8 +4,9 @@
 #include <deque>
 #include <functional>
 #include <mutex>
-#include <thread>
 #include <vector>
+
+#include "core/WorkerThread.h"
 
 namespace kelvo {
 
@@ -56,7 +57,7 @@ private:
     int m_next = 0;  // where the search for the least busy folder starts, taken in turn
     std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::vector<std::thread> m_pool;
+    std::vector<WorkerThread> m_pool;
 };
 
 // The number of requests kept in flight against a file server. Beyond what

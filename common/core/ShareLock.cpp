@@ -12,9 +12,9 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
 #include "core/ShareFile.h"
+#include "core/WorkerThread.h"
 #include "core/platform/Presence.h"
 
 namespace kelvo {
@@ -276,7 +276,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
-    std::thread m_thread;
+    WorkerThread m_thread;
 };
 
 ShareLock::ShareLock(QString lockPath, QString guarded)

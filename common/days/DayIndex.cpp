@@ -3,7 +3,6 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
@@ -18,9 +17,9 @@
 #include "core/FolderWork.h"
 #include "core/ShareFile.h"
 #include "core/TextFile.h"
+#include "core/platform/FolderListing.h"
 
 #ifdef Q_OS_LINUX
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -60,21 +59,6 @@ struct Listed {
 }
 
 #ifdef Q_OS_LINUX
-// The names alone: asking each entry what it is would cost a round trip per
-// file before any was chosen.
-bool listNames(const QString& folder, QStringList& names) {
-    DIR* d = ::opendir(QFile::encodeName(folder).constData());
-    if (!d)
-        return false;
-    while (const dirent* e = ::readdir(d)) {
-        const QString name = QFile::decodeName(e->d_name);
-        if (name != u"." && name != u"..")
-            names << name;
-    }
-    ::closedir(d);
-    return true;
-}
-
 void describe(Listed& l, const struct stat& st) {
     l.described = true;
     // Anything but a file or a folder (a pipe, a device) is not listed as a day file.
@@ -84,16 +68,6 @@ void describe(Listed& l, const struct stat& st) {
     l.stamp.size = st.st_size;
     l.stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     l.stamp.changed = qint64(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-}
-
-void describe(const QString& folder, Listed& l) {
-    struct stat st {};
-    if (::stat(QFile::encodeName(folder + u'/' + l.name).constData(), &st) != 0) {
-        l.described = true;
-        l.kind = DayIndex::Kind::Gone;
-        return;
-    }
-    describe(l, st);
 }
 
 // Opens the file and asks the open file what it is, so the stamp kept is the
@@ -135,36 +109,7 @@ bool readDay(const QString& path, Listed& l, DayIndex::Day& d) {
     return true;
 }
 
-bool list(const QString& folder, const DayIndex::Chooser& choose, QList<Listed>& out, QStringList& all) {
-    if (!listNames(folder, all))
-        return false;
-    for (const QString& name : all)
-        if (choose(name))
-            out.append({name, DayIndex::Kind::Gone, {}});
-    return true;
-}
 #else
-// Elsewhere the listing itself carries every entry's size and times.
-bool list(const QString& folder, const DayIndex::Chooser& choose, QList<Listed>& out, QStringList& all) {
-    if (!QFileInfo(folder).isDir())
-        return false;
-    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        all << info.fileName();
-        if (!choose(info.fileName()))
-            continue;
-        Listed l{info.fileName(), info.isDir() ? DayIndex::Kind::Folder : DayIndex::Kind::File, {}, true};
-        l.stamp.size = info.size();
-        l.stamp.modified = info.lastModified().toMSecsSinceEpoch() * 1000000;
-        l.stamp.changed = info.birthTime().toMSecsSinceEpoch() * 1000000;
-        out.append(l);
-    }
-    return true;
-}
-void describe(const QString&, Listed&) {}
-
 bool readDay(const QString& path, Listed&, DayIndex::Day& d) {
     const ReadResult r = readLines(path);
     if (r.missing) {
@@ -178,6 +123,45 @@ bool readDay(const QString& path, Listed&, DayIndex::Day& d) {
     return r.ok;
 }
 #endif
+
+void describe(Listed& l, const platform::FolderEntry& e) {
+    l.described = true;
+    // Anything but a file or a folder (a pipe, a device) is not listed as a day file.
+    l.kind = e.kind == platform::FolderEntry::Kind::Folder ? DayIndex::Kind::Folder
+             : e.kind == platform::FolderEntry::Kind::File ? DayIndex::Kind::File
+                                                           : DayIndex::Kind::Gone;
+    l.stamp.size = e.size;
+    l.stamp.modified = e.modifiedNs;
+    l.stamp.changed = e.changedNs;
+}
+
+void describe(const QString& folder, Listed& l) {
+    platform::FolderEntry e;
+    if (platform::describeEntry(folder + u'/' + l.name, e)) {
+        describe(l, e);
+    } else {
+        l.described = true;
+        l.kind = DayIndex::Kind::Gone;
+    }
+}
+
+// Where the listing carries no attributes, only the chosen entries are asked
+// for theirs, each when it is looked at.
+bool list(const QString& folder, const DayIndex::Chooser& choose, QList<Listed>& out, QStringList& all) {
+    QList<platform::FolderEntry> entries;
+    if (!platform::listFolder(folder, entries))
+        return false;
+    for (const platform::FolderEntry& e : std::as_const(entries)) {
+        all << e.name;
+        if (!choose(e.name))
+            continue;
+        Listed l{e.name, DayIndex::Kind::Gone, {}};
+        if (e.described)
+            describe(l, e);
+        out.append(l);
+    }
+    return true;
+}
 
 class Writer {
 public:

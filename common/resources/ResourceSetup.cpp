@@ -92,24 +92,39 @@ QString writeExclusions(const QList<ListRewrite>& plan) {
     return {};
 }
 
+// A name beside the folder that no resource can have, as resource names never
+// contain a full stop.
+QString asideName(const QString& folder, const QString& why = QStringLiteral("deleting")) {
+    QString aside = folder + u'.' + why;
+    for (int n = 2; QFileInfo::exists(aside); ++n)
+        aside = folder + u'.' + why + QString::number(n);
+    return aside;
+}
+
+// A change of letter case alone goes through a name beside the folder: where
+// names compare without regard to case (Windows, a Samba share), the new name
+// is taken to be the folder itself, and a rename onto it is refused.
+bool renameFolder(const QString& from, const QString& to) {
+    if (from == to || from.compare(to, Qt::CaseInsensitive) != 0)
+        return QDir().rename(from, to);
+    const QString between = asideName(from, QStringLiteral("renaming"));
+    if (!QDir().rename(from, between))
+        return false;
+    if (QDir().rename(between, to))
+        return true;
+    QDir().rename(between, from);
+    return false;
+}
+
 // Moves a folder back where it was after a later step failed. Returns what to
 // add to that step's error when the folder could not be moved back.
 QString moveBack(const QString& moved, const QString& original) {
-    if (QDir().rename(moved, original))
+    if (renameFolder(moved, original))
         return {};
     return QStringLiteral(
                "\nThe folder %1 was already moved to %2 and could not be moved back. Please rename it "
                "back to %1.")
         .arg(shown(original), shown(moved));
-}
-
-// A name beside the folder that no resource can have, as resource names never
-// contain a full stop.
-QString asideName(const QString& folder) {
-    QString aside = folder + QStringLiteral(".deleting");
-    for (int n = 2; QFileInfo::exists(aside); ++n)
-        aside = folder + QStringLiteral(".deleting%1").arg(n);
-    return aside;
 }
 
 Outcome writeList(const DataDir& dir, QStringList& entries, const QStringList& next, int index) {
@@ -123,9 +138,9 @@ Outcome writeList(const DataDir& dir, QStringList& entries, const QStringList& n
 }  // namespace
 
 bool hasInvalidCharacter(const QString& name, bool commaAllowed) {
-    static const QString kRefused = QStringLiteral(",!.*@/\\#%&$:\"");
+    static const QString kRefused = QStringLiteral(",!.*@/\\#%&$:\"<>|?");
     for (const QChar c : name)
-        if (kRefused.contains(c) && !(commaAllowed && c == u','))
+        if ((kRefused.contains(c) && !(commaAllowed && c == u',')) || c.unicode() < 0x20 || c.unicode() == 0x7F)
             return true;
     return name.trimmed().startsWith(u'+');
 }
@@ -203,7 +218,7 @@ Outcome rename(const DataDir& dir, QStringList& entries, int index, const QStrin
     QString error = planExclusions(dir, oldName, name, plan);
     if (!error.isEmpty())
         return {error};
-    if (!sameFolder && !QDir().rename(from, to))
+    if (!sameFolder && !renameFolder(from, to))
         return {
             QStringLiteral("Unable to rename the folder %1 to %2. Nothing was changed.").arg(shown(from), shown(to))};
     const auto undoFolder = [&]() -> QString { return sameFolder ? QString() : moveBack(to, from); };

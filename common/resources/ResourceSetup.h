@@ -16,9 +16,12 @@ namespace ResourceSetup {
 
 inline const QString kInvalidCharacter = QStringLiteral("Error: Lab name contains invalid character.");
 
-// Adding refuses 13 characters; renaming allows the comma. A name beginning
+// Adding refuses 17 characters; renaming allows the comma. A name beginning
 // with "+" is refused as well: every reader takes that for a lock marker, so
-// the entry would no longer name its own folder.
+// the entry would no longer name its own folder. So is any other character
+// Windows refuses in a folder name (< > | ? and control characters): a school
+// may mix Windows and Linux workstations on one share, and each must be able
+// to open every resource's folder.
 bool hasInvalidCharacter(const QString& name, bool commaAllowed);
 
 struct Outcome {

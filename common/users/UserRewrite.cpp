@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -15,6 +14,7 @@
 #include "core/FolderWork.h"
 #include "core/ShareFile.h"
 #include "core/TextFile.h"
+#include "core/WorkerThread.h"
 #include "days/DayFile.h"
 #include "days/DayFileLock.h"
 #include "days/DayIndex.h"
@@ -177,7 +177,7 @@ Result rewriteIndexed(const DataDir& dir, const QString& name, const Change& cha
             }
         });
     }
-    std::thread runner([&work] { work.wait(); });
+    WorkerThread runner([&work] { work.wait(); });
 
     // The progress follows the walk, here on the calling thread.
     for (int fi = 0; fi < walk.size(); ++fi) {

@@ -248,7 +248,7 @@ ScheduleSession::PendingShown ScheduleSession::takePending(const PendingResult& 
 void ScheduleSession::startCheck() {
     if (!m_checkToStart)
         return;
-    m_checkedPending = std::async(std::launch::async, std::move(m_checkToStart));
+    m_checkedPending = runBeside(m_checkThread, std::move(m_checkToStart));
     m_checkToStart = nullptr;
 }
 

@@ -11,8 +11,9 @@
 #include <optional>
 
 #include "ReserveRules.h"
-#include "core/FileStamp.h"
 #include "SaveFlow.h"
+#include "core/FileStamp.h"
+#include "core/WorkerThread.h"
 #include "days/DayAssembly.h"
 #include "days/PendingScan.h"
 #include "resources/EmailSettings.h"
@@ -151,6 +152,7 @@ private:
     PendingResult m_pendingBasis;  // the scan the counts were last set from
     std::function<PendingResult()> m_checkToStart;
     std::future<PendingResult> m_checkedPending;
+    WorkerThread m_checkThread;  // joined when the session ends, as the check may still run
 };
 
 }  // namespace kelvo

@@ -159,9 +159,15 @@ void TestBlockWizard::paths() {
             texts << out.message;
     }
     QCOMPARE(visited.join(u' '), screens);
-    // "@" stands for the data directory in the texts that name a file.
-    for (QString& s : shown)
-        s.replace(u'@', QDir::toNativeSeparators(f.root()));
+    // "@" stands for the data directory in the texts that name a file; the
+    // path, up to the colon after it, is shown with the system's separators.
+    for (QString& s : shown) {
+        const qsizetype at = s.indexOf(u'@');
+        if (at < 0)
+            continue;
+        const qsizetype end = s.indexOf(u':', at);
+        s.replace(at, end - at, QDir::toNativeSeparators(f.root() + s.mid(at + 1, end - at - 1)));
+    }
     QCOMPARE(texts, shown);
     QCOMPARE(f.exists(QStringLiteral("labs/%1/newblocked.res").arg(wizard.resourceName())), fileAfter);
 }

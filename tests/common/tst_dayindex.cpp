@@ -1,13 +1,14 @@
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cstdio>
 #include <memory>
 
 #include "Fixture.h"
+#include "core/platform/FileMove.h"
 #include "days/DayFile.h"
 #include "days/DayFileLock.h"
 #include "days/DayIndex.h"
@@ -106,6 +107,8 @@ QStringList results(const DataDir& dir) {
         for (int u = 0; u < run.userNames().size(); ++u)
             out << run.userNames()[u] + u'=' + QString::number(run.userHours(u, pos), 'g', 8);
     }
+    // Messages name files with the system's separators.
+    out.replaceInStrings(QDir::toNativeSeparators(dir.root()), QStringLiteral("<root>"));
     out.replaceInStrings(dir.root(), QStringLiteral("<root>"));
     return out;
 }
@@ -120,6 +123,8 @@ QStringList renamed(const Fixture& fx, const DataDir& dir) {
     QStringList out{QStringLiteral("%1 folders, %2 examined, %3 changed").arg(r.folders).arg(r.examined).arg(r.changed),
                     steps};
     out << r.failures;
+    // Messages name files with the system's separators.
+    out.replaceInStrings(QDir::toNativeSeparators(dir.root()), QStringLiteral("<root>"));
     out.replaceInStrings(dir.root(), QStringLiteral("<root>"));
     // A held lock's holder file is named by its holder's token, different in each.
     QStringList files = fx.snapshot();
@@ -226,8 +231,8 @@ void TestDayIndex::readWithAndWithoutIndex() {
             QVERIFY(f.setFileTime(before, QFileDevice::FileModificationTime));
             f.close();
             QCOMPARE(QFileInfo(f).size(), QFileInfo(target).size());
-            QCOMPARE(std::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(target).constData()),
-                     0);
+            // Replaced in one step, as a save replaces a day file.
+            QCOMPARE(platform::renameOver(f.fileName(), target), QString());
             QCOMPARE(QFileInfo(target).lastModified(), before);
             break;
         }
@@ -289,7 +294,7 @@ void TestDayIndex::readWithAndWithoutIndex() {
     QCOMPARE(renamed(fx, indexed), plain);
     if (change == Change::HolderLocked) {
         // Each of the locked folder's files that hold the name is reported, and the others are changed.
-        QCOMPARE(plain.filter(QStringLiteral("Unable to change <root>/labs/Cart/")).size(), 5);
+        QCOMPARE(plain.filter(QDir::toNativeSeparators(QStringLiteral("Unable to change <root>/labs/Cart/"))).size(), 5);
         QVERIFY2(plain[0].endsWith(QStringLiteral(" 7 changed")), qPrintable(plain[0]));
     }
     heldCopy.reset();

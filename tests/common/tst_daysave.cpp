@@ -11,12 +11,12 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
-#include <thread>
 
 #include "DayLines.h"
 #include "FileAge.h"
 #include "Fixture.h"
 #include "core/ShareFile.h"
+#include "core/WorkerThread.h"
 #include "days/DayFile.h"
 #include "days/DayFileLock.h"
 #include "days/DaySave.h"
@@ -148,7 +148,7 @@ void TestDaySave::saveWaitsForAnotherWorkstation() {
         QCOMPARE(m_fx->read(dayPath(kLab, kMonday)), before);
 
         // Otherwise a save waits for as long as the save ahead of it takes.
-        std::thread holderFinishes([&] {
+        WorkerThread holderFinishes([&] {
             QThread::msleep(700);
             first.release();
         });
@@ -371,9 +371,9 @@ void TestDaySave::waitersTakeTurnsInOrder() {
         }
         QThread::msleep(50);
     };
-    std::thread first(takeTurn, QStringLiteral("first"));
+    WorkerThread first([&] { takeTurn(QStringLiteral("first")); });
     QTRY_COMPARE(waiting(), 1);
-    std::thread second(takeTurn, QStringLiteral("second"));
+    WorkerThread second([&] { takeTurn(QStringLiteral("second")); });
     QTRY_COMPARE(waiting(), 2);
     holder.release();
     const bool again = holder.acquire(10'000);

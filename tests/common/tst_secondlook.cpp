@@ -97,6 +97,11 @@ void TestSecondLook::missingForAMoment() {
     auto goAside = [&] { QVERIFY(QFile::rename(day, aside)); };
     QString backTo = day;
     if (reader == Reader::PendingListedThenGone) {
+#ifdef Q_OS_WIN
+        QSKIP(
+            "Builds a name listed without its file from a dangling symbolic link; on Windows QFile::link makes "
+            "a shell shortcut (.lnk) under another name instead.");
+#endif
         // Listed, as a link whose file is not there yet.
         goAside();
         backTo = fx.path("replacing.sch");

@@ -2,6 +2,7 @@
 // platform carries them out: each refuses to replace what is there where it
 // promises to, and leaves what it refused as it was.
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 
 #include "core/ShareFile.h"
 #include "core/platform/FileMove.h"
+#include "core/platform/FolderListing.h"
 #include "core/platform/Presence.h"
 #include "days/DayIndex.h"
 
@@ -44,6 +46,7 @@ private slots:
     void presence_data();
     void presence();
     void processRuns();
+    void listingCarriesSizesAndTimes();
     void cacheIsPerUser();
 };
 
@@ -147,6 +150,38 @@ void TestShareFile::processRuns() {
     const qint64 pid = child.processId();
     QVERIFY(child.waitForFinished(30000));
     QVERIFY(!platform::processRuns(pid));
+}
+
+// The listing a day index compares its summaries with: every entry, and each
+// entry's kind, size and times as the file system says them, whether the
+// listing carries them (Windows) or they are asked one by one (POSIX).
+void TestShareFile::listingCarriesSizesAndTimes() {
+    QTemporaryDir tmp;
+    put(tmp.filePath(QStringLiteral("25-03-04.sch")), "Ann\r\n?Art\r\n");
+    QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("day files.lock")));
+    QList<platform::FolderEntry> entries;
+    QVERIFY(platform::listFolder(tmp.path(), entries));
+    QStringList names;
+    for (platform::FolderEntry& e : entries) {
+        names << e.name;
+        if (!e.described)
+            QVERIFY(platform::describeEntry(tmp.filePath(e.name), e));
+        const QFileInfo info(tmp.filePath(e.name));
+        QCOMPARE(e.kind, info.isDir() ? platform::FolderEntry::Kind::Folder : platform::FolderEntry::Kind::File);
+        if (!info.isDir())
+            QCOMPARE(e.size, info.size());
+        QCOMPARE(e.modifiedNs / 1000000, info.lastModified().toMSecsSinceEpoch());
+    }
+    names.sort();
+    QCOMPARE(names, (QStringList{QStringLiteral("25-03-04.sch"), QStringLiteral("day files.lock")}));
+
+    platform::FolderEntry gone;
+    QVERIFY(!platform::describeEntry(tmp.filePath(QStringLiteral("gone.sch")), gone));
+    QVERIFY(!platform::listFolder(tmp.filePath(QStringLiteral("gone")), entries));
+    QVERIFY(QDir(tmp.path()).mkdir(QStringLiteral("empty")));
+    QList<platform::FolderEntry> none;
+    QVERIFY(platform::listFolder(tmp.filePath(QStringLiteral("empty")), none));
+    QCOMPARE(none.size(), 0);
 }
 
 // The summary of the day files lives outside the share, in the user's own cache.

@@ -16,8 +16,11 @@ using UsageReport::Item;
 namespace {
 
 const QDate kMonday(2025, 3, 3);
-const QString kCart = QStringLiteral("Cart, \"Big\"");
-const QString kCartField = QStringLiteral("\"Cart, \"\"Big\"\"\"");
+// A resource name that needs quoting in a spreadsheet line. Resource names
+// hold no quotation mark (no Windows folder can), so doubled quotes are
+// checked through a user's name below.
+const QString kCart = QStringLiteral("Cart, Big");
+const QString kCartField = QStringLiteral("\"Cart, Big\"");
 
 // Four resources over Monday to Friday, in list order:
 //   North Lab  6 blocks of 60 a day, 12 hours by one user: 7 of Math, 5 of the placeholder activity

@@ -240,8 +240,12 @@ void TestPrintSchedules::journeyPrintsTwoDaysByClicks() {
     Dialog d(f);
     auto* through = find<QDateEdit>(d.form.get(), PrintSchedulesNames::kTo);
     clickAt(through);
-    // The tests' locale writes the day first: Home goes to it, Up adds one.
+    // The picker writes the date in the system's order (day first here, the
+    // month first in a US locale): Home goes to its first part, Tab on to the
+    // day, and Up adds one.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    for (int i = 0; i < through->sectionCount() && through->sectionAt(i) != QDateTimeEdit::DaySection; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCOMPARE(through->date(), kToday.addDays(1));
     realClick(d.form.get(), PrintSchedulesNames::kSelectAll);

@@ -16,13 +16,13 @@
 
 #include <algorithm>
 #include <memory>
-#include <thread>
 
 #include "Fixture.h"
 #include "HistoryDialog.h"
 #include "ScheduleScreen.h"
 #include "ScheduleScreenNames.h"
 #include "ScreenDriver.h"
+#include "core/WorkerThread.h"
 #include "days/DayAssembly.h"
 #include "days/DayFile.h"
 #include "days/DayFileLock.h"
@@ -467,7 +467,7 @@ void TestSchedule::saveWaitsForAnotherWorkstation() {
 
     DayFileLock other(f.path(kDay));
     QVERIFY(other.acquire());
-    std::thread otherFinishes([&] {
+    WorkerThread otherFinishes([&] {
         QThread::msleep(std::min(holdMs, 3000));
         other.release();
     });

@@ -134,8 +134,9 @@ void TestSetupLabs::typedNames_data() {
     QTest::addColumn<bool>("addRefused");
     QTest::addColumn<bool>("renameRefused");
 
-    for (const QChar c : QStringLiteral("!.*@/\\#%&$:\""))
+    for (const QChar c : QStringLiteral("!.*@/\\#%&$:\"<>|?"))
         QTest::addRow("character %c", c.toLatin1()) << QStringLiteral("Lab%1Two").arg(c) << true << true;
+    QTest::newRow("control character") << "Lab\tTwo" << true << true;
     QTest::newRow("comma only on rename") << "Lab, North" << true << false;
     // Every reader takes a leading "+" for a lock marker, so the folder would
     // not be the one the entry names.
@@ -334,7 +335,11 @@ void TestSetupLabs::renameMovesFolderAndExclusions() {
     QCOMPARE(s.selected(), row);
     const QString to = list[row];
     QCOMPARE(subtree(f, "labs/" + to), files);
-    QCOMPARE(f.exists("labs/" + from), from == to);
+    // By the folder's listing: where names compare without regard to case,
+    // the old name of a case change still finds the renamed folder.
+    const QStringList labs = QDir(f.path("labs")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QVERIFY2(labs.contains(to), qPrintable(labs.join(u'|')));
+    QCOMPARE(labs.contains(from), from == to);
     QCOMPARE(f.read(kPending), pending);
     QCOMPARE(f.read(kUsage), usage);
 }
