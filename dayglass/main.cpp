@@ -42,7 +42,9 @@ int main(int argc, char* argv[]) {
     kelvo::SystemClock clock;
     kelvo::QtPrompter prompter;
     const QString programFolder = QCoreApplication::applicationDirPath();
-    const auto choice = kelvo::chooseDataFolder(kelvo::readDataFolderSources(line.dataOption(), programFolder));
+    kelvo::DataFolderSources sources = kelvo::readDataFolderSources(line.dataOption(), programFolder);
+    sources.readingIsEnough = true;
+    const auto choice = kelvo::chooseDataFolder(sources);
     if (!choice.usable()) {
         // With none chosen the message says how to choose one: Kelvodesk asks.
         prompter.message(choice.problem);

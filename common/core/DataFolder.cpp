@@ -62,12 +62,14 @@ bool isInside(const QString& folder, const QString& outer) {
 
 }  // namespace
 
-QString folderProblem(const QString& folder) {
+QString folderProblem(const QString& folder, bool readingIsEnough) {
     const QFileInfo info(folder);
     if (!info.exists())
         return kMissing.arg(shownPath(folder));
     if (!info.isDir())
         return kNotFolder.arg(shownPath(folder));
+    if (readingIsEnough)
+        return {};
     // Permission bits say little on a share: only a file that could be made says yes.
     QTemporaryFile probe(folder + QStringLiteral("/.kelvo-write-check-XXXXXX"));
     if (!probe.open())
@@ -77,11 +79,11 @@ QString folderProblem(const QString& folder) {
 
 DataFolderChoice chooseDataFolder(const DataFolderSources& from) {
     DataFolderChoice choice;
-    auto take = [&choice](const QString& folder, DataFolderSource source, const QString& why) {
+    auto take = [&choice, &from](const QString& folder, DataFolderSource source, const QString& why) {
         choice.folder = absoluteFolder(folder);
         choice.source = source;
         choice.why = why;
-        if (const QString problem = folderProblem(choice.folder); !problem.isEmpty())
+        if (const QString problem = folderProblem(choice.folder, from.readingIsEnough); !problem.isEmpty())
             choice.problem = problem + u'\n' + kChosenAs.arg(shownPath(choice.folder), why);
         return choice;
     };
@@ -91,7 +93,7 @@ DataFolderChoice chooseDataFolder(const DataFolderSources& from) {
         return take(from.system, DataFolderSource::System, kWhySystem.arg(from.systemPlace));
     if (!from.user.isEmpty())
         return take(from.user, DataFolderSource::User, kWhyUser.arg(from.userPlace));
-    if (from.programHoldsData && folderProblem(from.programFolder).isEmpty())
+    if (from.programHoldsData && folderProblem(from.programFolder, from.readingIsEnough).isEmpty())
         return take(from.programFolder, DataFolderSource::Program, kWhyProgram);
     choice.why = kWhyNone;
     choice.problem = kNoneChosen.arg(shownPath(from.programFolder), from.systemPlace);

@@ -30,6 +30,9 @@ struct DataFolderSources {
     // False when the program is installed as system software (under /usr):
     // its folder is then never the school's.
     bool programHoldsData = true;
+    // Dayglass only shows the day: a share it may read but not write to still
+    // serves it, as a wall display's account often has no more.
+    bool readingIsEnough = false;
 };
 
 struct DataFolderChoice {
@@ -42,8 +45,9 @@ struct DataFolderChoice {
 
 [[nodiscard]] DataFolderChoice chooseDataFolder(const DataFolderSources& from);
 
-// Empty when the programs can read and write in the folder, else why not.
-[[nodiscard]] QString folderProblem(const QString& folder);
+// Empty when the programs can read and write in the folder (or, with
+// `readingIsEnough`, read it), else why not.
+[[nodiscard]] QString folderProblem(const QString& folder, bool readingIsEnough = false);
 
 // Where the program's own read-only files are: beside the program (a folder of
 // its own, and every Windows installation), or, installed as system software,

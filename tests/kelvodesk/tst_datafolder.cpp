@@ -98,19 +98,24 @@ void TestDataFolder::choice_data() {
                                                               {"none", DataFolderSource::Program}};
     const QList<QPair<const char*, Folder>> states{
         {"missing", Folder::Missing}, {"read-only", Folder::ReadOnly}, {"good", Folder::Good}};
-    for (const auto& [sourceName, source] : sources)
-        for (const auto& [stateName, state] : states)
-            QTest::addRow("%s, %s", sourceName, stateName) << source << state;
+    QTest::addColumn<bool>("readingIsEnough");
+    for (const bool reading : {false, true})
+        for (const auto& [sourceName, source] : sources)
+            for (const auto& [stateName, state] : states)
+                QTest::addRow("%s, %s, %s", reading ? "Dayglass" : "Kelvodesk", sourceName, stateName)
+                    << source << state << reading;
 }
 
 // Each source with its folder missing, read-only or good, and every weaker
 // source set to another good folder: a good folder is taken with its reason;
 // a bad one is refused with a message naming it and how it was chosen, and
 // the weaker sources are not fallen back to. With none set, the program's own
-// folder serves only when the program can write there.
+// folder serves only when the program can write there. Dayglass, which only
+// reads, takes a read-only folder.
 void TestDataFolder::choice() {
     QFETCH(DataFolderSource, source);
     QFETCH(Folder, state);
+    QFETCH(bool, readingIsEnough);
     if (state == Folder::ReadOnly && !g_privilegeProblem.isEmpty())
         QSKIP(qPrintable(g_privilegeProblem));
     QTemporaryDir base;
@@ -121,6 +126,8 @@ void TestDataFolder::choice() {
     from.systemPlace = QStringLiteral("/etc/kelvo/kelvo.conf");
     from.userPlace = QStringLiteral("/home/ann/.config/Kelvo/kelvo.conf");
     from.programFolder = other;
+    from.readingIsEnough = readingIsEnough;
+    const bool good = state == Folder::Good || (readingIsEnough && state == Folder::ReadOnly);
     switch (source) {
         case DataFolderSource::Option:
             from.option = folder;
@@ -143,15 +150,15 @@ void TestDataFolder::choice() {
 
     const DataFolderChoice choice = chooseDataFolder(from);
 
-    QCOMPARE(choice.usable(), state == Folder::Good);
-    if (source == DataFolderSource::Program && state != Folder::Good) {
+    QCOMPARE(choice.usable(), good);
+    if (source == DataFolderSource::Program && !good) {
         QCOMPARE(choice.source, DataFolderSource::None);
         QVERIFY2(choice.problem.startsWith(QStringLiteral("No data folder is chosen")), qPrintable(choice.problem));
     } else {
         QCOMPARE(choice.source, source);
         QCOMPARE(choice.folder, folder);
         QCOMPARE(choice.why, why[source]);
-        if (state != Folder::Good) {
+        if (!good) {
             QVERIFY2(choice.problem.contains(QDir::toNativeSeparators(folder)), qPrintable(choice.problem));
             QVERIFY2(choice.problem.contains(why[source]), qPrintable(choice.problem));
         }
