@@ -20,6 +20,7 @@
 #include "EmailOptionsDialog.h"
 #include "Fixture.h"
 #include "ManagementScreen.h"
+#include "MyReservationsDialog.h"
 #include "PasswordDialog.h"
 #include "PasswordOptionsDialog.h"
 #include "PdfPrinter.h"
@@ -36,6 +37,7 @@
 #include "TimetableScreen.h"
 #include "UsageReportScreen.h"
 #include "UsersScreen.h"
+#include "core/TextFile.h"
 #include "recurring/BlockWizard.h"
 #include "recurring/RecurringRecord.h"
 #include "school/Settings.h"
@@ -158,6 +160,15 @@ const QList<Case>& cases() {
          [](TestApp& a, TestNavigator&) { return new EmailOptionsDialog(a.ctx, QStringLiteral("Cart")); }},
         {"administrator label",
          [](TestApp& a, TestNavigator&) { return new AdminLabelDialog(a.ctx, QStringLiteral("Reserved")); }},
+        {"my reservations",
+         [](TestApp& a, TestNavigator&) {
+             a.ctx.state.CurrentUser = QStringLiteral("Ann");
+             a.ctx.state.LastDayOfSchool = QDate(2025, 6, 30);
+             if (!writeLines(a.ctx.dir.dayFile(QStringLiteral("Cart"), kToday), {"Ann", "?Research"}).isEmpty())
+                 return static_cast<MyReservationsDialog*>(nullptr);
+             return new MyReservationsDialog(a.ctx, {"Lab One", "Cart", "Room Three"}, {},
+                                             [](const QString&, const QDate&) { return true; });
+         }},
         {"password prompt", [](TestApp&, TestNavigator&) { return new PasswordDialog(); }},
         {"password change, forced",
          [](TestApp& a, TestNavigator&) {
