@@ -205,7 +205,14 @@ void ScheduleScreen::showMyReservations() {
 
 bool ScheduleScreen::openReservation(const QString& resource, const QDate& date) {
     const int index = m_session.names().indexOf(resource);
-    if (index < 0 || !confirmDiscard(kChangeQuestion))
+    if (index < 0)
+        return false;
+    // A date made inactive since it was reserved is refused as a click on it is.
+    if (m_session.inactive(date)) {
+        m_ctx.prompter.message(m_ctx.state.settings.InactiveMessage);
+        return false;
+    }
+    if (!confirmDiscard(kChangeQuestion))
         return false;
     // The question is answered: the changes go, and neither step below asks again.
     setMadeChanges(false);
