@@ -8,10 +8,13 @@ set -euo pipefail
 # clang and its runtimes build the fuzz targets (libFuzzer and the sanitizers).
 # Samba, its client and FUSE put up the real SMB share that scripts/smb-soak.sh
 # saves on. desktop-file-validate checks the desktop entries an installation writes.
+# The iCalendar parser and the calendar program read back the calendar files
+# the scheduler exports.
 packages=(g++ cmake make pkg-config qt6-base-dev libssl-dev fonts-liberation2 xdg-utils
           libreoffice-writer-nogui libreoffice-calc-nogui poppler-utils
           clang-14 libclang-rt-14-dev
-          samba smbclient smbnetfs fuse3 desktop-file-utils "$@")
+          samba smbclient smbnetfs fuse3 desktop-file-utils
+          python3-icalendar khal "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

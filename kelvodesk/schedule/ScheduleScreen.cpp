@@ -21,6 +21,7 @@
 #include "HistoryDialog.h"
 #include "AppContext.h"
 #include "DropDown.h"
+#include "MyReservationsDialog.h"
 #include "SaveFlow.h"
 #include "ScheduleScreenNames.h"
 #include "ScreenKeys.h"
@@ -197,6 +198,55 @@ void ScheduleScreen::buildScreen() {
     // Esc leaves at once, without the unsaved-changes question; closing
     // says finished(), which brings back the sign-in screen.
     ScreenKeys::install(this, [this] { close(); });
+    addMyReservations();
+}
+
+// Under "Refresh", for a signed-in user (managers too): the administrator
+// reserves under a label that is no one's name, so has no reservations of
+// their own to list.
+void ScheduleScreen::addMyReservations() {
+    m_myReservations = new QPushButton(QStringLiteral("My Reservations"), m_info);
+    m_myReservations->setObjectName(Names::kMyReservations);
+    m_myReservations->setAutoDefault(true);
+    auto* infoLayout = qobject_cast<QVBoxLayout*>(m_info->layout());
+    infoLayout->insertWidget(infoLayout->indexOf(m_refresh) + 1, m_myReservations, 0, Qt::AlignHCenter);
+    QWidget::setTabOrder(m_refresh, m_myReservations);
+    m_myReservations->setVisible(!m_ctx.state.AdminScheduling);
+    connect(m_myReservations, &QPushButton::clicked, this, &ScheduleScreen::showMyReservations);
+}
+
+void ScheduleScreen::showMyReservations() {
+    MyReservationsDialog dialog(
+        m_ctx, m_session.names(), m_session.inactiveDates(),
+        [this](const QString& resource, const QDate& date) { return openReservation(resource, date); }, this);
+    dialog.exec();
+}
+
+bool ScheduleScreen::openReservation(const QString& resource, const QDate& date) {
+    const int index = m_session.names().indexOf(resource);
+    if (index < 0)
+        return false;
+    // A date made inactive since it was reserved is refused as a click on it is.
+    if (m_session.inactive(date)) {
+        m_ctx.prompter.message(m_ctx.state.settings.InactiveMessage);
+        return false;
+    }
+    if (!confirmDiscard(kChangeQuestion))
+        return false;
+    // The question is answered: the changes go, and neither step below asks again.
+    setMadeChanges(false);
+    if (m_session.chosen() < 0) {
+        m_session.setDisplayDay(date);
+        const QSignalBlocker block(m_calendar);
+        m_calendar->setSelectedDate(date);
+    }
+    if (m_session.chosen() != index || date == m_session.displayDay())
+        chooseResource(index);
+    // The calendar takes the date as a click on it does, with the same checks.
+    if (m_session.chosen() == index && date != m_session.displayDay())
+        m_calendar->setSelectedDate(date);
+    m_blockList->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 bool ScheduleScreen::open() {

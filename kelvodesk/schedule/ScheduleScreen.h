@@ -56,6 +56,11 @@ public:
     void setDayCheckInterval(int ms);
     void changeLabel();
     void exitScreen();
+    // "My Reservations": the user's reservations, one of whose days it can open.
+    void showMyReservations();
+    // Shows a resource's day, after the unsaved-changes question. False when
+    // the user kept the changes, or the resource is no longer listed.
+    bool openReservation(const QString& resource, const QDate& date);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,6 +69,7 @@ protected:
 
 private:
     void buildScreen();
+    void addMyReservations();
     void layoutScreen();
     // Reads the chosen resource's day; on failure says why and returns nothing,
     // and the screen is left as it was.
@@ -116,6 +122,7 @@ private:
     QLabel* m_infoCaption;
     QListWidget* m_pendingList;
     QPushButton* m_refresh;
+    QPushButton* m_myReservations = nullptr;
     QLabel* m_reserveAs;
     QPushButton* m_changeLabel;
     QLabel* m_activityCaption;

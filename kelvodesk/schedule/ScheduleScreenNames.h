@@ -22,6 +22,7 @@ inline constexpr char kInfoFrame[] = "Frame3";
 inline constexpr char kInfoCaption[] = "Label4";
 inline constexpr char kPendingList[] = "InfoList";
 inline constexpr char kRefresh[] = "Command2";
+inline constexpr char kMyReservations[] = "cmdMyReservations";
 inline constexpr char kReserveAs[] = "Label3";
 inline constexpr char kChangeReserveAs[] = "Command1";
 inline constexpr char kActivityCaption[] = "Label5";

@@ -67,6 +67,7 @@ public:
     void setDisplayDay(const QDate& date) { m_displayDay = date; }
     void clearBlocks() { m_blocks.clear(); }
     bool inactive(const QDate& date) const { return m_inactive.contains(date); }
+    const QList<QDate>& inactiveDates() const { return m_inactive; }
 
     // --- ticking ---
     // What the tick rules know of the person and the chosen resource; the

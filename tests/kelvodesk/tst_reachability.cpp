@@ -22,6 +22,7 @@
 #include "FirstRunDialog.h"
 #include "Fixture.h"
 #include "ManagementScreen.h"
+#include "MyReservationsDialog.h"
 #include "PasswordDialog.h"
 #include "PasswordOptionsDialog.h"
 #include "PdfPrinter.h"
@@ -38,6 +39,7 @@
 #include "TimetableScreen.h"
 #include "UsageReportScreen.h"
 #include "UsersScreen.h"
+#include "core/TextFile.h"
 #include "recurring/BlockWizard.h"
 #include "recurring/RecurringRecord.h"
 #include "school/Settings.h"
@@ -162,6 +164,15 @@ const QList<Case>& cases() {
          [](TestApp& a, TestNavigator&) { return new AdminLabelDialog(a.ctx, QStringLiteral("Reserved")); }},
         {"day history",
          [](TestApp& a, TestNavigator&) { return new HistoryDialog(a.ctx, QStringLiteral("Lab One"), kToday); }},
+        {"my reservations",
+         [](TestApp& a, TestNavigator&) {
+             a.ctx.state.CurrentUser = QStringLiteral("Ann");
+             a.ctx.state.LastDayOfSchool = QDate(2025, 6, 30);
+             if (!writeLines(a.ctx.dir.dayFile(QStringLiteral("Cart"), kToday), {"Ann", "?Research"}).isEmpty())
+                 return static_cast<MyReservationsDialog*>(nullptr);
+             return new MyReservationsDialog(a.ctx, {"Lab One", "Cart", "Room Three"}, {},
+                                             [](const QString&, const QDate&) { return true; });
+         }},
         {"password prompt", [](TestApp&, TestNavigator&) { return new PasswordDialog(); }},
         {"password change, forced",
          [](TestApp& a, TestNavigator&) {
