@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "AppContext.h"
+#include "SaveFlow.h"
 #include "days/DayHistory.h"
 
 namespace kelvo {
@@ -39,7 +40,7 @@ HistoryDialog::HistoryDialog(AppContext& ctx, const QString& bareName, const QDa
 
     const QLocale locale;
     auto* heading = new QLabel(
-        QStringLiteral("History: %1, %2").arg(bareName, locale.toString(date, QLocale::LongFormat)), this);
+        QStringLiteral("History: %1, %2").arg(bareName, longDate(date)), this);
     heading->setObjectName(QStringLiteral("HistoryHeading"));
     QFont big = heading->font();
     big.setPointSizeF(big.pointSizeF() * 1.2);

@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTimeZone>
@@ -14,6 +13,7 @@
 
 #include "AccessibleNames.h"
 #include "AppContext.h"
+#include "SaveFlow.h"
 #include "Controls.h"
 #include "MyReservationsDialogNames.h"
 #include "SaveFileChooser.h"
@@ -36,14 +36,9 @@ const QString kNone = QStringLiteral("You have no reservations from today to the
 const QString kExportTitle = QStringLiteral("Export to Calendar");
 const QString kFilter = QStringLiteral("iCalendar files (*.ics)");
 
+// The block as the schedule screen names it, which is the time where the
+// timetable gives one ("9:00 - 9:30").
 QString timeText(const Reservation& r) {
-    if (r.timed()) {
-        const QLocale locale = QLocale::system();
-        auto clock = [&](int minutes) {
-            return locale.toString(QTime(0, 0).addSecs(minutes % (24 * 60) * 60), QLocale::ShortFormat);
-        };
-        return clock(*r.start) + QStringLiteral(" - ") + clock(*r.end);
-    }
     return r.label.isEmpty() ? MyReservationsDialog::kTimeUnknown : r.label;
 }
 
@@ -103,10 +98,9 @@ MyReservationsDialog::MyReservationsDialog(AppContext& ctx, const QStringList& r
 }
 
 void MyReservationsDialog::fill() {
-    const QLocale locale = QLocale::system();
     for (const Reservation& r : m_reservations)
         new QTreeWidgetItem(m_list,
-                            {locale.toString(r.date, QLocale::LongFormat), timeText(r), r.resource, r.activity});
+                            {longDate(r.date), timeText(r), r.resource, r.activity});
     const bool any = !m_reservations.isEmpty();
     m_caption->setText(any ? kListCaption : kNone);
     nameByLabel(m_caption, m_list);
