@@ -601,6 +601,14 @@ void ScheduleScreen::tickByKey() {
 
 void ScheduleScreen::paintEvent(QPaintEvent*) {
     paintStretched(this, m_background);
+    // Today's files are made once the screen is on view, after this paint.
+    if (!m_todaysFilesAsked) {
+        m_todaysFilesAsked = true;
+        QTimer::singleShot(0, this, [this] {
+            if (!m_ended)
+                m_session.makeTodaysFiles();
+        });
+    }
 }
 
 void ScheduleScreen::resizeEvent(QResizeEvent* event) {

@@ -98,6 +98,7 @@ private:
     bool m_madeChanges = false;
     bool m_programTicks = false;
     bool m_ended = false;
+    bool m_todaysFilesAsked = false;
     QTimer* m_pendingCheck = nullptr;
     QTimer* m_dayCheck = nullptr;
     // How often the shown day's file is looked at: one request to the file

@@ -47,12 +47,18 @@ bool ScheduleSession::open() {
     state.LastDayOfSchool = cal.last;
     m_inactive = cal.inactive;
 
-    if (const QStringList errors = DayFile::createMissing(m_ctx.dir, names(), m_displayDay); !errors.isEmpty())
-        m_ctx.prompter.message(errors.join(u'\n'));
-
     const QDate today = m_displayDay;
     m_pendingCount = QList<int>(m_resources.size(), 0);
-    return cal.first.isValid() && cal.last.isValid() && today >= cal.first && today <= cal.last;
+    const bool inSchoolYear = cal.first.isValid() && cal.last.isValid() && today >= cal.first && today <= cal.last;
+    // A screen that will not open makes them now; one that opens, once drawn.
+    if (!inSchoolYear)
+        makeTodaysFiles();
+    return inSchoolYear;
+}
+
+void ScheduleSession::makeTodaysFiles() {
+    if (const QStringList errors = DayFile::createMissing(m_ctx.dir, names(), m_currentDay.date()); !errors.isEmpty())
+        m_ctx.prompter.message(errors.join(u'\n'));
 }
 
 QStringList ScheduleSession::readActivity() {

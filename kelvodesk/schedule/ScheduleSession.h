@@ -81,6 +81,11 @@ public:
     // the file now holds of theirs (`before`: the blocks as they were saved).
     void countSaved(const QList<DayBlock>& before);
 
+    // Today's day file of every resource, made where missing, as showing a
+    // date does. On a file server that is a request per resource, so the
+    // screen asks for it once it has drawn itself.
+    void makeTodaysFiles();
+
     // --- other workstations' saves ---
     // Whether the shown day's file is not as it was when the day was shown or
     // last followed: one look at its size and times, nothing read.

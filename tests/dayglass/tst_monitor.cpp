@@ -247,9 +247,11 @@ void TestMonitor::minuteTick() {
     QCOMPARE(list->item(0)->text(), padded("Period 1") + "Lee, Ann");
     QCOMPARE(list->currentRow(), 1);
     // A tick that finds nothing changed lays nothing out; a change of the same
-    // size moments later is still seen.
+    // size a moment later is still seen (a moment past the file system's clock
+    // tick: two writes of one size within it carry the same times).
     rig.monitor.tick();
     QCOMPARE(list->item(0)->text(), padded("Period 1") + "Lee, Ann");
+    QTest::qSleep(30);
     fx->write(dayPath(kLab, kMonday), fileLines({"Lee, Bob", "Teacher, Tom/Maps", ""}));
     rig.monitor.tick();
     QCOMPARE(list->item(0)->text(), padded("Period 1") + "Lee, Bob");

@@ -159,8 +159,14 @@ void TestSchedule::opensOnlyInsideTheSchoolYear() {
         QCOMPARE(app.prompter.messages,
                  QStringList{"Today's date does not fall within the active school year as setup by the resource "
                              "administrator. Please contact your resource administrator for assistance."});
-    // Today's day files are created for every resource.
-    QCOMPARE(f.exists(QStringLiteral("labs/Lab One/%1.sch").arg(today.toString("yy-MM-dd"))), true);
+    // Today's day files are created for every resource: by a screen that
+    // opens, once it is on view.
+    const QString todays = QStringLiteral("labs/Lab One/%1.sch").arg(today.toString("yy-MM-dd"));
+    if (opens) {
+        QVERIFY(!f.exists(todays));
+        main.show();
+    }
+    QTRY_VERIFY(f.exists(todays));
 }
 
 void TestSchedule::openingForUserManagerAndAdministrator() {
