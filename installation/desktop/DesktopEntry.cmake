@@ -3,7 +3,7 @@
 # set), or alone: cmake -DKELVO_DIR=... -DKELVO_ENTRY_TEMPLATE=... -DKELVO_ENTRY_OUTPUT=... -P DesktopEntry.cmake
 #
 # The folder may hold any character, so each key gets it escaped as the
-# Desktop Entry Specification asks:
+# freedesktop.org rules for desktop entries ask:
 # - a string value (Path, Icon): a backslash is written as "\\";
 # - Exec: the program is a quoted argument, in which '"', '`', '$' and '\' take
 #   a backslash before them; that is then escaped as a string value, which

@@ -72,10 +72,10 @@ void TestReservationScan::init() {
 }
 
 // Each row: the files of two resources (Lab One and Cart), and what Ann holds.
-// A file is "lab|date offset from today|block specs"; a timetable "lab|times".
+// A file is "lab|date offset from today|blocks"; a timetable "lab|times".
 void TestReservationScan::scanAndGroup_data() {
     QTest::addColumn<QStringList>("timetables");    // lab=kind
-    QTest::addColumn<QStringList>("days");          // lab|offset|spec,spec,...
+    QTest::addColumn<QStringList>("days");          // lab|offset|block,block,...
     QTest::addColumn<bool>("recurringFirstBlock");  // Lab One's first block held every weekday
     QTest::addColumn<QStringList>("reservations");
     QTest::addColumn<QStringList>("events");
