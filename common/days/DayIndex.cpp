@@ -252,6 +252,23 @@ DayIndex::DayIndex(const DataDir& dir) : DayIndex(dir.root(), dir.dayIndexFile()
 
 DayIndex::~DayIndex() = default;
 
+QList<DayIndex::Folder> DayIndex::scanDays(const DataDir& dir, const QStringList& bareNames, const QDate& from,
+                                           const QDate& through, Trust trust) {
+    QStringList folders;
+    for (const QString& name : bareNames)
+        folders << dir.resourceFolder(name);
+    DayIndex index(dir);
+    QList<Folder> scanned = index.scan(
+        folders,
+        [&](const QString& file) {
+            const QDate d = DayFile::dateOf(file);
+            return d.isValid() && d >= from && d <= through;
+        },
+        trust);
+    index.save();
+    return scanned;
+}
+
 bool DayIndex::adoptShared(const DataDir& dir) {
     const QString local = dir.dayIndexFile();
     if (local.isEmpty() || QFileInfo::exists(local))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -85,6 +86,11 @@ public:
     // cost on the share, to be followed by a checked scan.
     enum class Trust { Checked, Remembered };
     QList<Folder> scan(const QStringList& folders, const Chooser& choose, Trust trust = Trust::Checked);
+    // The day files dated `from` through `through` of each resource, one
+    // folder per name in order, through the data directory's index, which is
+    // saved after: what every scan of a range of days starts from.
+    static QList<Folder> scanDays(const DataDir& dir, const QStringList& bareNames, const QDate& from,
+                                  const QDate& through, Trust trust);
 
     // Writes what was learnt since loading, merged with what another program
     // wrote meanwhile. A failure only costs speed and is not reported.

@@ -49,18 +49,7 @@ void sortByDate(QList<QPair<QDate, T>>& days) {
 
 PendingResult scanIndexed(const DataDir& dir, const QStringList& bareNames, const QString& wanted, const QDate& from,
                           const QDate& through, DayIndex::Trust trust) {
-    QStringList folders;
-    for (const QString& name : bareNames)
-        folders << dir.resourceFolder(name);
-    DayIndex index(dir);
-    const QList<DayIndex::Folder> scanned = index.scan(
-        folders,
-        [&](const QString& file) {
-            const QDate d = DayFile::dateOf(file);
-            return d.isValid() && d >= from && d <= through;
-        },
-        trust);
-    index.save();
+    const QList<DayIndex::Folder> scanned = DayIndex::scanDays(dir, bareNames, from, through, trust);
 
     PendingResult result;
     for (const DayIndex::Folder& folder : scanned) {

@@ -126,18 +126,7 @@ ReservationScanResult scanReservations(const DataDir& dir, const QStringList& ba
     // A name that reads as an activity line or a free block holds nothing.
     if (wanted.isEmpty() || wanted.startsWith(u'?') || wanted == kAvailable)
         return result;
-    QStringList folders;
-    for (const QString& name : bareNames)
-        folders << dir.resourceFolder(name);
-    DayIndex index(dir);
-    const QList<DayIndex::Folder> scanned = index.scan(
-        folders,
-        [&](const QString& file) {
-            const QDate d = DayFile::dateOf(file);
-            return d.isValid() && d >= from && d <= through;
-        },
-        DayIndex::Trust::Checked);
-    index.save();
+    const QList<DayIndex::Folder> scanned = DayIndex::scanDays(dir, bareNames, from, through, DayIndex::Trust::Checked);
 
     for (int f = 0; f < scanned.size() && f < bareNames.size(); ++f) {
         QList<ScannedDay> days;
