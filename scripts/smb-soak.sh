@@ -155,18 +155,26 @@ if [ "$got" != $'Zoe Keeper\r\n?Staff meeting\r' ]; then
   echo "   block $procs (no saver's): the file holds $(printf '%q' "$got")"
 fi
 
+# Every save that changed its block added one record to the day's history: all
+# but each saver's first round, which frees a block already free.
+history="$root/$rel/history/25-03-03.log"
+records=$(grep -c $'^K1\t' "$history" 2>/dev/null) || records=0
+
 cat "$work"/err.* | sort | uniq -c | sed 's/^/   /'
-awk -v procs="$procs" -v rounds="$rounds" -v ms="$elapsed_ms" -v final_lost="$final_lost" '
+awk -v procs="$procs" -v rounds="$rounds" -v ms="$elapsed_ms" -v final_lost="$final_lost" -v records="$records" '
   /^saves=/ { for (i = 1; i <= NF; i++) { split($i, kv, "="); v[kv[1]] = kv[2] }
     saves += v["saves"]; refused += v["refused"]; lost += v["lost"]; over += v["waits_over_1s"]
+    unrecorded += v["unrecorded"]
     if (v["longest_wait_ms"] > longest) longest = v["longest_wait_ms"]; n++ }
   END {
     printf "saves made %d of %d in %.1f s (%.0f ms a save), refused %d\n", saves, procs * rounds, ms / 1000,
       saves ? ms / saves : 0, refused
     printf "lost: %d reported saved, then not in the file; %d blocks wrong in the final file\n", lost, final_lost
     printf "longest wait for the lock %d ms; waits over 1 s: %d\n", longest, over
+    want = procs * (rounds - 1)
+    printf "history: %d records of %d changes; %d saves could not add theirs\n", records, want, unrecorded
     if (n != procs) printf "only %d of %d savers reported\n", n, procs
-    exit (refused + lost + final_lost > 0 || n != procs) ? 1 : 0
+    exit (refused + lost + final_lost + unrecorded > 0 || records != want || n != procs) ? 1 : 0
   }' "$work"/out.* || status=1
 
 # --- 2. savers killed at random moments, on the share ---------------------

@@ -28,7 +28,7 @@ cmake --build build-asan -j"$jobs"
 )
 
 # Bounded: a share that stops answering fails the run rather than holding it.
-KELVO_BUILD_DIR=build-test timeout 2400 scripts/smb-soak.sh 100 4 10
+KELVO_BUILD_DIR=build-test timeout 1200 scripts/smb-soak.sh 100 4 10
 
 scripts/fuzz.sh 20
 

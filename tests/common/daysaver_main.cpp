@@ -6,7 +6,7 @@
 // rounds) and saves. With 0 rounds it goes on until a file named <go file>
 // followed by ".stop" exists, and ends with an odd round. A save that fails or is lost does not stop the rounds:
 // the last line on stdout counts them,
-//   saves=<n> refused=<n> lost=<n> longest_wait_ms=<n> waits_over_1s=<n>
+//   saves=<n> refused=<n> lost=<n> unrecorded=<n> longest_wait_ms=<n> waits_over_1s=<n>
 // after a first line "saving" once started; the first failure of each kind is
 // described on stderr. Exit code 0 when every
 // save was made and kept what it wrote.
@@ -32,11 +32,16 @@ struct Tally {
     int saves = 0;
     int refused = 0;  // the save gave up: lock, read or write
     int lost = 0;     // the save reported success, but the block does not hold what it wrote
+    int unrecorded = 0;  // saved, but its change could not be added to the day's history
     qint64 longestWaitMs = 0;
     int waitsOver1s = 0;
 
     void refuse(int round, const QString& why) {
         if (refused++ == 0)
+            QTextStream(stderr) << "round " << round << ": " << why << '\n';
+    }
+    void unrecord(int round, const QString& why) {
+        if (unrecorded++ == 0)
             QTextStream(stderr) << "round " << round << ": " << why << '\n';
     }
     void lose(int round, const QString& why) {
@@ -97,6 +102,8 @@ int main(int argc, char* argv[]) {
             continue;
         }
         ++t.saves;
+        if (!out.historyError.isEmpty())
+            t.unrecord(round, out.historyError);
         // Nobody else touches this block, so no save of it can be refused.
         if (!out.conflicts.isEmpty()) {
             t.lose(round, QStringLiteral("conflicts reported on block %1").arg(out.conflicts.first()));
@@ -120,7 +127,7 @@ int main(int argc, char* argv[]) {
             t.lose(round, QStringLiteral("the file holds %1, this workstation saved %2")
                               .arg(describe(after[block]), describe(mine)));
     }
-    QTextStream(stdout) << "saves=" << t.saves << " refused=" << t.refused << " lost=" << t.lost
+    QTextStream(stdout) << "saves=" << t.saves << " refused=" << t.refused << " lost=" << t.lost << " unrecorded=" << t.unrecorded
                         << " longest_wait_ms=" << t.longestWaitMs << " waits_over_1s=" << t.waitsOver1s << '\n';
-    return t.refused == 0 && t.lost == 0 ? 0 : 1;
+    return t.refused == 0 && t.lost == 0 && t.unrecorded == 0 ? 0 : 1;
 }

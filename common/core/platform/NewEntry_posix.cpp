@@ -49,27 +49,41 @@ QString writeNewFile(const QString& path, const QByteArray& bytes, bool* existed
     return {};
 }
 
+// Not O_APPEND: an SMB client over FUSE (libsmbclient) refuses to open an
+// existing file for appending, and then refuses every file for seconds. The
+// end is asked of the file server itself rather than of the client's cached
+// details, which another workstation's addition may have left behind; the
+// caller's lock keeps the end from moving meanwhile.
 QString appendToFile(const QString& path, const QByteArray& bytes) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0)
         return qt_error_string(errno);
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int why = n < 0 ? errno : ENOSPC;
-            ::close(fd);
-            return qt_error_string(why);
-        }
-        done += n;
-    }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-        const int why = errno;
+    const auto fail = [fd](int why) {
         ::close(fd);
         return qt_error_string(why);
+    };
+    off_t end = 0;
+    struct statx now {};
+    if (::statx(fd, "", AT_EMPTY_PATH | AT_STATX_FORCE_SYNC, STATX_SIZE, &now) == 0) {
+        end = static_cast<off_t>(now.stx_size);
+    } else {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0)
+            return fail(errno);
+        end = st.st_size;
     }
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), end + done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return fail(n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return fail(errno);
     if (::close(fd) != 0)
         return qt_error_string(errno);
     return {};
