@@ -21,14 +21,7 @@ fi
 scripts/install-deps.sh wine wine64 xvfb xauth python3
 started=$SECONDS
 
-kit="$(sed -n 's/^CMAKE_PREFIX_PATH:[A-Z]*=\(.*\)\/qt$/\1/p' "$build/CMakeCache.txt")"
-export WINEPREFIX="$build/wine"
-export WINEDEBUG=-all
-# Wine's browser and .NET stand-ins are never needed; leaving them out spares
-# the new prefix their installation.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPATH="Z:$kit/qt/bin;Z:$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll | xargs dirname);Z:/usr/x86_64-w64-mingw32/lib"
-export QT_PLUGIN_PATH="Z:$kit/qt/plugins"
+source scripts/wine-env.sh "$build"
 export KELVO_WINE_LOGS="$build/wine-logs"
 rm -rf "$KELVO_WINE_LOGS"
 mkdir -p "$KELVO_WINE_LOGS"
@@ -73,6 +66,7 @@ from concurrent.futures import ThreadPoolExecutor
 tests_file, pattern, displays = sys.argv[1], sys.argv[2], sys.argv[3:]
 logs = os.environ["KELVO_WINE_LOGS"]
 limit = int(os.environ.get("KELVO_WINE_TEST_TIMEOUT", "300"))
+exit_grace = 20
 tests = []
 for t in json.load(open(tests_file))["tests"]:
     if pattern and not re.search(pattern, t["name"]):
@@ -107,13 +101,30 @@ def run(test):
         p = subprocess.Popen(["wine"] + command + ["-o", "Z:" + report + ",txt"], cwd=cwd, env=env,
                              stdout=sink, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                              start_new_session=True)
-        try:
-            p.wait(timeout=timeout)
-            timed_out = False
-        except subprocess.TimeoutExpired:
-            os.killpg(p.pid, signal.SIGKILL)
-            p.wait()
-            timed_out = True
+        # Under Wine a test program that has finished its report now and then
+        # never ends (seen with programs that start threads or processes, a
+        # different one each run, each passing alone). Once the report is
+        # finished, a program still there after a grace period is ended and
+        # said to have hung at its exit, rather than holding the run.
+        timed_out = hung_at_exit = False
+        finished_at = None
+        while p.poll() is None:
+            now = time.monotonic()
+            if now - began > timeout:
+                timed_out = True
+            elif finished_at is None:
+                try:
+                    if b"********* Finished testing" in open(report, "rb").read():
+                        finished_at = now
+                except OSError:
+                    pass
+            elif now - finished_at > exit_grace:
+                hung_at_exit = True
+            if timed_out or hung_at_exit:
+                os.killpg(p.pid, signal.SIGKILL)
+                p.wait()
+                break
+            time.sleep(0.5)
     out = open(console, "rb").read()
     os.remove(console)
     seconds = time.monotonic() - began
@@ -126,6 +137,8 @@ def run(test):
     counts = tuple(int(x) for x in m.groups()) if m else (0, 0, 0)
     if timed_out:
         verdict = f"TIMEOUT after {timeout} s"
+    elif hung_at_exit and m and counts[1] == 0:
+        verdict = "passed, hung at exit"
     elif p.returncode == 0 and m:
         verdict = "passed"
     else:
@@ -141,13 +154,16 @@ def run(test):
 with ThreadPoolExecutor(len(displays)) as pool:
     results = list(pool.map(run, tests))
 
-bad = [r for r in results if r[1] != "passed"]
+bad = [r for r in results if not r[1].startswith("passed")]
+hung = [r[0] for r in results if r[1] == "passed, hung at exit"]
 cases = [sum(r[2][i] for r in results) for i in range(3)]
 print(f"\nUnder Wine: {len(results) - len(bad)} of {len(results)} test programs passed; "
       f"cases: {cases[0]} passed, {cases[1]} failed, {cases[2]} skipped")
 for name, _, _, skips in results:
     for s in skips:
         print(f"  {name}: {s}")
+if hung:
+    print(f"  passed, but Wine did not end them after their report ({exit_grace} s): {', '.join(hung)}")
 for name, verdict, _, _ in bad:
     print(f"  {name}: {verdict} (log: {os.path.join(logs, name + '.log')})")
 sys.exit(1 if bad else 0)

@@ -35,9 +35,8 @@ public:
     struct Stamp {
         qint64 size = -1;
         qint64 modified = 0;  // nanoseconds since the epoch
-        // The file's change time where the platform keeps one (a file put in
-        // place by a rename, or whose time was set back, has a new one); its
-        // creation time elsewhere.
+        // The file's change time (a file put in place by a rename, or whose
+        // write time was set back, has a new one).
         qint64 changed = 0;
         bool operator==(const Stamp&) const = default;
     };

@@ -7,7 +7,8 @@
 // followed by ".stop" exists, and ends with an odd round. A save that fails or is lost does not stop the rounds:
 // the last line on stdout counts them,
 //   saves=<n> refused=<n> lost=<n> unrecorded=<n> longest_wait_ms=<n> waits_over_1s=<n>
-// after a first line "saving" once started; the first failure of each kind is
+// after a line "ready" once it waits for <go file> and a line "saving" once
+// started; the first failure of each kind is
 // described on stderr. Exit code 0 when every
 // save was made and kept what it wrote.
 #include <QCoreApplication>
@@ -66,6 +67,9 @@ int main(int argc, char* argv[]) {
     const int blockCount = args[5].toInt();
     const QString go = args[6];
 
+    // A script starting savers that are slow to start (under Wine, seconds) waits
+    // for this line before it gives the signal.
+    QTextStream(stdout) << "ready\n" << Qt::flush;
     for (int waited = 0; !QFileInfo::exists(go); ++waited) {
         if (waited > 120000) {
             QTextStream(stderr) << "no start signal\n";

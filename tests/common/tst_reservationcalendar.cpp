@@ -75,6 +75,15 @@ QList<Reservation> sample() {
 
 // The python reading; null when the parser is not installed (`why` says so).
 std::optional<QStringList> readWithParser(const QString& file, QString& why) {
+#ifdef Q_OS_WIN
+    // The parser is a Debian program. Under Wine a Windows program can start
+    // it but not wait for it, and a Windows workstation has no such parser;
+    // the file's bytes do not depend on the platform, and the Linux run reads
+    // them back.
+    Q_UNUSED(file)
+    why = QStringLiteral("the iCalendar parser is Debian's python3-icalendar, run by the Linux tests");
+    return std::nullopt;
+#endif
     QString python = QStringLiteral("/usr/bin/python3");
     if (!QFile::exists(python))
         python = QStandardPaths::findExecutable(QStringLiteral("python3"));

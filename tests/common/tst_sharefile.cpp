@@ -166,6 +166,15 @@ void TestShareFile::listingCarriesSizesAndTimes() {
         names << e.name;
         if (!e.described)
             QVERIFY(platform::describeEntry(tmp.filePath(e.name), e));
+        // One file looked at alone is described as the listing describes it,
+        // or the index would read again every file it had looked at alone.
+        platform::FolderEntry alone{e.name};
+        QVERIFY(platform::describeEntry(tmp.filePath(e.name), alone));
+        QCOMPARE(alone.kind, e.kind);
+        if (e.kind == platform::FolderEntry::Kind::File)
+            QCOMPARE(alone.size, e.size);
+        QCOMPARE(alone.modifiedNs, e.modifiedNs);
+        QCOMPARE(alone.changedNs, e.changedNs);
         const QFileInfo info(tmp.filePath(e.name));
         QCOMPARE(e.kind, info.isDir() ? platform::FolderEntry::Kind::Folder : platform::FolderEntry::Kind::File);
         if (!info.isDir())

@@ -14,9 +14,8 @@ struct FolderEntry {
     Kind kind = Kind::Other;
     qint64 size = -1;
     qint64 modifiedNs = 0;  // nanoseconds since the epoch
-    // The change time where the system keeps one (a file put in place by a
-    // rename, or whose time was set back, has a new one); the creation time
-    // where it keeps none.
+    // The change time (a file put in place by a rename, or whose write time
+    // was set back, has a new one).
     qint64 changedNs = 0;
 };
 

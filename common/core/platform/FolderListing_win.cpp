@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "core/platform/WinPath.h"
 
 namespace kelvo::platform {
@@ -9,58 +11,91 @@ namespace kelvo::platform {
 namespace {
 
 // 100-nanosecond ticks since 1601 to nanoseconds since 1970.
-qint64 nanoseconds(const FILETIME& t) {
+qint64 nanoseconds(const LARGE_INTEGER& t) {
     constexpr qint64 kTicksTo1970 = 116444736000000000LL;
-    const qint64 ticks = (qint64(t.dwHighDateTime) << 32) | qint64(t.dwLowDateTime);
-    return (ticks - kTicksTo1970) * 100;
+    return (qint64(t.QuadPart) - kTicksTo1970) * 100;
 }
 
-void describe(FolderEntry& entry, DWORD attributes, DWORD sizeHigh, DWORD sizeLow, const FILETIME& written,
-              const FILETIME& created) {
+// The change time, not the creation time: a file put in place by a rename
+// keeps its creation time, and a file made under a name just freed may even
+// inherit the old file's (the file system's tunnelling), so only the change
+// time tells a replaced day file of the same size and write time from the
+// one read before. It is also what a Samba server reports from the POSIX
+// change time, so Windows and Linux workstations describe one file alike.
+void describe(FolderEntry& entry, DWORD attributes, const LARGE_INTEGER& size, const LARGE_INTEGER& written,
+              const LARGE_INTEGER& changed) {
     entry.described = true;
     entry.kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? FolderEntry::Kind::Folder : FolderEntry::Kind::File;
-    entry.size = (qint64(sizeHigh) << 32) | qint64(sizeLow);
+    entry.size = qint64(size.QuadPart);
     entry.modifiedNs = nanoseconds(written);
-    // Windows keeps no change time a program cannot set; the creation time
-    // is what a file put in place by a rename brings with it.
-    entry.changedNs = nanoseconds(created);
+    entry.changedNs = nanoseconds(changed);
 }
+
+class Handle {
+public:
+    explicit Handle(HANDLE h) : m_h(h) {}
+    ~Handle() {
+        if (m_h != INVALID_HANDLE_VALUE)
+            CloseHandle(m_h);
+    }
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+    HANDLE get() const { return m_h; }
+    bool valid() const { return m_h != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE m_h;
+};
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 }  // namespace
 
 bool listFolder(const QString& folder, QList<FolderEntry>& entries) {
-    WIN32_FIND_DATAW found{};
-    // Without the short names, and in large batches: on a share the whole
-    // listing, attributes included, comes in one or a few round trips.
-    HANDLE h = FindFirstFileExW(WinPath(folder + QStringLiteral("/*")).get(), FindExInfoBasic, &found,
-                                FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-    if (h == INVALID_HANDLE_VALUE) {
-        // A folder with no entry at all (a drive's empty root) lists nothing.
-        if (GetLastError() != ERROR_FILE_NOT_FOUND)
-            return false;
-        const DWORD attributes = GetFileAttributesW(WinPath(folder).get());
-        return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+    // The folder's full directory information, in large batches: on a share
+    // the whole listing, every entry's times included, comes in one or a few
+    // round trips, and without the short names the server would make up.
+    const Handle dir(CreateFileW(WinPath(folder).get(), FILE_LIST_DIRECTORY, kShareAll, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!dir.valid())
+        return false;
+    std::vector<LONGLONG> buffer(64 * 1024 / sizeof(LONGLONG));
+    const auto bytes = DWORD(buffer.size() * sizeof(LONGLONG));
+    FILE_INFO_BY_HANDLE_CLASS batch = FileFullDirectoryRestartInfo;
+    for (;;) {
+        if (!GetFileInformationByHandleEx(dir.get(), batch, buffer.data(), bytes))
+            return GetLastError() == ERROR_NO_MORE_FILES;
+        batch = FileFullDirectoryInfo;
+        const char* at = reinterpret_cast<const char*>(buffer.data());
+        for (;;) {
+            const auto* info = reinterpret_cast<const FILE_FULL_DIR_INFO*>(at);
+            const QString name =
+                QString::fromWCharArray(info->FileName, int(info->FileNameLength / sizeof(WCHAR)));
+            if (name != u"." && name != u"..") {
+                FolderEntry entry{name};
+                describe(entry, info->FileAttributes, info->EndOfFile, info->LastWriteTime, info->ChangeTime);
+                entries.append(entry);
+            }
+            if (info->NextEntryOffset == 0)
+                break;
+            at += info->NextEntryOffset;
+        }
     }
-    do {
-        const QString name = QString::fromWCharArray(found.cFileName);
-        if (name == u"." || name == u"..")
-            continue;
-        FolderEntry entry{name};
-        describe(entry, found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime,
-                 found.ftCreationTime);
-        entries.append(entry);
-    } while (FindNextFileW(h, &found));
-    const bool complete = GetLastError() == ERROR_NO_MORE_FILES;
-    FindClose(h);
-    return complete;
 }
 
 bool describeEntry(const QString& path, FolderEntry& entry) {
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!GetFileAttributesExW(WinPath(path).get(), GetFileExInfoStandard, &data))
+    // Only the attributes are asked for, so a file open elsewhere, even for
+    // writing, is described all the same.
+    const Handle file(CreateFileW(WinPath(path).get(), FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file.valid())
         return false;
-    describe(entry, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow, data.ftLastWriteTime,
-             data.ftCreationTime);
+    FILE_BASIC_INFO basic{};
+    FILE_STANDARD_INFO standard{};
+    if (!GetFileInformationByHandleEx(file.get(), FileBasicInfo, &basic, sizeof basic) ||
+        !GetFileInformationByHandleEx(file.get(), FileStandardInfo, &standard, sizeof standard))
+        return false;
+    describe(entry, basic.FileAttributes, standard.EndOfFile, basic.LastWriteTime, basic.ChangeTime);
     return true;
 }
 
