@@ -156,8 +156,12 @@ int main(int argc, char* argv[]) {
         s.rows = o.rows;
     };
     auto onShare = [&](Series& s, bool first) {
-        if (first)
+        if (first) {
             forget(mount);
+            // The shared copy lies in the data directory: removed through
+            // the real folder, as the share is not mounted yet.
+            QFile::remove(DataDir(real).sharedDayIndex());
+        }
         Share sh(tool, real, mount, delay);
         const Opening o = open(mount, school, clock, user);
         s.counts = sh.finish();
