@@ -5,12 +5,15 @@
 // server (slowshare.py, counting round trips), for
 //   - a first opening: no day index on the workstation (nor a shared copy)
 //   - a later opening: the index is warm, as after the schedule screen's
-//     pending scan or an earlier opening, and nothing changed
+//     pending scan or an earlier opening, and nothing changed: the list
+//     shows what the index remembers, then the check of the day files
+//     follows beside it; both times are given
 // Each round of the share runs on a share of its own, so its counts are that
 // round's.
 // Run: ./bench_myreservations [rounds=5] [delay ms=0.5] [where=ls: l local, s share]
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
 #include <QLoggingCategory>
@@ -62,8 +65,9 @@ QString userWithAbout(const School& school, const QDate& from, int wanted) {
 }
 
 struct Opening {
-    double ms = 0;
-    int rows = 0;
+    double ms = 0;         // until the list is on show
+    double checkedMs = 0;  // until the check of the day files has corrected it
+    int rows = 0;          // once checked
 };
 
 // The dialog as the schedule screen opens it, timed until it is on show.
@@ -76,11 +80,18 @@ Opening open(const QString& root, const School& school, const Clock& clock, cons
     ctx.state.CurrentUser = user;
     ctx.state.LastDayOfSchool = school.lastDay;
     Opening o;
-    o.ms = timeMs([&] {
+    QElapsedTimer shown;
+    o.checkedMs = timeMs([&] {
+        shown.start();
         MyReservationsDialog dialog(ctx, school.bareNames, school.inactive,
                                     [](const QString&, const QDate&) { return true; });
         dialog.show();
         QCoreApplication::processEvents();
+        o.ms = static_cast<double>(shown.nsecsElapsed()) / 1e6;
+        while (dialog.checking()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QThread::msleep(1);
+        }
         o.rows = dialog.findChild<QTreeWidget*>()->topLevelItemCount();
     });
     if (!prompter.messages.isEmpty())
@@ -131,6 +142,7 @@ int main(int argc, char* argv[]) {
     };
     struct Series {
         std::vector<double> ms;
+        std::vector<double> checkedMs;
         Counts counts;
         int rows = 0;
     };
@@ -140,15 +152,21 @@ int main(int argc, char* argv[]) {
             forget(real);
         const Opening o = open(real, school, clock, user);
         s.ms.push_back(o.ms);
+        s.checkedMs.push_back(o.checkedMs);
         s.rows = o.rows;
     };
     auto onShare = [&](Series& s, bool first) {
-        if (first)
+        if (first) {
             forget(mount);
+            // The shared copy lies in the data directory: removed through
+            // the real folder, as the share is not mounted yet.
+            QFile::remove(DataDir(real).sharedDayIndex());
+        }
         Share sh(tool, real, mount, delay);
         const Opening o = open(mount, school, clock, user);
         s.counts = sh.finish();
         s.ms.push_back(o.ms);
+        s.checkedMs.push_back(o.checkedMs);
         s.rows = o.rows;
     };
     for (int i = 0; i < rounds; ++i) {
@@ -167,7 +185,8 @@ int main(int argc, char* argv[]) {
     auto line = [&](const QString& label, const Series& s, bool counted) {
         if (s.ms.empty())
             return;
-        out << label << ": " << median(s.ms) << " ms (median of " << s.ms.size() << ")";
+        out << label << ": " << median(s.ms) << " ms on show, " << median(s.checkedMs) << " ms checked (median of "
+            << s.ms.size() << ")";
         if (counted)
             out << "; " << describe(s.counts);
         out << "\n";

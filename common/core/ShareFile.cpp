@@ -86,10 +86,15 @@ bool remove(const QString& path) {
 
 ReplaceOutcome replace(const QString& path, const QByteArray& bytes, const std::function<bool()>& mayReplace) {
     ReplaceOutcome out;
-    if (QFileInfo(path).isDir()) {
+    // A folder where the file should be is asked about only once the rename
+    // has failed: asking first would be one more round trip for every save.
+    const auto folderInTheWay = [&] {
+        if (!QFileInfo(path).isDir())
+            return false;
+        out.result = Replaced::Failed;
         out.error = QStringLiteral("Unable to save %1: a folder stands where the file should be.").arg(native(path));
-        return out;
-    }
+        return true;
+    };
     for (int attempt = 1;; ++attempt) {
         const QString fresh = newFileBeside(path);
         if (const QString why = platform::writeNewFile(fresh, bytes); !why.isEmpty()) {
@@ -108,6 +113,10 @@ ReplaceOutcome replace(const QString& path, const QByteArray& bytes, const std::
             const QString why = platform::renameOver(fresh, path);
             if (why.isEmpty())
                 break;
+            if (folderInTheWay()) {
+                remove(fresh);
+                return out;
+            }
             if (renaming.elapsed() > kRenamePatienceMs || !QFileInfo::exists(fresh)) {
                 remove(fresh);
                 out.error = saveError(path, why);

@@ -337,9 +337,10 @@ ShareLock::Attempt ShareLock::tryOnce() {
         return Attempt::Busy;
     }
     if (made == ShareFile::Created::Yes) {
+        // Made empty: its name says whose it is, and a write would be one
+        // more round trip for every save. Only the refreshes write into it.
         QFile holder(holderFile());
-        if (holder.open(QIODevice::WriteOnly | QIODevice::NewOnly) && holder.write(m_text) == m_text.size() &&
-            holder.flush()) {
+        if (holder.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             holder.close();
             m_trouble.invalidate();
             return Attempt::Taken;

@@ -120,13 +120,14 @@ QList<ReservationEvent> groupIntoEvents(const QList<Reservation>& sorted) {
 }
 
 ReservationScanResult scanReservations(const DataDir& dir, const QStringList& bareNames, const QString& user,
-                                       const QDate& from, const QDate& through, const QList<QDate>& inactive) {
+                                       const QDate& from, const QDate& through, const QList<QDate>& inactive,
+                                       DayIndex::Trust trust) {
     ReservationScanResult result;
     const QString wanted = user.trimmed();
     // A name that reads as an activity line or a free block holds nothing.
     if (wanted.isEmpty() || wanted.startsWith(u'?') || wanted == kAvailable)
         return result;
-    const QList<DayIndex::Folder> scanned = DayIndex::scanDays(dir, bareNames, from, through, DayIndex::Trust::Checked);
+    const QList<DayIndex::Folder> scanned = DayIndex::scanDays(dir, bareNames, from, through, trust);
 
     for (int f = 0; f < scanned.size() && f < bareNames.size(); ++f) {
         QList<ScannedDay> days;

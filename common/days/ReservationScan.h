@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "days/DayFile.h"
+#include "days/DayIndex.h"
 #include "recurring/RecurringRecord.h"
 #include "resources/Timetable.h"
 
@@ -94,8 +95,12 @@ struct ReservationScanResult {
 // the share: each resource folder is listed once and only the files that
 // changed since they were last read are read. The timetable and recurring
 // schedule are read only of the resources where the user holds a block.
+// `Trust::Remembered` takes the day files as the index remembers them,
+// without asking the share about them: a first answer to show at once, for
+// a checked scan to confirm or correct.
 [[nodiscard]] ReservationScanResult scanReservations(const DataDir& dir, const QStringList& bareNames,
                                                      const QString& user, const QDate& from, const QDate& through,
-                                                     const QList<QDate>& inactive);
+                                                     const QList<QDate>& inactive,
+                                                     DayIndex::Trust trust = DayIndex::Trust::Checked);
 
 }  // namespace kelvo

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTimeZone>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -19,6 +20,7 @@
 #include "SaveFileChooser.h"
 #include "ScreenFill.h"
 #include "core/TextFile.h"
+#include "days/PendingScan.h"
 #include "reports/ReservationCalendar.h"
 
 namespace kelvo {
@@ -85,8 +87,17 @@ MyReservationsDialog::MyReservationsDialog(AppContext& ctx, const QStringList& r
     connect(m_export, &QPushButton::clicked, this, &MyReservationsDialog::exportCalendar);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
 
-    // On a file server the scan lists every resource folder; the index
-    // spares it reading the day files that did not change.
+    // On a file server the checked scan asks every day file in range whether
+    // it changed, which takes seconds: what the index remembers shows at
+    // once, and the check follows without holding the dialog.
+    if (pendingRemembered(m_ctx.dir, m_ctx.state.CurrentUser)) {
+        m_reservations = scanReservations(m_ctx.dir, resources, m_ctx.state.CurrentUser, m_ctx.clock.today(),
+                                          m_ctx.state.LastDayOfSchool, inactive, DayIndex::Trust::Remembered)
+                             .reservations;
+        fill();
+        startCheck(resources, inactive);
+        return;
+    }
     QGuiApplication::setOverrideCursor(Qt::WaitCursor);
     const ReservationScanResult scan = scanReservations(m_ctx.dir, resources, m_ctx.state.CurrentUser,
                                                         m_ctx.clock.today(), m_ctx.state.LastDayOfSchool, inactive);
@@ -97,7 +108,46 @@ MyReservationsDialog::MyReservationsDialog(AppContext& ctx, const QStringList& r
         m_ctx.prompter.message(scan.errors.join(u'\n'));
 }
 
+void MyReservationsDialog::startCheck(const QStringList& resources, const QList<QDate>& inactive) {
+    m_checked = runBeside(m_checkThread, [dir = m_ctx.dir, resources, user = m_ctx.state.CurrentUser,
+                                          from = m_ctx.clock.today(), through = m_ctx.state.LastDayOfSchool, inactive] {
+        return scanReservations(dir, resources, user, from, through, inactive);
+    });
+    m_checkDone = new QTimer(this);
+    m_checkDone->setInterval(20);
+    connect(m_checkDone, &QTimer::timeout, this, [this] {
+        if (m_checked.valid() && m_checked.wait_for(std::chrono::seconds(0)) == std::future_status::ready)
+            takeChecked();
+    });
+    m_checkDone->start();
+}
+
+void MyReservationsDialog::takeChecked() {
+    if (!m_checked.valid())
+        return;
+    m_checkDone->stop();
+    const bool waiting = m_checked.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    if (waiting)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    const ReservationScanResult checked = m_checked.get();
+    if (waiting)
+        QGuiApplication::restoreOverrideCursor();
+    if (checked.reservations != m_reservations) {
+        // The row the user is on stays current where it is still listed.
+        const int row = m_list->indexOfTopLevelItem(m_list->currentItem());
+        const std::optional<Reservation> current =
+            row >= 0 && row < m_reservations.size() ? std::optional(m_reservations[row]) : std::nullopt;
+        m_reservations = checked.reservations;
+        fill();
+        if (const qsizetype at = current ? m_reservations.indexOf(*current) : -1; at >= 0)
+            m_list->setCurrentItem(m_list->topLevelItem(static_cast<int>(at)));
+    }
+    if (!checked.errors.isEmpty())
+        m_ctx.prompter.message(checked.errors.join(u'\n'));
+}
+
 void MyReservationsDialog::fill() {
+    m_list->clear();
     for (const Reservation& r : m_reservations)
         new QTreeWidgetItem(m_list,
                             {longDate(r.date), timeText(r), r.resource, r.activity});
@@ -120,6 +170,8 @@ void MyReservationsDialog::openCurrent() {
 }
 
 void MyReservationsDialog::exportCalendar() {
+    // The file holds what the day files say, not what was remembered.
+    takeChecked();
     if (m_reservations.isEmpty())
         return;
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

@@ -3,11 +3,14 @@
 #include <QDialog>
 
 #include <functional>
+#include <future>
 
+#include "core/WorkerThread.h"
 #include "days/ReservationScan.h"
 
 class QLabel;
 class QPushButton;
+class QTimer;
 class QTreeWidget;
 
 namespace kelvo {
@@ -27,11 +30,18 @@ public:
     // not (the user kept unsaved changes): the dialog then stays open.
     using DayOpener = std::function<bool(const QString& resource, const QDate& date)>;
 
-    // Scans the day files at once; a file that cannot be read is said.
+    // Lists the reservations as this workstation's day index remembers
+    // them, and checks them against the day files beside the dialog; with
+    // nothing remembered, the day files are scanned at once. A file that
+    // cannot be read is said.
     MyReservationsDialog(AppContext& ctx, const QStringList& resources, const QList<QDate>& inactive, DayOpener opener,
                          QWidget* parent = nullptr);
 
     const QList<Reservation>& reservations() const { return m_reservations; }
+    // Whether the check of the day files is still under way.
+    bool checking() const { return m_checked.valid(); }
+    // Waits for the check, if one is under way, and shows what it found.
+    void takeChecked();
 
     // The reservation of the current row: its day opened, the dialog closed.
     void openCurrent();
@@ -44,6 +54,7 @@ protected:
 
 private:
     void fill();
+    void startCheck(const QStringList& resources, const QList<QDate>& inactive);
 
     AppContext& m_ctx;
     DayOpener m_opener;
@@ -53,6 +64,9 @@ private:
     QPushButton* m_openDay;
     QPushButton* m_export;
     QPushButton* m_close;
+    QTimer* m_checkDone = nullptr;
+    std::future<ReservationScanResult> m_checked;
+    WorkerThread m_checkThread;  // joined with the dialog, as the check may still run
 };
 
 }  // namespace kelvo

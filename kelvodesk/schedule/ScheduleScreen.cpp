@@ -76,6 +76,14 @@ void ScheduleScreen::buildScreen() {
     m_othersNote = new QLabel(m_dayFrame);
     m_othersNote->setObjectName(Names::kOthersNote);
     m_othersNote->setWordWrap(true);
+    m_othersNote->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // The line keeps its place, shown or not: the blocks under it must not
+    // move while the teacher is about to click one. Two lines hold a note;
+    // several at once run on, and all of them are in its tooltip.
+    m_othersNote->setFixedHeight(2 * m_othersNote->fontMetrics().lineSpacing() + 2 * m_othersNote->margin());
+    QSizePolicy notePolicy = m_othersNote->sizePolicy();
+    notePolicy.setRetainSizeWhenHidden(true);
+    m_othersNote->setSizePolicy(notePolicy);
     m_othersNote->hide();
     m_blockList = new QListWidget(m_dayFrame);
     m_blockList->setObjectName(Names::kBlockList);
@@ -429,6 +437,7 @@ void ScheduleScreen::showDay(const QDate& date, const LoadedDay& day) {
     setMadeChanges(false);
     m_session.show(date, day);
     m_othersNote->clear();
+    m_othersNote->setToolTip({});
     m_othersNote->hide();
     m_dayCheck->start();
     m_todayIs->setText(longDate(date));
@@ -549,7 +558,8 @@ void ScheduleScreen::followOthers() {
     if (m_madeChanges != changes.madeChanges)
         setMadeChanges(changes.madeChanges);
     if (!changes.notes.isEmpty()) {
-        m_othersNote->setText(changes.notes.join(u'\n'));
+        m_othersNote->setText(changes.notes.join(u' '));
+        m_othersNote->setToolTip(changes.notes.join(u'\n'));
         m_othersNote->show();
     }
 }

@@ -119,6 +119,13 @@ void TestShareFile::replaceKeepsNoNewFileBeside() {
     QCOMPARE(bytesOf(path), bytes);
     QCOMPARE(ShareFile::replace(path, "refused", [] { return false; }).result, ShareFile::Replaced::NotAllowed);
     QCOMPARE(bytesOf(path), bytes);
+    // A folder where the file should be is said as such.
+    const QString folder = tmp.filePath(QStringLiteral("labs"));
+    QVERIFY(QDir().mkdir(folder));
+    const ShareFile::ReplaceOutcome onFolder = ShareFile::replace(folder, bytes);
+    QCOMPARE(onFolder.result, ShareFile::Replaced::Failed);
+    QVERIFY2(onFolder.error.endsWith(QStringLiteral("a folder stands where the file should be.")),
+             qPrintable(onFolder.error));
     QCOMPARE(QDir(tmp.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("lab names.res")});
 }
 

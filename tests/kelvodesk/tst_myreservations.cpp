@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QTreeWidget>
 
+#include "FileAge.h"
 #include "Fixture.h"
 #include "ModalDriver.h"
 #include "MyReservationsDialog.h"
@@ -27,6 +28,7 @@ private slots:
     void openADayAndExportByMouse();
     void unsavedTicksAreAskedAboutAndEscCloses();
     void administratorHasNone();
+    void remembersFirstThenChecks();
 };
 
 namespace {
@@ -160,6 +162,41 @@ void TestMyReservations::administratorHasNone() {
     QVERIFY(main.open());
     showFull(&main);
     QVERIFY(!find<QPushButton>(&main, ScheduleNames::kMyReservations)->isVisible());
+}
+
+// With a day index, the list is first what this workstation remembers, at
+// once, and then what the day files say: here another workstation has taken
+// Ann's block in Lab One and given her one on Thursday since. The row she is
+// on stays hers.
+void TestMyReservations::remembersFirstThenChecks() {
+    Fixture f;
+    writeSchool(f);
+    // Only files left alone a while are remembered.
+    for (const char* day : {"labs/Lab One/25-03-04.sch", "labs/Cart/25-03-05.sch"})
+        QVERIFY(ageBy(f.path(QLatin1String(day)), std::chrono::hours(1)));
+    QTest::qSleep(1100);  // nor files whose details changed within the last second
+    ScheduleRig rig(f, kToday);
+    QTemporaryDir cache;
+    rig.app.ctx.dir.setDayIndexFile(cache.filePath(QStringLiteral("day.idx")));
+    const QStringList resources{QStringLiteral("Lab One"), QStringLiteral("Cart")};
+    const auto stays = [](const QString&, const QDate&) { return false; };
+    {
+        MyReservationsDialog first(rig.app.ctx, resources, {}, stays);
+        QVERIFY(!first.checking());  // nothing remembered yet: read at once
+        QCOMPARE(first.reservations().size(), 3);
+    }
+
+    f.write(QStringLiteral("labs/Lab One/25-03-04.sch"), {"Zed", "?Choir"});
+    f.write(QStringLiteral("labs/Lab One/25-03-06.sch"), {"Ann", "?Maths"});
+    MyReservationsDialog later(rig.app.ctx, resources, {}, stays);
+    auto* list = find<QTreeWidget>(&later, MyReservationsNames::kList);
+    QCOMPARE(column(list, 3), QStringList({"Choir", "Art, \"clay\"", "Art"}));
+    list->setCurrentItem(list->topLevelItem(2));
+    QTRY_VERIFY(!later.checking());
+    QCOMPARE(column(list, 2), QStringList({"Cart", "Cart", "Lab One"}));
+    QCOMPARE(column(list, 3), QStringList({"Art, \"clay\"", "Art", "Maths"}));
+    QCOMPARE(list->indexOfTopLevelItem(list->currentItem()), 1);
+    QCOMPARE(rig.app.prompter.unexpected, QStringList());
 }
 
 QTEST_MAIN(TestMyReservations)

@@ -320,6 +320,8 @@ void TestSchedule::anotherWorkstationsSaveShowsAtOnce() {
     writeSchool(f);
     f.write(kDay, day({"Ann", "--AVAILABLE--", "--AVAILABLE--", "--AVAILABLE--", "--AVAILABLE--", "--AVAILABLE--"}));
     OpenSchedule s(f);
+    s.main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(s.main.get()));
     s.main->setDayCheckInterval(50);
     s.choose(0);
     s.click(2);
@@ -327,6 +329,17 @@ void TestSchedule::anotherWorkstationsSaveShowsAtOnce() {
     const int pending = s.main->PendingTotal();
     QTest::qWait(200);  // looked at, unchanged: nothing moves
     QCOMPARE(s.ticks(), (QList<bool>{true, false, true, true, false, false}));
+    // Where the controls around the quiet line are: a line that comes and
+    // goes must not move the block the teacher is about to click.
+    const auto placeOf = [&s](const char* name) {
+        const auto* w = s.child<QWidget>(name);
+        return QRect(w->mapTo(s.main.get(), QPoint()), w->size());
+    };
+    const QList<const char*> neighbours{ScheduleNames::kDirections, ScheduleNames::kBlockList, ScheduleNames::kSave,
+                                        ScheduleNames::kHistory};
+    QList<QRect> places;
+    for (const char* name : neighbours)
+        places << placeOf(name);
 
     const QString go = f.path(QStringLiteral("go"));
     f.writeBytes(QStringLiteral("go"), "go");
@@ -348,6 +361,9 @@ void TestSchedule::anotherWorkstationsSaveShowsAtOnce() {
     const auto* shownNote = s.child<QLabel>(ScheduleNames::kOthersNote);
     QCOMPARE(shownNote->text(), note);
     QCOMPARE(shownNote->isHidden(), note.isEmpty());
+    QCoreApplication::processEvents();  // the layout follows a shown line at once, if it ever moves
+    for (int i = 0; i < neighbours.size(); ++i)
+        QCOMPARE(placeOf(neighbours[i]), places[i]);
     QVERIFY(s.main->MadeChanges());
     QVERIFY(s.saveVisible());
     QCOMPARE(s.main->PendingTotal(), pending + pendingChange);
