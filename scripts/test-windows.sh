@@ -36,6 +36,7 @@ cleanup() {
   for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
+trap "exit 143" TERM INT
 for i in $(seq "$workers"); do
   # Xvfb picks a free display and writes its number.
   numfile="$build/wine-display-$i"

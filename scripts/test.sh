@@ -5,20 +5,30 @@
 # build, its programs are packaged for Debian, installed, started and removed
 # again: scripts/test-deb.sh); then saves on a
 # real SMB share from two workstations (skipped, with the reason, where Samba or
-# FUSE cannot run); then runs every fuzz target for 20 seconds; then, when
-# KELVO_WINDOWS=1, cross-builds for Windows and runs every test program under
-# Wine (skipped, with the reason, where the Windows kit is missing).
+# FUSE cannot run); then runs every fuzz target for 20 seconds; then
+# cross-builds for Windows and runs every test program under Wine (skipped,
+# with the reason, where the Windows kit is missing; KELVO_WINDOWS=0 leaves it
+# out). Each part says how long it took.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+part_started=$SECONDS
+part_done() {
+    echo "== $1: $((SECONDS - part_started)) s (run so far: $SECONDS s)"
+    part_started=$SECONDS
+}
+
 scripts/install-deps.sh
+part_done "dependencies"
 
 jobs="$(nproc)"
 
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_BUILD_TESTS=ON -DKELVO_WARNINGS_AS_ERRORS=ON
 cmake --build build-test -j"$jobs"
 (cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
+part_done "build and tests"
 scripts/test-deb.sh build-test
+part_done "Debian package"
 
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_BUILD_TESTS=ON -DKELVO_SANITIZE=ON -DKELVO_WARNINGS_AS_ERRORS=ON
 cmake --build build-asan -j"$jobs"
@@ -26,22 +36,48 @@ cmake --build build-asan -j"$jobs"
     source scripts/sanitizer-options.sh
     cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs"
 )
+part_done "sanitizer build and tests"
 
 # Bounded: a share that stops answering fails the run rather than holding it.
 KELVO_BUILD_DIR=build-test timeout 1200 scripts/smb-soak.sh 100 4 10
+part_done "SMB soak"
 
 scripts/fuzz.sh 20
+part_done "fuzzing"
 
-# The Windows part: a cross-build, and every test program under Wine. Some
-# tests still fail under Wine where the Linux suite passes, and the part's
-# time on top of the Linux parts is not yet known to fit CI's limit, so for
-# now it runs only when asked for (KELVO_WINDOWS=1); its failures are then
-# reported without failing the run, while the build itself must succeed.
-if [ "${KELVO_WINDOWS:-0}" = 1 ]; then
-    windows_started=$SECONDS
-    scripts/build-windows.sh build-windows
-    scripts/test-windows.sh build-windows || echo "Windows tests under Wine: some failed (see the summary above)"
-    echo "Windows part: $((SECONDS - windows_started)) s"
+# The Windows part: a cross-build, and every test program under Wine; a
+# failure of either fails the run. It comes last and within what is left of
+# the run's 90 minutes: begun only within the first KELVO_WINDOWS_START_BY
+# seconds (3000), and each of its steps ended at KELVO_WINDOWS_END_BY seconds
+# into the run (5100), so that a slow machine reports the part as cut short
+# instead of losing the whole run to the limit.
+windows_budget() {
+    local step="$1"
+    shift
+    local left=$((${KELVO_WINDOWS_END_BY:-5100} - SECONDS))
+    if ((left <= 60)); then
+        echo "Windows part cut short before $step: the run has taken $SECONDS s"
+        return 2
+    fi
+    local status=0
+    timeout --kill-after=30 "$left" "$@" || status=$?
+    if ((status == 124 || status == 137)); then
+        echo "Windows part cut short in $step: the run reached ${KELVO_WINDOWS_END_BY:-5100} s"
+        return 2
+    fi
+    return "$status"
+}
+if [ "${KELVO_WINDOWS:-1}" = 0 ]; then
+    echo "Windows part skipped: KELVO_WINDOWS=0"
+elif ((SECONDS > ${KELVO_WINDOWS_START_BY:-3000})); then
+    echo "Windows part skipped: the run has taken $SECONDS s already, past ${KELVO_WINDOWS_START_BY:-3000} s"
 else
-    echo "Windows part skipped: KELVO_WINDOWS=1 runs it (cross-build, then every test under Wine)"
+    status=0
+    windows_budget "the cross-build" scripts/build-windows.sh build-windows || status=$?
+    part_done "Windows cross-build"
+    if ((status == 0)); then
+        windows_budget "the tests under Wine" scripts/test-windows.sh build-windows || status=$?
+        part_done "Windows tests under Wine"
+    fi
+    if ((status != 0 && status != 2)); then exit "$status"; fi
 fi
