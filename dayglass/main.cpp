@@ -6,6 +6,7 @@
 #include "Monitor.h"
 #include "NotificationIcon.h"
 #include "QtPrompter.h"
+#include "Theme.h"
 #include "core/CommandLine.h"
 #include "core/Platform.h"
 
@@ -37,6 +38,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/dayglass.png")));
     // Hidden in the notification area is a normal state, not a reason to stop.
     QApplication::setQuitOnLastWindowClosed(false);
+    kelvo::theme::apply(app);
     kelvo::FocusVisible::install();
 
     kelvo::SystemClock clock;

@@ -4,6 +4,7 @@
 #include "FirstRunDialog.h"
 #include "FocusVisible.h"
 #include "QtPrompter.h"
+#include "Theme.h"
 #include "core/CommandLine.h"
 
 int main(int argc, char* argv[]) {
@@ -14,6 +15,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kelvodesk"));
     QApplication::setQuitOnLastWindowClosed(false);
+    kelvo::theme::apply(app);
     kelvo::FocusVisible::install();
     kelvo::QtPrompter prompter;
 

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QPainter>
 
+#include "Theme.h"
+
 namespace kelvo {
 
 ScreenBase::ScreenBase(QWidget* parent) : QWidget(parent) {}
@@ -20,7 +22,9 @@ void ScreenBase::closeEvent(QCloseEvent* event) {
 }
 
 void paintStretched(QWidget* widget, const QPixmap& picture) {
-    if (picture.isNull())
+    // The pictures are light: under a dark palette they would take away the
+    // contrast of its light text, so the palette's own window colour shows.
+    if (picture.isNull() || theme::isDark(widget->palette()))
         return;
     QPainter p(widget);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -34,7 +34,8 @@ private:
 };
 
 // A picture stretched over the whole of a widget, as the full screens show
-// their background. A null picture paints nothing.
+// their background. A null picture paints nothing, and so does any picture
+// under a dark palette.
 void paintStretched(QWidget* widget, const QPixmap& picture);
 
 }  // namespace kelvo

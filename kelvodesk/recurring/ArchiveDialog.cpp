@@ -15,6 +15,7 @@
 #include "Controls.h"
 #include "DropDown.h"
 #include "ScreenFill.h"
+#include "Theme.h"
 #include "days/DayArchive.h"
 #include "resources/ResourceList.h"
 
@@ -79,7 +80,7 @@ ArchiveDialog::ArchiveDialog(AppContext& ctx, QWidget* parent)
     dateRow->addWidget(m_dateLabel);
     dateRow->addWidget(m_date);
     dateRow->addStretch(1);
-    QHBoxLayout* buttons = centredRow({submit, cancel});
+    QHBoxLayout* buttons = theme::buttonRow({submit, cancel});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(intro);

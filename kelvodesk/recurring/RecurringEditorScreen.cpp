@@ -24,6 +24,7 @@
 #include "EditRuleValidator.h"
 #include "RecurringEditorNames.h"
 #include "ScreenKeys.h"
+#include "Theme.h"
 
 namespace kelvo {
 
@@ -173,7 +174,7 @@ void RecurringEditorScreen::buildScreen() {
     lower->addStretch(1);
     lower->addLayout(centredRow({commandsBox}));
     lower->addStretch(1);
-    lower->addLayout(centredRow({m_close}));
+    lower->addLayout(theme::buttonRow({m_close}));
     lower->addSpacing(m_close->sizeHint().height());
 
     auto* layout = new QVBoxLayout(this);

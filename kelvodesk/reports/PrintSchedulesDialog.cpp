@@ -19,6 +19,7 @@
 #include "Controls.h"
 #include "DocumentPrinter.h"
 #include "ScreenFill.h"
+#include "Theme.h"
 #include "documents/RtfWriter.h"
 #include "reports/ScheduleDocument.h"
 #include "resources/ResourceList.h"
@@ -118,7 +119,7 @@ PrintSchedulesDialog::PrintSchedulesDialog(AppContext& ctx, DocumentPrinter& pri
     layout->addWidget(m_paperSaver, 0, Qt::AlignLeft);
     layout->addWidget(m_activity, 0, Qt::AlignLeft);
     layout->addWidget(options);
-    layout->addLayout(centredRow({print, exit}));
+    layout->addLayout(theme::buttonRow({print, exit}));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(selectAll, &QPushButton::clicked, this, [this] { tickAll(true); });

@@ -9,6 +9,7 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "ScreenFill.h"
+#include "Theme.h"
 #include "users/Roster.h"
 
 namespace kelvo {
@@ -52,7 +53,7 @@ AdminLabelDialog::AdminLabelDialog(AppContext& ctx, const QString& currentLabel,
     m_ok->setObjectName(QStringLiteral("cmdOK"));
     m_ok->setDefault(true);
 
-    auto* buttons = centredRow({m_ok});
+    auto* buttons = theme::buttonRow({m_ok});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(text);
     layout->addWidget(m_combo);

@@ -14,11 +14,12 @@
 
 #include "AccessibleNames.h"
 #include "AppContext.h"
-#include "SaveFlow.h"
 #include "Controls.h"
 #include "MyReservationsDialogNames.h"
 #include "SaveFileChooser.h"
+#include "SaveFlow.h"
 #include "ScreenFill.h"
+#include "Theme.h"
 #include "core/TextFile.h"
 #include "days/PendingScan.h"
 #include "reports/ReservationCalendar.h"
@@ -78,7 +79,7 @@ MyReservationsDialog::MyReservationsDialog(AppContext& ctx, const QStringList& r
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_caption);
     layout->addWidget(m_list, 1);
-    layout->addLayout(centredRow({m_openDay, m_export, m_close}));
+    layout->addLayout(theme::buttonRow({m_openDay, m_export, m_close}));
     setMinimumSize(640, 420);
     chainTabOrder({m_list, m_openDay, m_export, m_close});
 
@@ -149,8 +150,7 @@ void MyReservationsDialog::takeChecked() {
 void MyReservationsDialog::fill() {
     m_list->clear();
     for (const Reservation& r : m_reservations)
-        new QTreeWidgetItem(m_list,
-                            {longDate(r.date), timeText(r), r.resource, r.activity});
+        new QTreeWidgetItem(m_list, {longDate(r.date), timeText(r), r.resource, r.activity});
     const bool any = !m_reservations.isEmpty();
     m_caption->setText(any ? kListCaption : kNone);
     nameByLabel(m_caption, m_list);

@@ -13,6 +13,7 @@
 
 #include "AppContext.h"
 #include "Controls.h"
+#include "Theme.h"
 #include "school/Policies.h"
 #include "school/Settings.h"
 
@@ -98,7 +99,7 @@ ActivityReportingDialog::ActivityReportingDialog(AppContext& ctx, QWidget* paren
     frameLayout->addLayout(choicesColumn, 1);
 
     auto* close = makeButton(this, "cmdClose", QStringLiteral("Close"));
-    auto* bottom = centredRow({close});
+    auto* bottom = theme::buttonRow({close});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_collect);

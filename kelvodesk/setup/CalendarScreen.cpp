@@ -14,6 +14,7 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "FocusLeaving.h"
+#include "Theme.h"
 #include "school/Calendar.h"
 
 namespace kelvo {
@@ -76,16 +77,15 @@ CalendarScreen::CalendarScreen(AppContext& ctx, QWidget* parent)
 
     auto* save = makeButton(this, "cmdSave", QStringLiteral("Save"));
     auto* cancel = makeButton(this, "cmdCancel", QStringLiteral("Cancel"));
-    auto* bottom = centredRow({save, cancel});
+    auto* yearFrame = theme::group(QStringLiteral("School Year"), this);
+    yearFrame->setObjectName(QStringLiteral("fraYear"));
+    year->setColumnStretch(2, 1);
+    yearFrame->setLayout(year);
 
     auto* centre = new QVBoxLayout;
-    centre->addLayout(year);
+    centre->addWidget(yearFrame);
     centre->addWidget(frame, 1);
-    centre->addLayout(bottom);
-    auto* outer = new QHBoxLayout(this);
-    outer->addStretch(1);
-    outer->addLayout(centre, 3);
-    outer->addStretch(1);
+    theme::frame(this, theme::heading(QStringLiteral("School Calendar"), this), centre, {save, cancel});
 
     connect(add, &QPushButton::clicked, this, &CalendarScreen::addDate);
     connect(remove, &QPushButton::clicked, this, &CalendarScreen::removeSelected);

@@ -15,6 +15,7 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "ScreenFill.h"
+#include "Theme.h"
 #include "core/TextFile.h"
 
 namespace kelvo {
@@ -125,7 +126,7 @@ EmailOptionsDialog::EmailOptionsDialog(AppContext& ctx, const QString& bareName,
     frameLayout->addWidget(fail);
     frameLayout->addLayout(testRow);
 
-    auto* saveRow = centredRow({m_save});
+    auto* saveRow = theme::buttonRow({m_save});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_require);
     layout->addWidget(m_frame, 1);

@@ -12,6 +12,7 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "PendingLimitsDialog.h"
+#include "Theme.h"
 #include "school/Settings.h"
 #include "users/Roster.h"
 
@@ -70,7 +71,7 @@ PasswordOptionsDialog::PasswordOptionsDialog(AppContext& ctx, QWidget* parent)
     frameLayout->addLayout(passwordRow);
 
     auto* close = makeButton(this, "cmdClose", QStringLiteral("Close"));
-    auto* bottom = centredRow({close});
+    auto* bottom = theme::buttonRow({close});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(note);

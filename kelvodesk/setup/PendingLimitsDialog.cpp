@@ -16,6 +16,7 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
+#include "Theme.h"
 #include "resources/ResourceList.h"
 #include "school/Policies.h"
 #include "school/Settings.h"
@@ -122,7 +123,7 @@ PendingLimitsDialog::PendingLimitsDialog(AppContext& ctx, QWidget* parent)
     nameByLabel(listLabel, m_list);
 
     auto* close = makeButton(this, "cmdClose", QStringLiteral("Close"));
-    auto* bottom = centredRow({close});
+    auto* bottom = theme::buttonRow({close});
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_setLimit);

@@ -10,6 +10,7 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "EmailOptionsDialog.h"
+#include "Theme.h"
 #include "resources/ResourceList.h"
 #include "resources/ResourceSetup.h"
 
@@ -45,23 +46,22 @@ ResourcesScreen::ResourcesScreen(AppContext& ctx, QWidget* parent)
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
 
     auto* listColumn = new QVBoxLayout;
-    listColumn->addWidget(heading);
     listColumn->addWidget(m_list, 1);
     listColumn->addWidget(note);
 
     auto* buttons = new QVBoxLayout;
-    buttons->addSpacing(heading->sizeHint().height());
     for (QPushButton* b : {m_add, m_rename, m_delete, m_lock, m_up, m_down, m_email})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    buttons->addWidget(m_close);
 
-    auto* layout = new QHBoxLayout(this);
-    layout->addStretch(1);
-    layout->addLayout(listColumn, 4);
-    layout->addSpacing(24);
-    layout->addLayout(buttons, 1);
-    layout->addStretch(1);
+    auto* columns = new QHBoxLayout;
+    columns->addLayout(listColumn, 4);
+    columns->addSpacing(24);
+    columns->addLayout(buttons, 1);
+    auto* content = new QVBoxLayout;
+    content->addWidget(heading);
+    content->addLayout(columns, 1);
+    theme::frame(this, theme::heading(QStringLiteral("Resources"), this), content, {m_close});
 
     connect(m_list, &QListWidget::itemSelectionChanged, this, &ResourcesScreen::updateLockButton);
     connect(m_add, &QPushButton::clicked, this, &ResourcesScreen::addNew);

@@ -10,6 +10,7 @@
 
 #include "AppContext.h"
 #include "Controls.h"
+#include "Theme.h"
 #include "core/TextFile.h"
 #include "school/Settings.h"
 
@@ -53,20 +54,13 @@ SchoolInfoScreen::SchoolInfoScreen(AppContext& ctx, QWidget* parent)
 
     auto* save = makeButton(this, "cmdSave", QStringLiteral("Save"));
     auto* cancel = makeButton(this, "cmdCancel", QStringLiteral("Cancel"));
-    auto* bottom = centredRow({save, cancel});
 
     auto* centre = new QVBoxLayout;
-    centre->addStretch(1);
     centre->addWidget(directions);
     centre->addSpacing(12);
     centre->addLayout(grid);
-    centre->addSpacing(12);
-    centre->addLayout(bottom);
-    centre->addStretch(2);
-    auto* outer = new QHBoxLayout(this);
-    outer->addStretch(1);
-    outer->addLayout(centre, 3);
-    outer->addStretch(1);
+    centre->addStretch(1);
+    theme::frame(this, nullptr, centre, {save, cancel});
 
     connect(change, &QPushButton::clicked, this, &SchoolInfoScreen::changePicture);
     connect(save, &QPushButton::clicked, this, &SchoolInfoScreen::save);

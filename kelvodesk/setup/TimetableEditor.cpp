@@ -434,6 +434,73 @@ QStringList TimetableEditor::preview() const {
     return labels;
 }
 
+TimetableEditor::PreviewTimes TimetableEditor::previewTimes() const {
+    PreviewTimes out;
+    auto endToEnd = [&out](double minutes) {
+        const int start = out.blocks.isEmpty() ? 0 : out.blocks.last().second;
+        const int length =
+            std::isfinite(minutes) ? static_cast<int>(std::clamp(minutes, 0.0, double(kMinutesPerDay))) : 0;
+        out.blocks.append({start, start + length});
+    };
+    switch (m_type) {
+        case TimeType::Times: {
+            out.clock = true;
+            int start = m_dayStart;
+            for (const TimeBlock& b : timeRangeBlocks(
+                     m_dayStart, m_dayEnd, static_cast<int>(std::min<double>(m_blockLength, kMinutesPerDay)))) {
+                const int end = start + static_cast<int>(b.minutes);
+                out.blocks.append({start, end});
+                start = end;
+            }
+            break;
+        }
+        case TimeType::Periods:
+            for (const TimeBlock& b : periodBlocks(Settings::numericValue(m_firstPeriod),
+                                                   Settings::numericValue(m_lastPeriod), m_blockLength))
+                endToEnd(b.minutes);
+            break;
+        case TimeType::Custom: {
+            out.clock = !m_custom.isEmpty();
+            for (const CustomBlock& b : m_custom) {
+                const auto times = labelTimes(b.label);
+                if (!times) {
+                    out.clock = false;
+                    break;
+                }
+                out.blocks.append(*times);
+            }
+            if (!out.clock) {
+                out.blocks.clear();
+                for (const CustomBlock& b : m_custom)
+                    endToEnd(Settings::numericValue(b.length));
+            }
+            break;
+        }
+        case TimeType::NotSet: break;
+    }
+    return out;
+}
+
+std::optional<std::pair<int, int>> TimetableEditor::labelTimes(const QString& label) {
+    static const QRegularExpression dash(QStringLiteral("\\s*[-\\x{2013}]\\s*"));
+    const QStringList parts = label.trimmed().split(dash);
+    if (parts.size() != 2)
+        return std::nullopt;
+    int minutes[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        const auto m = ClockText::parseMinutes(parts[i]);
+        if (!m)
+            return std::nullopt;
+        const bool marked = parts[i].contains(QLatin1String("am"), Qt::CaseInsensitive) ||
+                            parts[i].contains(QLatin1String("pm"), Qt::CaseInsensitive);
+        // A school day starts after six: "1:15" without am or pm is a quarter past one in the afternoon.
+        minutes[i] = !marked && *m < 6 * 60 ? *m + 12 * 60 : *m;
+    }
+    if (minutes[1] < minutes[0])
+        return std::nullopt;
+    return std::pair{minutes[0], minutes[1]};
+}
+
 Timetable TimetableEditor::timetable(const QString& scope) const {
     Timetable t;
     t.scope = scope;

@@ -119,6 +119,19 @@ public:
     // The preview list: the time blocks of the current values, or the custom labels.
     QStringList preview() const;
 
+    // The same blocks as stretches of minutes, for the bar drawn beside the
+    // list. `clock` is set when they are times of day: the time ranges, and
+    // custom blocks whose labels all read as "start - end" (so gaps and
+    // overlaps between them show). Otherwise they are laid end to end from 0.
+    struct PreviewTimes {
+        QList<std::pair<int, int>> blocks;
+        bool clock = false;
+    };
+    PreviewTimes previewTimes() const;
+    // A custom block's label read as a stretch of the day ("8:00 - 8:45",
+    // "12:30 PM-1:15 PM"); a time without am or pm before 6:00 is afternoon.
+    static std::optional<std::pair<int, int>> labelTimes(const QString& label);
+
     // Writes the timetable for the target: one resource with scope "local" (and
     // line 1 of every other timetable file becomes "local"), or every resource
     // with scope "global". Every file is read before any is written; a failure

@@ -20,8 +20,10 @@
 
 #include "AccessibleNames.h"
 #include "AppContext.h"
+#include "DayBar.h"
 #include "DropDown.h"
 #include "FocusLeaving.h"
+#include "Theme.h"
 
 namespace kelvo {
 
@@ -125,35 +127,37 @@ void TimetableScreen::buildScreen() {
     customLayout->addWidget(remove);
     customLayout->addStretch(1);
 
-    auto* left = new QVBoxLayout;
+    auto* blocks = named(theme::group(QStringLiteral("Time Blocks"), this), "fraBlocks");
+    auto* left = new QVBoxLayout(blocks);
     left->addLayout(typeRow);
     left->addLayout(values);
     left->addWidget(m_customFrame);
-    left->addStretch(1);
+    auto* leftColumn = new QVBoxLayout;
+    leftColumn->addWidget(blocks);
+    leftColumn->addStretch(1);
 
     m_preview = named(new QListWidget(this), "List1");
     m_preview->setSelectionMode(QAbstractItemView::SingleSelection);
     auto* previewCaption = named(new QLabel(QStringLiteral("Preview:"), this), "lblPreview");
     nameByLabel(previewCaption, m_preview);
+    m_bar = named(new DayBar(this), "barPreview");
     auto* right = new QVBoxLayout;
     right->addWidget(previewCaption);
+    right->addWidget(m_bar);
     right->addWidget(m_preview, 1);
 
     auto* middle = new QHBoxLayout;
-    middle->addLayout(left, 3);
+    middle->addLayout(leftColumn, 3);
     middle->addLayout(right, 2);
 
     m_save = named(new QPushButton(QStringLiteral("Save"), this), "cmdSave");
     m_cancel = named(new QPushButton(QStringLiteral("Cancel"), this), "cmdCancel");
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_save);
-    buttons->addWidget(m_cancel);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(targetRow);
-    layout->addLayout(middle, 1);
-    layout->addLayout(buttons);
+    auto* content = new QVBoxLayout;
+    content->addLayout(targetRow);
+    content->addLayout(middle, 1);
+    m_heading = theme::heading(QString(), this);
+    theme::frame(this, m_heading, content, {m_save, m_cancel});
 
     auto* leaving = new FocusLeaving(this, [this](QWidget* left) { return focusLeft(left); });
     for (QWidget* w :
@@ -211,6 +215,7 @@ void TimetableScreen::sync() {
         m_target->addItems(targets);
     }
     m_target->setCurrentIndex(m_editor.target());
+    m_heading->setText(QStringLiteral("Timetables: ") + m_editor.targetText());
 
     const TimeType type = m_editor.type();
     for (int i = 0; i < 3; ++i)
@@ -247,6 +252,11 @@ void TimetableScreen::syncPreview() {
     QScopedValueRollback<bool> guard(m_syncing, true);
     m_preview->clear();
     m_preview->addItems(m_editor.preview());
+    const Editor::PreviewTimes times = m_editor.previewTimes();
+    QList<DayStretch> stretches;
+    for (const auto& [start, end] : times.blocks)
+        stretches.append({start, end, QString()});
+    m_bar->setBlocks(stretches, times.clock ? DayBar::Scale::Clock : DayBar::Scale::Minutes);
     m_preview->setCurrentRow(m_editor.type() == TimeType::Custom ? m_editor.selectedBlock() : -1);
 }
 

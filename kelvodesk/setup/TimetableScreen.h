@@ -17,6 +17,7 @@ class QRadioButton;
 namespace kelvo {
 
 struct AppContext;
+class DayBar;
 
 // The timetable editor: how each resource's day is divided into time blocks,
 // for one resource or for all at once, with a preview of the blocks. A value
@@ -99,6 +100,8 @@ private:
     QPushButton* m_set = nullptr;
     QGroupBox* m_customFrame = nullptr;
     QListWidget* m_preview = nullptr;
+    DayBar* m_bar = nullptr;
+    QLabel* m_heading = nullptr;
     QPushButton* m_save = nullptr;
     QPushButton* m_cancel = nullptr;
 };

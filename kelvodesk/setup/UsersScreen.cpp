@@ -20,6 +20,7 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "PasswordOptionsDialog.h"
+#include "Theme.h"
 #include "school/Settings.h"
 #include "users/Roster.h"
 #include "users/UserRewrite.h"
@@ -102,7 +103,9 @@ UsersScreen::UsersScreen(AppContext& ctx, QWidget* parent)
         row->addStretch(stretch);
         return row;
     };
+    m_title = theme::heading(QStringLiteral("Users"), this);
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_title);
     layout->addWidget(m_directions);
     layout->addItem(m_top);
     layout->addLayout(centred(m_heading));
@@ -112,7 +115,7 @@ UsersScreen::UsersScreen(AppContext& ctx, QWidget* parent)
     layout->addLayout(panelRow);
     layout->addWidget(m_note, 0, Qt::AlignHCenter);
     layout->addStretch(1);
-    layout->addWidget(m_close, 0, Qt::AlignHCenter);
+    layout->addLayout(theme::buttonRow({m_close}));
     layout->addItem(m_bottom);
 
     connect(m_list, &QListWidget::itemSelectionChanged, this, [this] {
@@ -143,7 +146,8 @@ void UsersScreen::resizeEvent(QResizeEvent* event) {
     const QMargins m = layout()->contentsMargins();
     const int spacing = layout()->spacing();
     const int listHeight = std::max(80, h * 35 / 100);
-    const int above = m.top() + m_directions->heightForWidth(width() - m.left() - m.right()) + spacing +
+    const int above = m.top() + m_title->sizeHint().height() + spacing +
+                      m_directions->heightForWidth(width() - m.left() - m.right()) + spacing +
                       m_heading->sizeHint().height() + 3 * spacing;
     const int buttonHeight = m_close->sizeHint().height();
     m_top->changeSize(0, std::max(0, h / 4 - above), QSizePolicy::Minimum, QSizePolicy::Fixed);

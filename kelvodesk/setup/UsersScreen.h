@@ -75,6 +75,7 @@ private:
     bool m_unreadable = false;
     bool m_busy = false;
 
+    QLabel* m_title = nullptr;  // where the user is
     QLabel* m_directions;
     QLabel* m_heading;
     QStackedWidget* m_stack;

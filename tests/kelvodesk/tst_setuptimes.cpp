@@ -127,6 +127,8 @@ private slots:
     void timesAndPeriodsKeepLinesAfterFive();
     void unsafeNameTouchesNoFile();
     void saveReadsEveryFileBeforeWriting();
+    void previewTimes_data();
+    void previewTimes();
 
     // The screen.
     void openingWithoutResourcesGivesWay();
@@ -146,6 +148,46 @@ private slots:
 };
 
 // --- rules ---
+
+using Stretches = QList<std::pair<int, int>>;
+
+// The blocks the preview's bar draws, as minutes: times of day where they are
+// known, else end to end from 0.
+void TestSetupTimes::previewTimes_data() {
+    QTest::addColumn<QStringList>("file");
+    QTest::addColumn<Stretches>("blocks");
+    QTest::addColumn<bool>("clock");
+    QTest::newRow("time ranges, the last block cut short")
+        << times("local", "40", "8:00:00 AM", "9:30:00 AM") << Stretches{{480, 520}, {520, 560}, {560, 570}} << true;
+    QTest::newRow("periods") << periods("local", "45", "1", "3") << Stretches{{0, 45}, {45, 90}, {90, 135}} << false;
+    QTest::newRow("custom blocks with times, a gap and an overlap")
+        << QStringList{"local", "Custom", "8:00 - 8:45", "45", "9:00-9:50", "50", "9:40 - 10:30", "50"}
+        << Stretches{{480, 525}, {540, 590}, {580, 630}} << true;
+    QTest::newRow("custom times in the afternoon")
+        << QStringList{"local", "Custom", "12:30 - 1:15", "45", "1:15 PM - 2:00 PM", "45"}
+        << Stretches{{750, 795}, {795, 840}} << true;
+    QTest::newRow("custom blocks with names") << QStringList{"local", "Custom", "Homeroom", "15", "8:00 - 8:45", "45"}
+                                              << Stretches{{0, 15}, {15, 60}} << false;
+    QTest::newRow("custom, a damaged length")
+        << QStringList{"local", "Custom", "Homeroom", "x", "Lunch", "30"} << Stretches{{0, 0}, {0, 30}} << false;
+    QTest::newRow("custom, an end before the start")
+        << QStringList{"local", "Custom", "9:00 - 8:00", "60"} << Stretches{{0, 60}} << false;
+}
+
+void TestSetupTimes::previewTimes() {
+    QFETCH(QStringList, file);
+    QFETCH(Stretches, blocks);
+    QFETCH(bool, clock);
+    Fixture f;
+    writeLabs(f, {kA});
+    writeTimetable(f, kA, file);
+    Editor editor(f.dir());
+    QCOMPARE(editor.readResources(), QString());
+    QCOMPARE(editor.open(), QString());
+    const Editor::PreviewTimes shown = editor.previewTimes();
+    QCOMPARE(shown.blocks, blocks);
+    QCOMPARE(shown.clock, clock);
+}
 
 void TestSetupTimes::displayRule_data() {
     QTest::addColumn<int>("minutes");

@@ -1,10 +1,12 @@
 #include "Fixture.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
+#include "Theme.h"
 #include "core/TextFile.h"
 
 namespace kelvo::test {
@@ -106,6 +108,9 @@ TestApp::TestApp(const Fixture& fixture, const QDate& today)
     : clock(QDateTime(today, QTime(9, 0))), ctx{fixture.dir(),          clock,         prompter, shell, end,
                                                 InstallationSettings(), ProgramState()} {
     ctx.install.setRecordIterations(kTestIterations);
+    // The screens are seen in the programs' own colours, as at start-up.
+    if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance()))
+        theme::apply(*app);
 }
 
 }  // namespace kelvo::test
