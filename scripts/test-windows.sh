@@ -27,8 +27,10 @@ rm -rf "$KELVO_WINE_LOGS"
 mkdir -p "$KELVO_WINE_LOGS"
 
 # One display for each test running at once: windows of two tests on one
-# display would take each other's focus.
-workers="${KELVO_WINE_JOBS:-$(nproc)}"
+# display would take each other's focus. Under Wine the screens' tests spend
+# most of their time waiting for windows and messages, not computing, so
+# twice as many run at once as there are processors.
+workers="${KELVO_WINE_JOBS:-$((2 * $(nproc)))}"
 displays=()
 xvfb_pids=()
 cleanup() {
@@ -81,6 +83,9 @@ for t in json.load(open(tests_file))["tests"]:
     tests.append((t["name"], t["command"], props.get("WORKING_DIRECTORY"), env,
                   min(limit, int(float(props.get("TIMEOUT", limit))))))
 
+# The screens' tests take longest under Wine: begun first, they do not leave
+# one of them running alone at the end.
+tests.sort(key=lambda t: "/tests/kelvodesk/" not in t[1][0].replace("\\", "/"))
 free = list(displays)
 lock = threading.Lock()
 totals = re.compile(rb"Totals: (\d+) passed, (\d+) failed, (\d+) skipped")

@@ -720,6 +720,13 @@ void TestSetupPolicies::unsavedCloseOffersToLeave() {
     QFETCH(int, screen);
     QFETCH(bool, vanished);
     QFETCH(bool, leave);
+#ifdef Q_OS_WIN
+    // Qt reaches paths of any length on Windows, so a long path does not make
+    // a share that takes no writes there; the rows with the file gone check
+    // the failed write on Windows.
+    if (!vanished)
+        QSKIP("a path too long to write stands for an unwritable share only where paths are limited (POSIX)");
+#endif
     Fixture f;
     writePolicies(f, "perlimit", "7", "use");
     const QString root = vanished ? f.root() : unwritableRoot(f);

@@ -101,6 +101,14 @@ void clickCloseBox(QWidget* window) {
 }
 
 void pressKey(int key) {
+    // A window system that hands the focus back asynchronously (Windows, a
+    // moment after a list closes) may have no window active yet: a key
+    // pressed then would go nowhere.
+    QTest::qWaitFor(
+        [] {
+            return QApplication::activePopupWidget() || QApplication::focusWidget() || QApplication::activeWindow();
+        },
+        2000);
     QWidget* target = QApplication::activePopupWidget();
     if (!target)
         target = QApplication::focusWidget();
