@@ -104,7 +104,7 @@ void pressKey(int key) {
     // A window system that hands the focus back asynchronously (Windows, a
     // moment after a list closes) may have no window active yet: a key
     // pressed then would go nowhere.
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [] {
             return QApplication::activePopupWidget() || QApplication::focusWidget() || QApplication::activeWindow();
         },
