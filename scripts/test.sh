@@ -45,8 +45,8 @@ part_done "SMB soak"
 scripts/fuzz.sh 20
 part_done "fuzzing"
 
-# The Windows part: a cross-build, and every test program under Wine; a
-# failure of either fails the run. It comes last and within what is left of
+# The Windows part: a cross-build, every test program under Wine, and Linux
+# and Windows savers on one day file; a failure of any fails the run. It comes last and within what is left of
 # the run's 90 minutes: begun only within the first KELVO_WINDOWS_START_BY
 # seconds (3000), and each of its steps ended at KELVO_WINDOWS_END_BY seconds
 # into the run (5100), so that a slow machine reports the part as cut short
@@ -78,6 +78,12 @@ else
     if ((status == 0)); then
         windows_budget "the tests under Wine" scripts/test-windows.sh build-windows || status=$?
         part_done "Windows tests under Wine"
+    fi
+    if ((status == 0)); then
+        # Linux and Windows savers on one day file: the bytes either writes alone.
+        KELVO_BUILD_DIR=build-test KELVO_WINDOWS_BUILD_DIR=build-windows \
+            windows_budget "the mixed soak" scripts/mixed-soak.sh 100 2 || status=$?
+        part_done "Linux and Windows savers on one day"
     fi
     if ((status != 0 && status != 2)); then exit "$status"; fi
 fi

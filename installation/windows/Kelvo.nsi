@@ -11,14 +11,15 @@
 ; files beside themselves. So the installer never overwrites, and the
 ; uninstaller never removes, anything but the programs' own files.
 
-Unicode true
+; A 64-bit installer, as the programs are: it runs wherever they can, and
+; where only 64-bit programs run (a 64-bit Wine without its 32-bit half).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 ManifestDPIAware true
 
 !include "MUI2.nsh"
 !include "LogicLib.nsh"
-!include "x64.nsh"
 
 Name "Kelvo ${VERSION}"
 OutFile "${OUTFILE}"
@@ -41,12 +42,9 @@ ShowUninstDetails show
 Var Existing
 
 Function .onInit
-  ${If} ${RunningX64}
-    SetRegView 64
-  ${Else}
-    MessageBox MB_OK|MB_ICONSTOP "Kelvo needs a 64-bit edition of Windows."
-    Abort
-  ${EndIf}
+  ; A 64-bit installer starts only on a 64-bit Windows, which refuses it
+  ; elsewhere with its own message.
+  SetRegView 64
   ${If} $INSTDIR == ""
     ReadEnvStr $0 SystemDrive
     StrCpy $INSTDIR "$0\Kelvo"
