@@ -4,7 +4,9 @@
 # draws Windows' windows through X, while Qt's offscreen platform never leaves
 # its event loop under Wine. Each program runs with the environment and the
 # time limit CTest gives it, bounded by KELVO_WINE_TEST_TIMEOUT seconds (300),
-# and its output is kept in <build>/wine-logs/. Fails when any test fails.
+# and its output is kept in <build>/wine-logs/. Fails when any test fails, but
+# for the screens' tests (tests/kelvodesk), whose failures under Wine are
+# reported only, unless KELVO_WINE_STRICT=1.
 #
 # Usage: scripts/test-windows.sh [build folder, default build-windows] [name pattern]
 set -euo pipefail
@@ -161,6 +163,14 @@ with ThreadPoolExecutor(len(displays)) as pool:
     results = list(pool.map(run, tests))
 
 bad = [r for r in results if not r[1].startswith("passed")]
+# The screens' tests under Wine still fail now and then where the Linux run
+# passes (a window not yet active, the focus not yet where a click put it, in
+# a different test each run), so their failures are reported without failing
+# the run, while every other test's fail it. KELVO_WINE_STRICT=1 makes them
+# count as well.
+strict = os.environ.get("KELVO_WINE_STRICT") == "1"
+commands = {t[0]: t[1][0].replace("\\", "/") for t in tests}
+advisory = [r for r in bad if not strict and "/tests/kelvodesk/" in commands[r[0]]]
 hung = [r[0] for r in results if r[1] == "passed, hung at exit"]
 cases = [sum(r[2][i] for r in results) for i in range(3)]
 print(f"\nUnder Wine: {len(results) - len(bad)} of {len(results)} test programs passed; "
@@ -171,8 +181,9 @@ for name, _, _, skips in results:
 if hung:
     print(f"  passed, but Wine did not end them after their report ({exit_grace} s): {', '.join(hung)}")
 for name, verdict, _, _ in bad:
-    print(f"  {name}: {verdict} (log: {os.path.join(logs, name + '.log')})")
-sys.exit(1 if bad else 0)
+    note = " (a screen's test: reported, not failing the run)" if any(a[0] == name for a in advisory) else ""
+    print(f"  {name}: {verdict}{note} (log: {os.path.join(logs, name + '.log')})")
+sys.exit(1 if len(bad) > len(advisory) else 0)
 EOF
 echo "== Windows tests: prefix $((prefix_done - started)) s, tests $((SECONDS - prefix_done)) s"
 exit $status
