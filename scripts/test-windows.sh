@@ -30,9 +30,9 @@ mkdir -p "$KELVO_WINE_LOGS"
 
 # One display for each test running at once: windows of two tests on one
 # display would take each other's focus. Under Wine the screens' tests spend
-# most of their time waiting for windows and messages, not computing, so
-# twice as many run at once as there are processors.
-workers="${KELVO_WINE_JOBS:-$((2 * $(nproc)))}"
+# most of their time waiting for windows and messages, yet more of them at
+# once than there are processors made them miss windows not yet active.
+workers="${KELVO_WINE_JOBS:-$(nproc)}"
 displays=()
 xvfb_pids=()
 cleanup() {
