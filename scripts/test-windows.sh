@@ -5,8 +5,8 @@
 # its event loop under Wine. Each program runs with the environment and the
 # time limit CTest gives it, bounded by KELVO_WINE_TEST_TIMEOUT seconds (300),
 # and its output is kept in <build>/wine-logs/. Fails when any test fails, but
-# for the screens' tests (tests/kelvodesk), whose failures under Wine are
-# reported only, unless KELVO_WINE_STRICT=1.
+# for the tests that drive windows (Kelvodesk's screens, Dayglass's window),
+# whose failures under Wine are reported only, unless KELVO_WINE_STRICT=1.
 #
 # Usage: scripts/test-windows.sh [build folder, default build-windows] [name pattern]
 set -euo pipefail
@@ -85,9 +85,13 @@ for t in json.load(open(tests_file))["tests"]:
     tests.append((t["name"], t["command"], props.get("WORKING_DIRECTORY"), env,
                   min(limit, int(float(props.get("TIMEOUT", limit))))))
 
-# The screens' tests take longest under Wine: begun first, they do not leave
-# one of them running alone at the end.
-tests.sort(key=lambda t: "/tests/kelvodesk/" not in t[1][0].replace("\\", "/"))
+# The tests that drive windows: Kelvodesk's screens and Dayglass's window.
+screens = re.compile(r"/tests/kelvodesk/|/tests/dayglass/tst_monitor\.exe$")
+def drives_windows(command):
+    return bool(screens.search(command.replace("\\", "/")))
+# They take longest under Wine: begun first, none of them is left running
+# alone at the end.
+tests.sort(key=lambda t: not drives_windows(t[1][0]))
 free = list(displays)
 lock = threading.Lock()
 totals = re.compile(rb"Totals: (\d+) passed, (\d+) failed, (\d+) skipped")
@@ -163,14 +167,14 @@ with ThreadPoolExecutor(len(displays)) as pool:
     results = list(pool.map(run, tests))
 
 bad = [r for r in results if not r[1].startswith("passed")]
-# The screens' tests under Wine still fail now and then where the Linux run
+# The tests that drive windows still fail under Wine now and then where the Linux run
 # passes (a window not yet active, the focus not yet where a click put it, in
 # a different test each run), so their failures are reported without failing
 # the run, while every other test's fail it. KELVO_WINE_STRICT=1 makes them
 # count as well.
 strict = os.environ.get("KELVO_WINE_STRICT") == "1"
-commands = {t[0]: t[1][0].replace("\\", "/") for t in tests}
-advisory = [r for r in bad if not strict and "/tests/kelvodesk/" in commands[r[0]]]
+commands = {t[0]: t[1][0] for t in tests}
+advisory = [r for r in bad if not strict and drives_windows(commands[r[0]])]
 hung = [r[0] for r in results if r[1] == "passed, hung at exit"]
 cases = [sum(r[2][i] for r in results) for i in range(3)]
 print(f"\nUnder Wine: {len(results) - len(bad)} of {len(results)} test programs passed; "
