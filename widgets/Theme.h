@@ -41,7 +41,7 @@ inline constexpr int kReadableWidth = 880;
 // Named "lblHeading".
 QLabel* heading(const QString& text, QWidget* parent);
 
-// A frame of related fields under a bold caption.
+// A frame of related fields under a caption.
 QGroupBox* group(const QString& caption, QWidget* parent);
 
 // The buttons of a window in one row at its right, in the order given: the
