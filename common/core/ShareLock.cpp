@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 
@@ -38,8 +39,10 @@ constexpr int kPatientMs = 250;
 constexpr int kLookEveryMs = 100;
 constexpr int kReadHolderAfterMs = 200;
 // The server's clock is asked only about a lock seen unchanged for this long
-// on this program's own timer: a live holder changes it every kRefreshMs.
-constexpr int kAskServerAfterMs = 2 * LockRules::kRefreshMs + 1000;
+// on this program's own timer: a live holder changes it every refresh.
+qint64 askServerAfterMs() {
+    return 2 * qint64(LockRules::times().refreshMs) + 1000;
+}
 // A lock folder still being removed can refuse to be made again for a while
 // on some clients; a refusal that is not for good is tried again this long.
 constexpr qint64 kLockTroubleMs = LockRules::kGoneAfterMs;
@@ -219,18 +222,32 @@ QByteArray textOf(qint64 pid, const QString& machine, const QByteArray& token) {
     return QByteArray::number(pid) + '\n' + machine.toUtf8() + '\n' + token + '\n';
 }
 
+namespace {
+std::atomic<int> g_refreshMs{kRefreshMs};
+std::atomic<qint64> g_goneAfterMs{kGoneAfterMs};
+}  // namespace
+
+Times times() {
+    return Times{g_refreshMs.load(), g_goneAfterMs.load()};
+}
+
+void setTimes(const Times& t) {
+    g_refreshMs = t.refreshMs;
+    g_goneAfterMs = t.goneAfterMs;
+}
+
 bool holderGone(const Sight& seen, const Here& here) {
     const Holder h = parse(seen.text);
     if (h.named && h.machine == here.machine && h.pid != here.pid && !here.processRuns(h.pid))
         return true;
     // A process number of this machine may have been given to another
     // program since, so even a running one is judged by its refreshes too.
-    return seen.serverNowMs >= 0 && seen.serverNowMs - seen.modifiedMs > kGoneAfterMs;
+    return seen.serverNowMs >= 0 && seen.serverNowMs - seen.modifiedMs > times().goneAfterMs;
 }
 
 }  // namespace LockRules
 
-// Rewrites the lock every kRefreshMs while it is held, from a thread of its
+// Rewrites the lock every refresh while it is held, from a thread of its
 // own, so that a holder busy with slow work on the share is never taken for
 // one that is gone.
 class ShareLock::Refresher {
@@ -250,7 +267,8 @@ private:
     void run() {
         const auto started = std::chrono::steady_clock::now();
         std::unique_lock<std::mutex> g(m_mutex);
-        while (!m_wake.wait_for(g, std::chrono::milliseconds(LockRules::kRefreshMs), [this] { return m_stop; })) {
+        while (
+            !m_wake.wait_for(g, std::chrono::milliseconds(LockRules::times().refreshMs), [this] { return m_stop; })) {
             if (std::chrono::steady_clock::now() - started > std::chrono::milliseconds(kLongestHoldMs))
                 return;
             g.unlock();
@@ -305,7 +323,7 @@ void ShareLock::release() {
     // moment ago cannot have been taken over since, one older is looked at.
     // A lock left behind would keep every other program waiting until it
     // counts as gone, so a removal the share refuses for a moment is retried.
-    if ((m_confirmed.isValid() && m_confirmed.elapsed() < LockRules::kRefreshMs) || stillThere(holderFile())) {
+    if ((m_confirmed.isValid() && m_confirmed.elapsed() < LockRules::times().refreshMs) || stillThere(holderFile())) {
         ShareFile::remove(holderFile());
         ShareFile::removeFolder(m_path);
     }
@@ -402,7 +420,7 @@ bool ShareLock::takeOverIfGone() {
         return false;
     const LockSeen seen = now.folder ? now : look(m_path, true);
     LockRules::Sight sight{seen.text, seen.modifiedMs, -1};
-    if (unchangedMs >= kAskServerAfterMs)
+    if (unchangedMs >= askServerAfterMs())
         sight.serverNowMs = serverNowMs();
     if (!LockRules::holderGone(sight, here()))
         return false;
@@ -461,7 +479,7 @@ bool ShareLock::frontGone(const QString& front) {
         m_frontUnchanged.start();
     }
     LockRules::Sight sight{textOfTicket(front), modifiedMs, -1};
-    if (m_frontUnchanged.elapsed() >= kAskServerAfterMs)
+    if (m_frontUnchanged.elapsed() >= askServerAfterMs())
         sight.serverNowMs = serverNowMs();
     if (!LockRules::holderGone(sight, here()))
         return false;
@@ -491,7 +509,7 @@ ShareLock::Attempt ShareLock::takeTicket(const QStringList& tickets) {
 
 // A waiter's ticket shows it is alive as a holder's file does.
 void ShareLock::refreshTicket() {
-    if (m_ticket.isEmpty() || m_ticketRefreshed.elapsed() < LockRules::kRefreshMs)
+    if (m_ticket.isEmpty() || m_ticketRefreshed.elapsed() < LockRules::times().refreshMs)
         return;
     QFile f(m_queuePath + u'/' + m_ticket);
     if (f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))

@@ -29,6 +29,17 @@ constexpr int kRefreshMs = 2000;
 // to a program that is gone: ten refreshes missed.
 constexpr qint64 kGoneAfterMs = 20000;
 
+// The two times in force. They are kRefreshMs and kGoneAfterMs in every
+// program; a test that kills lock holders on purpose may shorten both in its
+// own process, so that each lock left behind is taken over in seconds rather
+// than twenty. Shortened, the gone time must stay well above the refresh.
+struct Times {
+    int refreshMs = kRefreshMs;
+    qint64 goneAfterMs = kGoneAfterMs;
+};
+Times times();
+void setTimes(const Times& times);
+
 // The holder's text: its process id, machine and a token of its own, each on
 // a line (older versions wrote no token). A lock just made may show no text
 // yet on a busy share.
@@ -64,7 +75,7 @@ struct Here {
 };
 
 // True only when the holder is provably gone: a process of this machine that
-// has ended, or a lock unrefreshed for kGoneAfterMs on the server's clock.
+// has ended, or a lock unrefreshed for the gone time on the server's clock.
 bool holderGone(const Sight& seen, const Here& here);
 
 }  // namespace LockRules

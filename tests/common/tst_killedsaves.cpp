@@ -20,6 +20,7 @@
 
 #include "Fixture.h"
 #include "SaveVersions.h"
+#include "core/ShareLock.h"
 #include "days/DayFileLock.h"
 #include "days/DaySave.h"
 #include "users/Roster.h"
@@ -73,9 +74,19 @@ class TestKilledSaves : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void killedSaveLeavesOldOrNew_data();
     void killedSaveLeavesOldOrNew();
 };
+
+// A saver killed between making the lock folder and naming itself in it
+// leaves a lock nobody can tell from one just made: it is taken over only once
+// unrefreshed for the gone time, twenty seconds in the programs. Shortened
+// here (the next save runs in this process), a dozen such trials cost seconds
+// each rather than minutes of the run.
+void TestKilledSaves::initTestCase() {
+    LockRules::setTimes({250, 2500});
+}
 
 void TestKilledSaves::killedSaveLeavesOldOrNew_data() {
     QTest::addColumn<SavedFile>("kind");
