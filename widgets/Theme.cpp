@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPalette>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -101,10 +102,36 @@ double contrast(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+namespace {
+
+// Under a dark palette, a style that draws every control from the palette.
+void fitStyleTo(QApplication& app, const QPalette& palette) {
+    // The style set aside for a dark palette, to come back with a light one.
+    static QString setAside;
+    const QString style = app.style()->name();
+    if (isDark(palette) && style.compare(QLatin1String("windowsvista"), Qt::CaseInsensitive) == 0) {
+        setAside = style;
+        app.setStyle(QStringLiteral("fusion"));
+    } else if (!isDark(palette) && !setAside.isEmpty()) {
+        app.setStyle(setAside);
+        setAside.clear();
+    }
+}
+
+}  // namespace
+
+void usePalette(QApplication& app, const QPalette& palette) {
+    fitStyleTo(app, palette);
+    app.setPalette(palette);
+}
+
 void apply(QApplication& app) {
-    if (isDark(QApplication::palette()))
+    // A dark desktop's palette is left to follow the desktop.
+    if (isDark(QApplication::palette())) {
+        fitStyleTo(app, QApplication::palette());
         return;
-    app.setPalette(lightPalette());
+    }
+    usePalette(app, lightPalette());
 }
 
 QLabel* heading(const QString& text, QWidget* parent) {

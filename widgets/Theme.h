@@ -21,6 +21,13 @@ namespace kelvo::theme {
 // high contrast) is the user's choice and stays as it is.
 void apply(QApplication& app);
 
+// Puts a palette on every window, with a style that draws every control from
+// it. Windows' own style paints buttons and headers as the desktop's light
+// pictures whatever the palette says, so a dark palette's light text would
+// stand on white there: under a dark palette Fusion takes its place, and the
+// style comes back with a light palette.
+void usePalette(QApplication& app, const QPalette& palette);
+
 // The programs' palette, as apply() sets it on a light desktop.
 QPalette lightPalette();
 // A dark palette, to see every window under one (tests, the gallery).

@@ -47,6 +47,9 @@ AdminLabelDialog::AdminLabelDialog(AppContext& ctx, const QString& currentLabel,
     // typed as the start of a user's name must not turn into that name.
     m_combo->setInsertPolicy(QComboBox::NoInsert);
     m_combo->setCompleter(nullptr);
+    // Its name for a screen reader: on Windows an editable drop-down is
+    // announced by its label, not by the text typed in it.
+    text->setBuddy(m_combo);
     m_combo->addItems(rosterNames(ctx));
     m_combo->setEditText(currentLabel);
 

@@ -97,7 +97,7 @@ void addScreens() {
 class TestLook : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { QApplication::setPalette(theme::lightPalette()); }
+    void cleanup() { theme::usePalette(*qApp, theme::lightPalette()); }
     void textStandsOut_data();
     void textStandsOut();
     void fitsAt1024x768_data() { addScreens(); }
@@ -121,7 +121,7 @@ void TestLook::textStandsOut_data() {
 void TestLook::textStandsOut() {
     QFETCH(int, index);
     QFETCH(bool, dark);
-    QApplication::setPalette(dark ? theme::darkPalette() : theme::lightPalette());
+    theme::usePalette(*qApp, dark ? theme::darkPalette() : theme::lightPalette());
     ShownScreen s(index, QSize(1024, 768));
     QVERIFY(s.exposed);
     const QImage shot = s.screen->grab().toImage();
