@@ -42,13 +42,14 @@ if [ "$(cat "$kit/.unpacked-from" 2>/dev/null)" != "$stamp" ]; then
 fi
 step "kit unpacked in $kit"
 
-# Without debug information and at -O1: the cross build runs in every test run
-# on a small machine, and its compile time, not its speed, is what costs there.
+# Without debug information, at -O1, and each library's files compiled a few
+# at a time as one: the cross build runs in every test run on a small machine,
+# and its compile time, not its speed, is what costs there.
 cmake -S . -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$kit/toolchain-mingw64.cmake" \
   -DCMAKE_PREFIX_PATH="$kit/qt" -DQT_HOST_PATH=/usr \
   -DOPENSSL_ROOT_DIR="$kit/openssl" -DOPENSSL_USE_STATIC_LIBS=TRUE \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DKELVO_BUILD_TESTS=ON >"$build.configure.log" ||
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DCMAKE_UNITY_BUILD=ON -DKELVO_BUILD_TESTS=ON >"$build.configure.log" ||
   { cat "$build.configure.log"; exit 1; }
 step "configured"
 

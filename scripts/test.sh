@@ -23,14 +23,21 @@ part_done "dependencies"
 
 jobs="$(nproc)"
 
-cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_BUILD_TESTS=ON -DKELVO_WARNINGS_AS_ERRORS=ON
+# Each library's files compile a few at a time as one (CMAKE_UNITY_BUILD), so
+# Qt's headers are read once per batch rather than once per file: most of a
+# build's time went there. Line tables only (-g1) still name file and line in
+# a failure's backtrace, at a fifth less compile time than full debug data.
+unity=(-DCMAKE_UNITY_BUILD=ON)
+cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
+    "${unity[@]}" -DKELVO_BUILD_TESTS=ON -DKELVO_WARNINGS_AS_ERRORS=ON
 cmake --build build-test -j"$jobs"
 (cd build-test && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs")
 part_done "build and tests"
 scripts/test-deb.sh build-test
 part_done "Debian package"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVO_BUILD_TESTS=ON -DKELVO_SANITIZE=ON -DKELVO_WARNINGS_AS_ERRORS=ON
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo "${unity[@]}" -DKELVO_BUILD_TESTS=ON -DKELVO_SANITIZE=ON \
+    -DKELVO_WARNINGS_AS_ERRORS=ON
 cmake --build build-asan -j"$jobs"
 (
     source scripts/sanitizer-options.sh

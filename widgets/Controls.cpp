@@ -1,8 +1,10 @@
 #include "Controls.h"
 
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace kelvo {
@@ -11,6 +13,18 @@ QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& 
     auto* b = new QPushButton(text, parent);
     b->setObjectName(QLatin1String(objectName));
     return b;
+}
+
+QCheckBox* makeCheckBox(QWidget* parent, const char* objectName, const QString& text) {
+    auto* c = new QCheckBox(text, parent);
+    c->setObjectName(QLatin1String(objectName));
+    return c;
+}
+
+QLineEdit* makeTextBox(QWidget* parent, const char* objectName) {
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(QLatin1String(objectName));
+    return t;
 }
 
 QHBoxLayout* centredRow(std::initializer_list<QWidget*> widgets) {

@@ -6,15 +6,19 @@
 
 #include <initializer_list>
 
+class QCheckBox;
 class QGridLayout;
 class QHBoxLayout;
+class QLineEdit;
 class QPushButton;
 class QWidget;
 
 namespace kelvo {
 
-// A button named as the screens name their controls.
+// A button, a check box and a text box named as the screens name their controls.
 QPushButton* makeButton(QWidget* parent, const char* objectName, const QString& text);
+QCheckBox* makeCheckBox(QWidget* parent, const char* objectName, const QString& text);
+QLineEdit* makeTextBox(QWidget* parent, const char* objectName);
 
 // A row that holds the given widgets side by side, centred.
 QHBoxLayout* centredRow(std::initializer_list<QWidget*> widgets);

@@ -33,7 +33,7 @@ const QString kOneItemOnly = QStringLiteral(
     "items under 'Info To Include' and try again...");
 const QString kNoItem = QStringLiteral("You need to choose at least one information item for this report!");
 const QString kNoSpreadsheetProgram = QStringLiteral("Unable to open default spreadsheet program.");
-const QString kNoWordProcessor = QStringLiteral("Unable to open word processor.");
+const QString kWordProcessorWouldNotOpen = QStringLiteral("Unable to open word processor.");
 
 const QDate kEarliest(2002, 1, 1);
 // 900 twips at 15 twips a pixel.
@@ -311,7 +311,7 @@ void UsageReportScreen::writeDocument(const UsageStats::Run& run, const QList<Us
         m_ctx.prompter.message(error);
         return;
     }
-    openOutput(m_ctx.dir.reportDocument(), kNoWordProcessor);
+    openOutput(m_ctx.dir.reportDocument(), kWordProcessorWouldNotOpen);
 }
 
 void UsageReportScreen::openOutput(const QString& path, const QString& failure) {

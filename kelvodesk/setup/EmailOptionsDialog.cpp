@@ -22,21 +22,14 @@ namespace kelvo {
 
 namespace {
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text) {
-    auto* c = new QCheckBox(text, parent);
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
-
 QRadioButton* option(QWidget* parent, const char* name, const QString& text) {
     auto* o = new QRadioButton(text, parent);
     o->setObjectName(QLatin1String(name));
     return o;
 }
 
-QLineEdit* textBox(QWidget* parent, const char* name) {
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(QLatin1String(name));
+QLineEdit* wideTextBox(QWidget* parent, const char* name) {
+    QLineEdit* t = makeTextBox(parent, name);
     t->setMinimumWidth(320);
     return t;
 }
@@ -63,16 +56,16 @@ QGroupBox* optionPair(QWidget* parent, const char* name, QRadioButton*& first, Q
 
 EmailOptionsDialog::EmailOptionsDialog(AppContext& ctx, const QString& bareName, QWidget* parent)
     : QDialog(parent), m_ctx(ctx), m_bareName(bareName),
-      m_require(checkBox(this, "chkRequire",
-                         QStringLiteral("Require users to Send Email when scheduling times for this resource"))),
-      m_frame(new QGroupBox(QStringLiteral("Email Options"), this)), m_address(textBox(m_frame, "txtAddress")),
-      m_cc(textBox(m_frame, "txtCC")), m_subject(textBox(m_frame, "txtSubject")),
-      m_teacher(checkBox(m_frame, "chkTeacher", QStringLiteral("Teacher Name"))),
-      m_date(checkBox(m_frame, "chkDate", QStringLiteral("Date Scheduled"))),
-      m_resource(checkBox(m_frame, "chkResource", QStringLiteral("Resource Name"))),
-      m_times(checkBox(m_frame, "chkTimes", QStringLiteral("Times Scheduled"))),
-      m_activity(checkBox(m_frame, "chkActivity", QStringLiteral("Activity Planned (if required by admin)"))),
-      m_help(checkBox(m_frame, "chkHelp", QStringLiteral("Help or preparation requested"))),
+      m_require(makeCheckBox(this, "chkRequire",
+                             QStringLiteral("Require users to Send Email when scheduling times for this resource"))),
+      m_frame(new QGroupBox(QStringLiteral("Email Options"), this)), m_address(wideTextBox(m_frame, "txtAddress")),
+      m_cc(wideTextBox(m_frame, "txtCC")), m_subject(wideTextBox(m_frame, "txtSubject")),
+      m_teacher(makeCheckBox(m_frame, "chkTeacher", QStringLiteral("Teacher Name"))),
+      m_date(makeCheckBox(m_frame, "chkDate", QStringLiteral("Date Scheduled"))),
+      m_resource(makeCheckBox(m_frame, "chkResource", QStringLiteral("Resource Name"))),
+      m_times(makeCheckBox(m_frame, "chkTimes", QStringLiteral("Times Scheduled"))),
+      m_activity(makeCheckBox(m_frame, "chkActivity", QStringLiteral("Activity Planned (if required by admin)"))),
+      m_help(makeCheckBox(m_frame, "chkHelp", QStringLiteral("Help or preparation requested"))),
       m_test(makeButton(m_frame, "cmdTest", QStringLiteral("Test Settings..."))),
       m_save(makeButton(this, "cmdSave", QStringLiteral("Save and Close"))) {
     setObjectName(QStringLiteral("EmailOptions"));

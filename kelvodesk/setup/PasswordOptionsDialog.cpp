@@ -22,12 +22,6 @@ namespace {
 
 using Settings::PasswordMode;
 
-QCheckBox* checkBox(QWidget* parent, const char* name, const QString& text) {
-    auto* c = new QCheckBox(text, parent);
-    c->setObjectName(QLatin1String(name));
-    return c;
-}
-
 // Keeps the dialog's size while a part of it is hidden, so it stays centred.
 void keepSpaceWhenHidden(QWidget* w) {
     QSizePolicy policy = w->sizePolicy();
@@ -39,12 +33,12 @@ void keepSpaceWhenHidden(QWidget* w) {
 
 PasswordOptionsDialog::PasswordOptionsDialog(AppContext& ctx, QWidget* parent)
     : CloseButtonDialog(parent), m_ctx(ctx),
-      m_require(checkBox(this, "chkRequire", QStringLiteral("Require Users to Enter a Password to Use Scheduler"))),
+      m_require(makeCheckBox(this, "chkRequire", QStringLiteral("Require Users to Enter a Password to Use Scheduler"))),
       m_frame(new QGroupBox(QStringLiteral("Password Options"), this)),
-      m_mustChange(checkBox(m_frame, "chkMustChange",
-                            QStringLiteral("Require Users (Except Managers) to Change Password at Next Login"))),
-      m_allUsers(checkBox(m_frame, "chkAllUsers", QStringLiteral("Apply Global Password to All Current Users"))),
-      m_newUsers(checkBox(m_frame, "chkNewUsers", QStringLiteral("Apply Global Password to any NEW Users"))),
+      m_mustChange(makeCheckBox(m_frame, "chkMustChange",
+                                QStringLiteral("Require Users (Except Managers) to Change Password at Next Login"))),
+      m_allUsers(makeCheckBox(m_frame, "chkAllUsers", QStringLiteral("Apply Global Password to All Current Users"))),
+      m_newUsers(makeCheckBox(m_frame, "chkNewUsers", QStringLiteral("Apply Global Password to any NEW Users"))),
       m_passwordLabel(new QLabel(QStringLiteral("Password:"), m_frame)), m_passwordBox(new QLineEdit(m_frame)) {
     setObjectName(QStringLiteral("PasswordOptionsForm"));
     setWindowTitle(QStringLiteral("Program Password Options"));

@@ -16,19 +16,9 @@
 
 namespace kelvo {
 
-namespace {
-
-QLineEdit* textBox(QWidget* parent, const char* name) {
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(QLatin1String(name));
-    return t;
-}
-
-}  // namespace
-
 SchoolInfoScreen::SchoolInfoScreen(AppContext& ctx, QWidget* parent)
-    : ScreenBase(parent), m_ctx(ctx), m_school(textBox(this, "txtSchool")), m_logon(textBox(this, "txtLogon")),
-      m_inactive(textBox(this, "txtInactive")), m_picture(textBox(this, "txtPicture")) {
+    : ScreenBase(parent), m_ctx(ctx), m_school(makeTextBox(this, "txtSchool")), m_logon(makeTextBox(this, "txtLogon")),
+      m_inactive(makeTextBox(this, "txtInactive")), m_picture(makeTextBox(this, "txtPicture")) {
     setObjectName(QStringLiteral("SchoolInfoForm"));
     setWindowTitle(QStringLiteral("School Info Form"));
 

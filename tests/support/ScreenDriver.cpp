@@ -10,7 +10,7 @@ namespace kelvo::test {
 
 namespace {
 
-QString describe(const QWidget* screen) {
+QString describeScreen(const QWidget* screen) {
     const QString name = screen->objectName();
     return QLatin1String(screen->metaObject()->className()) +
            (name.isEmpty() ? QString() : QStringLiteral(" \"%1\"").arg(name));
@@ -27,7 +27,7 @@ QWidget* findControl(const QWidget* screen, const QString& name, const QMetaObje
         any ? QStringLiteral("is a %1, not a %2")
                   .arg(QLatin1String(any->metaObject()->className()), QLatin1String(type.className()))
             : QStringLiteral("(%1) is missing").arg(QLatin1String(type.className()));
-    qFatal("control \"%s\" %s on screen %s", qPrintable(name), qPrintable(problem), qPrintable(describe(screen)));
+    qFatal("control \"%s\" %s on screen %s", qPrintable(name), qPrintable(problem), qPrintable(describeScreen(screen)));
     return nullptr;
 }
 
@@ -39,7 +39,7 @@ void realClick(const QWidget* screen, const QString& name) {
     auto* button = find<QAbstractButton>(screen, name);
     if (!button->isVisible()) {
         const QString message = QStringLiteral("button \"%1\" is not shown on screen %2: no mouse can click it")
-                                    .arg(name, describe(screen));
+                                    .arg(name, describeScreen(screen));
         QTest::qFail(qPrintable(message), __FILE__, __LINE__);
         return;
     }
