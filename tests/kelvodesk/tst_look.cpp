@@ -20,8 +20,9 @@ using namespace kelvo;
 using namespace kelvo::test;
 
 // How every screen of the catalogue reads: its text stands out from what lies
-// behind it under the programs' own palette and under a dark one, and at
-// 1024x768 nothing is cut off and every text fits its control.
+// behind it under the programs' own palette and under a dark one, and on a
+// small screen and a large one nothing is cut off and every text fits its
+// control.
 
 namespace {
 
@@ -86,10 +87,12 @@ double contrastOf(QWidget* w, const QImage& shot, QString* colours) {
     return worst;
 }
 
-void addScreens() {
+void addScreens(const QList<QSize>& sizes) {
     QTest::addColumn<int>("index");
+    QTest::addColumn<QSize>("size");
     for (int i = 0; i < screenCases().size(); ++i)
-        QTest::addRow("%s", screenCases()[i].name) << i;
+        for (const QSize& size : sizes)
+            QTest::addRow("%s, %dx%d", screenCases()[i].name, size.width(), size.height()) << i << size;
 }
 
 }  // namespace
@@ -100,8 +103,8 @@ private slots:
     void cleanup() { QApplication::setPalette(theme::lightPalette()); }
     void textStandsOut_data();
     void textStandsOut();
-    void fitsAt1024x768_data() { addScreens(); }
-    void fitsAt1024x768();
+    void fitsTheScreen_data() { addScreens({QSize(1024, 768), QSize(1920, 1080)}); }
+    void fitsTheScreen();
     void cleanupTestCase();
 
 private:
@@ -145,13 +148,14 @@ void TestLook::textStandsOut() {
 
 // Every control and text inside its window, not clipped by what holds it, and
 // every text as wide as its control at most.
-void TestLook::fitsAt1024x768() {
+void TestLook::fitsTheScreen() {
     QFETCH(int, index);
-    ShownScreen s(index, QSize(1024, 768));
+    QFETCH(QSize, size);
+    ShownScreen s(index, size);
     QVERIFY(s.exposed);
     QWidget* window = s.screen->window();
     QStringList problems;
-    if (window->width() > 1024 || window->height() > 768)
+    if (window->width() > size.width() || window->height() > size.height())
         problems << QStringLiteral("the window is %1x%2").arg(window->width()).arg(window->height());
     const QList<QWidget*> texts = textWidgets(window);
     for (QWidget* w : window->findChildren<QWidget*>()) {
