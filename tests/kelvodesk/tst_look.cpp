@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <memory>
@@ -105,6 +108,8 @@ private slots:
     void textStandsOut();
     void fitsTheScreen_data() { addScreens({QSize(1024, 768), QSize(1920, 1080)}); }
     void fitsTheScreen();
+    void textTakesThePalettesColours_data() { addScreens({QSize(1024, 768)}); }
+    void textTakesThePalettesColours();
     void cleanupTestCase();
 
 private:
@@ -203,6 +208,56 @@ void TestLook::fitsTheScreen() {
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+}
+
+// Under a dark palette no text keeps a colour of its own on a background the
+// palette paints: no style sheet names a colour for text, a label or button
+// draws its text in a colour of the palette or paints its own background too,
+// and a run of a document shown in a box stands out from the box's background.
+void TestLook::textTakesThePalettesColours() {
+    QFETCH(int, index);
+    QFETCH(QSize, size);
+    QApplication::setPalette(theme::darkPalette());
+    ShownScreen s(index, size);
+    QVERIFY(s.exposed);
+    static const QRegularExpression textColour(QStringLiteral("(^|[^-\\w])color\\s*:\\s*(?!palette\\()"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QStringList fixed;
+    QList<QWidget*> all = s.screen->findChildren<QWidget*>();
+    all.prepend(s.screen.get());
+    for (QWidget* w : all) {
+        if (!w->isVisible())
+            continue;
+        if (w->styleSheet().contains(textColour))
+            fixed << QStringLiteral("%1: style sheet \"%2\"").arg(describe(w), w->styleSheet());
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
+            const QPalette own = w->palette();
+            const QPalette given = QApplication::palette(w);
+            const QColor text = own.color(QPalette::Active, w->foregroundRole());
+            // A colour of the palette's own, in whatever role (the calendar's
+            // month on its highlighted bar), changes with the palette.
+            bool fromPalette = false;
+            for (int role = 0; role < QPalette::NColorRoles && !fromPalette; ++role)
+                fromPalette = given.color(QPalette::Active, QPalette::ColorRole(role)) == text;
+            const bool ownBackground =
+                w->autoFillBackground() && own.color(w->backgroundRole()) != given.color(w->backgroundRole());
+            if (!fromPalette && !ownBackground)
+                fixed << QStringLiteral("%1: text %2").arg(describe(w), text.name());
+        }
+        if (auto* box = qobject_cast<QTextEdit*>(w)) {
+            const QColor base = box->palette().color(QPalette::Base);
+            for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat f = it.fragment().charFormat();
+                    // Below 3 to 1 a run cannot be read; a coloured word
+                    // that marks a state (a red "NOT SETUP") may stay its colour.
+                    if (f.foreground().style() != Qt::NoBrush && theme::contrast(f.foreground().color(), base) < 3)
+                        fixed << QStringLiteral("%1: \"%2\" in %3")
+                                     .arg(describe(w), it.fragment().text().left(30), f.foreground().color().name());
+                }
+        }
+    }
+    QVERIFY2(fixed.isEmpty(), qPrintable(fixed.join(QStringLiteral("; "))));
 }
 
 void TestLook::cleanupTestCase() {
