@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "ActivityReportingDialog.h"
 #include "AppContext.h"
 #include "ChangePasswordDialog.h"
@@ -88,6 +90,17 @@ ManagementScreen::ManagementScreen(AppContext& ctx, Navigator& navigator, QWidge
     content->addLayout(centred);
     content->addStretch(2);
     theme::frame(this, m_heading, content, {m_return});
+    // Tab reads the menu as it stands, row by row, then "Return to Main".
+    QList<QWidget*> order;
+    for (qsizetype i = 0; i < std::max(m_left.size(), m_right.size()); ++i) {
+        if (i < m_left.size())
+            order << m_left[i];
+        if (i < m_right.size())
+            order << m_right[i];
+    }
+    order << m_return;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void ManagementScreen::openScreen(Screen screen) {

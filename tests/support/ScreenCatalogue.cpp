@@ -305,6 +305,10 @@ const QList<ScreenCase>& screenCases() {
 }
 
 ShownScreen::ShownScreen(int index, const QSize& size, School school) : app(fixture(school), kToday) {
+    // Every screen can be reached, so that the commands that open them are
+    // seen and checked as a user meets them: enabled.
+    for (int s = int(Screen::SignIn); s <= int(Screen::Archive); ++s)
+        navigator.available.insert(Screen(s));
     shown = school == School::Demo ? &kDemoNames : &kTestNames;
     if (school == School::Demo && !writeDemo(app).isEmpty())
         return;
