@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Renders every screen of Kelvodesk, in each state the reachability checks
-# open it in, into docs/screenshots/<screen>.png: offscreen, over the test
-# school, on a fixed day (3 March 2025), full screens at 1024x768 and dialogs
-# at their own size. Commit the pictures with a change to a screen, so that
+# Renders every screen of Kelvodesk and Dayglass's window, in each state the
+# reachability checks open it in, into docs/screenshots/<screen>.png:
+# offscreen, over the demo installation, on a fixed day (3 March 2025), full
+# screens at 1024x768 and dialogs at their own size. Commit the pictures with a change to a screen, so that
 # review sees it.
 #
 #     scripts/screenshots.sh [build folder] [width height]

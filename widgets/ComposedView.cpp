@@ -2,9 +2,12 @@
 
 #include <QColor>
 #include <QFont>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <utility>
 
 namespace kelvo {
 
@@ -55,6 +58,22 @@ void fillTextDocument(QTextDocument& target, const ComposedDocument& doc) {
 void showComposed(QTextEdit& box, const ComposedDocument& doc) {
     box.setReadOnly(true);
     fillTextDocument(*box.document(), doc);
+    // On screen the document's black is the box's own text colour, which a
+    // dark palette makes light; printed, it stays black on the paper. A run
+    // in a colour of its own (a red warning) keeps it.
+    QList<std::pair<int, int>> black;
+    for (QTextBlock b = box.document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().foreground().color() == Qt::black)
+                black.append({it.fragment().position(), it.fragment().length()});
+    QTextCursor cursor(box.document());
+    for (const auto& [from, length] : black) {
+        cursor.setPosition(from);
+        cursor.setPosition(from + length, QTextCursor::KeepAnchor);
+        QTextCharFormat f = cursor.charFormat();
+        f.clearForeground();
+        cursor.setCharFormat(f);
+    }
     box.moveCursor(QTextCursor::Start);
     box.ensureCursorVisible();
 }

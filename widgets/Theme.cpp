@@ -137,12 +137,16 @@ void apply(QApplication& app) {
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QStringLiteral("lblHeading"));
+    styleHeading(label);
+    return label;
+}
+
+void styleHeading(QLabel* label) {
     label->setWordWrap(true);
     QFont f = label->font();
     f.setPointSizeF(f.pointSizeF() * 1.6);
     f.setBold(true);
     label->setFont(f);
-    return label;
 }
 
 QGroupBox* group(const QString& caption, QWidget* parent) {

@@ -48,6 +48,9 @@ inline constexpr int kReadableWidth = 880;
 // Named "lblHeading".
 QLabel* heading(const QString& text, QWidget* parent);
 
+// Gives a screen's own title label the heading's look.
+void styleHeading(QLabel* label);
+
 // A frame of related fields under a caption.
 QGroupBox* group(const QString& caption, QWidget* parent);
 

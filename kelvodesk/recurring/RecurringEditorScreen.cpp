@@ -174,13 +174,11 @@ void RecurringEditorScreen::buildScreen() {
     lower->addStretch(1);
     lower->addLayout(centredRow({commandsBox}));
     lower->addStretch(1);
-    lower->addLayout(theme::buttonRow({m_close}));
-    lower->addSpacing(m_close->sizeHint().height());
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 12, 24, 0);
-    layout->addWidget(top, 1);
-    layout->addWidget(bottom, 1);
+    auto* content = new QVBoxLayout;
+    content->addWidget(top, 1);
+    content->addWidget(bottom, 1);
+    theme::frame(this, theme::heading(windowTitle(), this), content, {m_close});
 
     // Tab order follows the screen from the top.
     QList<QWidget*> chain = m_days;

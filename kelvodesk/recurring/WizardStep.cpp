@@ -4,11 +4,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include "Controls.h"
 #include "ScreenKeys.h"
+#include "Theme.h"
 
 namespace kelvo {
 
@@ -21,10 +21,8 @@ WizardStep::WizardStep(WizardScreen step, int number, const char* formName, cons
     m_question = new QLabel(question, this);
     m_question->setObjectName(BlockWizardNames::kQuestion);
     m_question->setWordWrap(true);
-    m_question->setAlignment(Qt::AlignCenter);
     QFont big = m_question->font();
-    big.setPointSizeF(big.pointSizeF() * 1.5);
-    big.setBold(true);
+    big.setPointSizeF(big.pointSizeF() * 1.2);
     m_question->setFont(big);
 
     m_exit = makeButton(this, BlockWizardNames::kExit, QStringLiteral("Exit"));
@@ -41,14 +39,17 @@ WizardStep::WizardStep(WizardScreen step, int number, const char* formName, cons
     if (m_continue)
         m_continue->setFixedSize(size);
 
-    // The question spans the width less its margins; the buttons, placed by
-    // hand at fixed proportions, keep the bottom band of the screen to themselves.
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(40, 40, 40, 0);
+    // The question leads the content, the step's controls sit in the middle of
+    // the free space below it, and the buttons keep to the bottom right.
+    m_layout = new QVBoxLayout;
     m_layout->addWidget(m_question);
     m_layout->addStretch(1);
     m_layout->addStretch(1);
-    m_layout->addSpacing(3 * size.height());
+    QLabel* where = theme::heading(windowTitle(), this);
+    if (m_continue)
+        theme::frame(this, where, m_layout, {m_continue, m_exit});
+    else
+        theme::frame(this, where, m_layout, {m_exit});
 
     ScreenKeys::install(
         this, [this] { close(); }, [this] { enterPressed(); });
@@ -61,23 +62,10 @@ void WizardStep::setBody(QWidget* body) {
     row->addStretch(1);
     // Between the two stretches, so the controls sit in the middle of the free space.
     m_layout->insertLayout(2, row);
-}
-
-void WizardStep::resizeEvent(QResizeEvent* event) {
-    ScreenBase::resizeEvent(event);
-    placeButtons();
-}
-
-void WizardStep::placeButtons() {
-    const int w = width();
-    const int top = height() - 2 * m_exit->height();
-    if (!m_continue) {
-        m_exit->move((w - m_exit->width()) / 2, top);
-        return;
-    }
-    const int left = int(0.2 * w);
-    m_exit->move(left, top);
-    m_continue->move(w - left - m_exit->width(), top);
+    // Moving the controls onto the page reorders the keyboard's round; it
+    // goes through the buttons as they stand: "Continue", then "Exit".
+    if (m_continue)
+        setTabOrder(m_continue, m_exit);
 }
 
 }  // namespace kelvo

@@ -10,8 +10,8 @@ class QVBoxLayout;
 namespace kelvo {
 
 // What the steps of the recurring-schedule wizard share: a full screen with
-// the step's question across the top, its controls centred, "Exit" at the
-// bottom left and "Continue" at the bottom right (or "Exit" alone, centred).
+// a heading with the step's title, the step's question under it, its controls
+// centred, and "Continue" then "Exit" at the bottom right.
 // "Exit", Esc and the close box all close the step, which says finished();
 // a command's result goes out as outcome() for the flow to follow.
 class WizardStep : public ScreenBase {
@@ -35,11 +35,7 @@ protected:
     virtual void proceed() {}
     virtual void enterPressed() {}
 
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
-    void placeButtons();
-
     WizardScreen m_step;
     QLabel* m_question;
     QVBoxLayout* m_layout;

@@ -8,8 +8,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QTimer>
-
-#include <algorithm>
+#include <QVBoxLayout>
 
 #include "AccessibleNames.h"
 #include "AppContext.h"
@@ -17,6 +16,7 @@
 #include "Controls.h"
 #include "DropDown.h"
 #include "ScreenKeys.h"
+#include "Theme.h"
 #include "reports/ReadinessReport.h"
 #include "resources/ResourceList.h"
 
@@ -56,6 +56,15 @@ ReadinessScreen::ReadinessScreen(AppContext& ctx, QWidget* parent) : ScreenBase(
     m_print = makeButton(this, ReadinessNames::kPrint, QStringLiteral("Print Readiness Report"));
     m_print->hide();
     m_back = makeButton(this, ReadinessNames::kBack, QStringLiteral("Back to Main"));
+
+    auto* content = new QVBoxLayout;
+    content->addWidget(m_directions);
+    content->addWidget(m_frame);
+    content->addWidget(m_check, 0, Qt::AlignHCenter);
+    content->addWidget(m_box, 1);
+    // Before the report is asked for, the free space stays below the button.
+    content->addStretch(0);
+    theme::frame(this, theme::heading(windowTitle(), this), content, {m_print, m_back});
 
     connect(m_check, &QPushButton::clicked, this, &ReadinessScreen::check);
     connect(m_print, &QPushButton::clicked, this, &ReadinessScreen::print);
@@ -102,40 +111,6 @@ void ReadinessScreen::print() {
 
 void ReadinessScreen::paintEvent(QPaintEvent*) {
     paintStretched(this, m_background);
-}
-
-void ReadinessScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    layoutScreen();
-}
-
-void ReadinessScreen::layoutScreen() {
-    const int w = width();
-    const int h = height();
-    const int margin = std::max(12, w / 30);
-
-    const int textWidth = std::max(1, w - 2 * margin);
-    m_directions->setGeometry(margin, margin, textWidth, m_directions->heightForWidth(textWidth));
-
-    const int frameWidth = std::min(textWidth, std::max(m_frame->sizeHint().width(), w / 2));
-    const int frameHeight = m_frame->sizeHint().height();
-    const int frameTop = m_directions->geometry().bottom() + margin / 2;
-    const int frameLeft = (w - frameWidth) / 2;
-    m_frame->setGeometry(frameLeft, frameTop, frameWidth, frameHeight);
-
-    const int bh = std::max(m_check->sizeHint().height(), h / 22);
-    const int checkWidth = m_check->sizeHint().width() + 24;
-    const int checkTop = static_cast<int>(frameTop + 1.5 * frameHeight);
-    m_check->setGeometry((w - checkWidth) / 2, checkTop, checkWidth, bh);
-
-    const int bottomTop = h - 3 * bh;
-    const int printWidth = m_print->sizeHint().width() + 24;
-    const int backWidth = m_back->sizeHint().width() + 24;
-    m_print->setGeometry(margin, bottomTop, printWidth, bh);
-    m_back->setGeometry(w - margin - backWidth, bottomTop, backWidth, bh);
-
-    const int boxTop = static_cast<int>(checkTop + 1.5 * bh);
-    m_box->setGeometry(frameLeft, boxTop, frameWidth, std::max(bh, bottomTop - bh / 2 - boxTop));
 }
 
 }  // namespace kelvo

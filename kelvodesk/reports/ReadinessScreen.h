@@ -35,12 +35,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void check();
     void print();
-    void layoutScreen();
 
     AppContext& m_ctx;
     DialogPrinter m_dialogPrinter;

@@ -11,7 +11,6 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpacerItem>
 #include <QVBoxLayout>
 
 #include "AccessibleNames.h"
@@ -19,6 +18,7 @@
 #include "Controls.h"
 #include "FocusLeaving.h"
 #include "ScreenKeys.h"
+#include "Theme.h"
 #include "reports/UsageDocument.h"
 #include "reports/UsageSpreadsheet.h"
 #include "resources/ResourceList.h"
@@ -36,8 +36,6 @@ const QString kNoSpreadsheetProgram = QStringLiteral("Unable to open default spr
 const QString kWordProcessorWouldNotOpen = QStringLiteral("Unable to open word processor.");
 
 const QDate kEarliest(2002, 1, 1);
-// 900 twips at 15 twips a pixel.
-constexpr int kButtonInset = 60;
 
 // While it lives the program is busy; a message box ends the busy look first.
 class BusyCursor {
@@ -60,7 +58,7 @@ UsageReportScreen::UsageReportScreen(AppContext& ctx, QWidget* parent)
     : ScreenBase(parent), m_ctx(ctx), m_list(new QListWidget(this)),
       m_memo(new QRadioButton(QStringLiteral("Memo Style"), this)),
       m_spreadsheet(new QRadioButton(QStringLiteral("Spreadsheet"), this)), m_start(new QDateEdit(this)),
-      m_end(new QDateEdit(this)), m_top(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed)) {
+      m_end(new QDateEdit(this)) {
     setObjectName(UsageReportNames::kScreen);
     setWindowTitle(QStringLiteral("Create Usage Reports"));
 
@@ -139,46 +137,20 @@ UsageReportScreen::UsageReportScreen(AppContext& ctx, QWidget* parent)
     QPushButton* create = makeButton(this, UsageReportNames::kCreate, QStringLiteral("Create Report"));
     QPushButton* exit = makeButton(this, UsageReportNames::kExit, QStringLiteral("Exit"));
 
-    // The frames stand one under the other, sharing the left edge of the
-    // resource frame, which is centred across the screen and takes the height
-    // left over.
-    const int datesHeight = dates->sizeHint().height();
-    const int formatHeight = format->sizeHint().height();
+    // The frames stand one under the other, sharing their left edge; the
+    // resource list takes the height left over.
     auto* column = new QVBoxLayout;
-    column->setSpacing(0);
     column->addWidget(dates, 0, Qt::AlignLeft);
-    column->addSpacing(datesHeight / 10);
     column->addWidget(resources, 1);
-    column->addSpacing(resources->sizeHint().height() / 20);
     column->addWidget(format, 0, Qt::AlignLeft);
-    column->addSpacing(formatHeight / 10);
     column->addWidget(include, 0, Qt::AlignLeft);
     resources->setMinimumWidth(qMax(include->sizeHint().width(), dates->sizeHint().width()) + 40);
-    auto* centred = new QHBoxLayout;
-    centred->addStretch(1);
-    centred->addLayout(column, 2);
-    centred->addStretch(1);
+    theme::frame(this, theme::heading(windowTitle(), this), column, {create, exit});
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addSpacing(kButtonInset);
-    buttons->addWidget(exit);
-    buttons->addStretch(1);
-    buttons->addWidget(create);
-    buttons->addSpacing(kButtonInset);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addSpacerItem(m_top);
-    layout->addLayout(centred, 1);
-    layout->addSpacing(create->sizeHint().height() / 2);
-    layout->addLayout(buttons);
-    // The buttons' tops stand two and a half button heights above the bottom.
-    layout->addSpacing(create->sizeHint().height() * 3 / 2);
-
-    // Frame by frame down the column, then "Exit" on the left and "Create Report" on the right.
+    // Frame by frame down the column, then the buttons as they stand.
     chainTabOrder({m_start, m_end, m_list, all, none, m_memo, m_spreadsheet});
     QWidget::setTabOrder(m_spreadsheet, m_include.first());
-    chainTabOrder({m_include.last(), exit, create});
+    chainTabOrder({m_include.last(), create, exit});
 
     connect(all, &QPushButton::clicked, this, [this] { setAllTicks(true); });
     connect(none, &QPushButton::clicked, this, [this] { setAllTicks(false); });
@@ -202,13 +174,6 @@ void UsageReportScreen::fillResources() {
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(Qt::Unchecked);
     }
-}
-
-void UsageReportScreen::resizeEvent(QResizeEvent* event) {
-    ScreenBase::resizeEvent(event);
-    // The first frame stands at 5 % of the screen's height.
-    m_top->changeSize(0, height() / 20, QSizePolicy::Minimum, QSizePolicy::Fixed);
-    layout()->invalidate();
 }
 
 bool UsageReportScreen::focusLeft(QWidget* left) {

@@ -10,7 +10,6 @@ class QDateEdit;
 class QListWidget;
 class QPushButton;
 class QRadioButton;
-class QSpacerItem;
 
 namespace kelvo {
 
@@ -27,9 +26,6 @@ public:
 
     // "Create Report": the checks, the statistics and the chosen output.
     void createReport();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     // A date picker lost the focus: a range in the wrong order is put back.
@@ -52,7 +48,6 @@ private:
     QList<QCheckBox*> m_include;  // in the order of UsageReport::allItems()
     QDateEdit* m_start;
     QDateEdit* m_end;
-    QSpacerItem* m_top;
     // A picker's leaving was refused, and the focus is on its way back. The
     // press on "Create Report" that tried to leave it starts nothing.
     bool m_refused = false;

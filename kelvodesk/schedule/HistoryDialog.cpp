@@ -1,6 +1,5 @@
 #include "HistoryDialog.h"
 
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -10,6 +9,7 @@
 
 #include "AppContext.h"
 #include "SaveFlow.h"
+#include "Theme.h"
 #include "days/DayHistory.h"
 
 namespace kelvo {
@@ -30,23 +30,16 @@ bool touches(const DayChange& c, const QString& user) {
 }  // namespace
 
 HistoryDialog::HistoryDialog(AppContext& ctx, const QString& bareName, const QDate& date, QWidget* parent)
-    : QDialog(parent),
-      m_list(new QTreeWidget(this)),
-      m_note(new QLabel(this)),
+    : QDialog(parent), m_list(new QTreeWidget(this)), m_note(new QLabel(this)),
       m_close(new QPushButton(QStringLiteral("Close"), this)) {
     setObjectName(QStringLiteral("History"));
     setWindowTitle(QStringLiteral("History"));
     setModal(true);
 
     const QLocale locale;
-    auto* heading = new QLabel(
-        QStringLiteral("History: %1, %2").arg(bareName, longDate(date)), this);
+    auto* heading = new QLabel(QStringLiteral("History: %1, %2").arg(bareName, longDate(date)), this);
     heading->setObjectName(QStringLiteral("HistoryHeading"));
-    QFont big = heading->font();
-    big.setPointSizeF(big.pointSizeF() * 1.2);
-    big.setBold(true);
-    heading->setFont(big);
-    heading->setWordWrap(true);
+    theme::styleHeading(heading);
 
     m_list->setObjectName(QStringLiteral("HistoryList"));
     m_list->setAccessibleName(QStringLiteral("Changes to this day, newest first"));
@@ -63,16 +56,16 @@ HistoryDialog::HistoryDialog(AppContext& ctx, const QString& bareName, const QDa
     m_close->setDefault(true);
 
     const QString dayFile = ctx.dir.dayFile(bareName, date);
-    const DayHistory::Read read = dayFile.isEmpty() ? DayHistory::Read() : DayHistory::read(DayHistory::pathFor(dayFile));
+    const DayHistory::Read read =
+        dayFile.isEmpty() ? DayHistory::Read() : DayHistory::read(DayHistory::pathFor(dayFile));
     const ProgramState& state = ctx.state;
     const bool everything = state.IsManager || state.AdminScheduling;
     for (const DayChange& c : read.changes) {
         if (!everything && !touches(c, state.CurrentUser))
             continue;
         const QString block = c.blockTime.isEmpty() ? QString::number(c.block) : c.blockTime;
-        auto* item = new QTreeWidgetItem(
-            m_list, {locale.toString(c.when.toLocalTime(), QLocale::ShortFormat), block, blockText(c.before),
-                     blockText(c.after), c.user, c.workstation});
+        auto* item = new QTreeWidgetItem(m_list, {locale.toString(c.when.toLocalTime(), QLocale::ShortFormat), block,
+                                                  blockText(c.before), blockText(c.after), c.user, c.workstation});
         item->setToolTip(0, locale.toString(c.when.toLocalTime(), QLocale::LongFormat));
     }
 
@@ -87,21 +80,18 @@ HistoryDialog::HistoryDialog(AppContext& ctx, const QString& bareName, const QDa
     if (read.older)
         notes << QStringLiteral("Older changes are not shown.");
     if (read.damaged > 0)
-        notes << (read.damaged == 1 ? QStringLiteral("A damaged line of the history was passed over.")
-                                    : QStringLiteral("%1 damaged lines of the history were passed over.").arg(read.damaged));
+        notes << (read.damaged == 1
+                      ? QStringLiteral("A damaged line of the history was passed over.")
+                      : QStringLiteral("%1 damaged lines of the history were passed over.").arg(read.damaged));
     m_note->setText(notes.join(u'\n'));
     m_note->setVisible(!notes.isEmpty());
     if (m_list->topLevelItemCount() > 0)
         m_list->setCurrentItem(m_list->topLevelItem(0));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_close);
-    auto* layout = new QVBoxLayout(this);
-    layout->addWidget(heading);
-    layout->addWidget(m_list, 1);
-    layout->addWidget(m_note);
-    layout->addLayout(buttons);
+    auto* content = new QVBoxLayout;
+    content->addWidget(m_list, 1);
+    content->addWidget(m_note);
+    theme::frame(this, heading, content, {m_close});
     resize(760, 420);
 
     connect(m_close, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,7 +1,12 @@
 #include "ManagementScreen.h"
 
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "ActivityReportingDialog.h"
 #include "AppContext.h"
@@ -10,6 +15,7 @@
 #include "Navigator.h"
 #include "PendingLimitsDialog.h"
 #include "ScreenKeys.h"
+#include "Theme.h"
 
 namespace kelvo {
 
@@ -21,11 +27,7 @@ ManagementScreen::ManagementScreen(AppContext& ctx, Navigator& navigator, QWidge
 
     m_heading = new QLabel(QStringLiteral("Kelvo Management System"), this);
     m_heading->setObjectName(QStringLiteral("Label1"));
-    m_heading->setAlignment(Qt::AlignCenter);
-    QFont big = m_heading->font();
-    big.setPointSizeF(big.pointSizeF() * 2.2);
-    big.setBold(true);
-    m_heading->setFont(big);
+    theme::styleHeading(m_heading);
 
     struct Entry {
         const char* name;
@@ -65,6 +67,40 @@ ManagementScreen::ManagementScreen(AppContext& ctx, Navigator& navigator, QWidge
     m_return = makeButton(this, "cmdReturn", QStringLiteral("Return to Main"));
     connect(m_return, &QPushButton::clicked, this, &ManagementScreen::returnToMain);
     ScreenKeys::install(this, [this] { returnToMain(); });
+
+    // Two columns of equal buttons, the setup screens on the left and the
+    // settings on the right, in the middle of the page.
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(32);
+    grid->setVerticalSpacing(12);
+    grid->setColumnStretch(0, 1);
+    grid->setColumnStretch(1, 1);
+    for (int i = 0; i < m_left.size(); ++i)
+        grid->addWidget(m_left[i], i, 0);
+    for (int i = 0; i < m_right.size(); ++i)
+        grid->addWidget(m_right[i], i, 1);
+    for (QPushButton* b : m_left + m_right)
+        b->setMinimumHeight(b->sizeHint().height() * 5 / 4);
+    auto* centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addLayout(grid, 4);
+    centred->addStretch(1);
+    auto* content = new QVBoxLayout;
+    content->addStretch(1);
+    content->addLayout(centred);
+    content->addStretch(2);
+    theme::frame(this, m_heading, content, {m_return});
+    // Tab reads the menu as it stands, row by row, then "Return to Main".
+    QList<QWidget*> order;
+    for (qsizetype i = 0; i < std::max(m_left.size(), m_right.size()); ++i) {
+        if (i < m_left.size())
+            order << m_left[i];
+        if (i < m_right.size())
+            order << m_right[i];
+    }
+    order << m_return;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 }
 
 void ManagementScreen::openScreen(Screen screen) {
@@ -99,32 +135,6 @@ bool ManagementScreen::closeBoxAccepted() {
 
 void ManagementScreen::paintEvent(QPaintEvent*) {
     paintStretched(this, m_background);
-}
-
-void ManagementScreen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    layoutScreen();
-}
-
-void ManagementScreen::layoutScreen() {
-    const int w = width();
-    const int h = height();
-    int bw = 0;
-    for (QPushButton* b : m_left + m_right)
-        bw = std::max(bw, b->sizeHint().width() + 24);
-    bw = std::max(bw, w / 6);
-    const int bh = std::max(m_return->sizeHint().height(), h / 22);
-    const int top = static_cast<int>(0.3 * h);
-    const int leftX = static_cast<int>((w - 2.5 * bw) / 2);
-    const int rightX = static_cast<int>(leftX + 1.5 * bw);
-    for (int i = 0; i < m_left.size(); ++i)
-        m_left[i]->setGeometry(leftX, static_cast<int>(top + i * 1.5 * bh), bw, bh);
-    for (int i = 0; i < m_right.size(); ++i)
-        m_right[i]->setGeometry(rightX, static_cast<int>(top + i * 1.5 * bh), bw, bh);
-    const int lastRow = static_cast<int>(top + (std::max(m_left.size(), m_right.size()) - 1) * 1.5 * bh);
-    m_return->setGeometry((w - bw) / 2, lastRow + 2 * bh, bw, bh);
-    const int headingHeight = m_heading->sizeHint().height();
-    m_heading->setGeometry(0, std::max(0, top / 2 - headingHeight / 2), w, headingHeight);
 }
 
 }  // namespace kelvo

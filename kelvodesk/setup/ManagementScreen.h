@@ -22,7 +22,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     // The close box leaves the way "Return to Main" does.
     bool closeBoxAccepted() override;
 
@@ -31,7 +30,6 @@ private:
     void setPendingLimits();
     void activityReporting();
     void changeAdminPassword();
-    void layoutScreen();
 
     AppContext& m_ctx;
     Navigator& m_navigator;

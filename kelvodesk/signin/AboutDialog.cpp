@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "Theme.h"
 #include "core/CommandLine.h"
 
 namespace kelvo {
@@ -39,7 +40,7 @@ AboutDialog::AboutDialog(const QString& dataFolderLine, QWidget* parent) : QDial
     layout->addWidget(version);
     layout->addWidget(folder);
     layout->addSpacing(12);
-    layout->addWidget(ok, 0, Qt::AlignHCenter);
+    layout->addLayout(theme::buttonRow({ok}));
     setFixedSize(420, 220);
 
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -13,6 +13,7 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
+#include "Theme.h"
 #include "school/Settings.h"
 #include "users/PasswordRecord.h"
 
@@ -58,9 +59,10 @@ ChangePasswordDialog::ChangePasswordDialog(AppContext& ctx, Mode mode, QWidget* 
     m_done->setObjectName(QStringLiteral("cmdDone"));
     m_done->hide();
 
-    auto* buttons = centredRow({m_cancel, m_ok, m_done});
-    // As they stand: "Cancel" left of "OK".
-    chainTabOrder({m_confirm, m_cancel, m_ok, m_done});
+    // "OK" then "Cancel" at the right, where every window keeps its buttons;
+    // the keyboard goes through them as they stand.
+    auto* buttons = theme::buttonRow({m_ok, m_done, m_cancel});
+    chainTabOrder({m_confirm, m_ok, m_done, m_cancel});
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(m_success);

@@ -9,9 +9,9 @@
 
 // Renders every screen of the catalogue, in each state it lists, to
 // <folder>/<screen>.png: full screens at the given size (1024x768 unless
-// told), dialogs at their own. Run offscreen (scripts/screenshots.sh); the
-// clock and the school are the catalogue's, so a changed picture is a changed
-// screen.
+// told), dialogs at their own. Run offscreen (scripts/screenshots.sh), over
+// the demo installation as a new user first meets it, on the catalogue's
+// fixed day, so a changed picture is a changed screen.
 
 using namespace kelvo::test;
 
@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
         size = QSize(args.at(2).toInt(), args.at(3).toInt());
     int failed = 0;
     for (int i = 0; i < screenCases().size(); ++i) {
-        ShownScreen shown(i, size);
+        ShownScreen shown(i, size, School::Demo);
         const QString path = folder.filePath(fileName(screenCases()[i].name));
         if (!shown.exposed || !shown.screen->grab().save(path)) {
             err << "not rendered: " << screenCases()[i].name << '\n';

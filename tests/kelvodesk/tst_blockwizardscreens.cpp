@@ -80,6 +80,12 @@ QString describe(EditorKind kind, const QString& name, const RecurringRecord& r)
         .arg(r.firstRotationDay().toString(Qt::ISODate), clear ? "clear" : r.recurringEntry(1, 2));
 }
 
+// Where every screen keeps its buttons: the right half of its bottom band.
+bool atBottomRight(const QWidget* button, const QWidget* screen) {
+    const QPoint centre = button->mapTo(screen, button->rect().center());
+    return centre.x() > screen->width() / 2 && centre.y() > screen->height() * 4 / 5;
+}
+
 // The management screen the wizard replaces, and the wizard over a fixture.
 struct Wizard {
     explicit Wizard(const Fixture& f, const QDate& today = kToday, bool withEditors = true) : app(f, today) {
@@ -307,13 +313,12 @@ void TestBlockWizardScreens::stepsShowTheirTexts() {
     for (int i = 0; i < combo->count(); ++i)
         names << combo->itemText(i);
     QCOMPARE(names, (QStringList{"Lab A", "Lab B", "Lab C"}));
-    // "Exit" bottom left and "Continue" mirrored at the bottom right.
+    // "Continue" then "Exit", side by side at the bottom right.
     auto* exit = w.control<QPushButton>(BlockWizardNames::kExit);
     auto* next = w.control<QPushButton>(BlockWizardNames::kContinue);
-    QCOMPARE(exit->x(), int(0.2 * step->width()));
-    QCOMPARE(exit->y(), step->height() - 2 * exit->height());
     QCOMPARE(next->y(), exit->y());
-    QCOMPARE(next->x(), step->width() - exit->x() - exit->width());
+    QVERIFY(next->x() < exit->x());
+    QVERIFY(atBottomRight(exit, step));
 
     QVERIFY(waitActive(step));
     QVERIFY(chooseInDropDown(combo, QStringLiteral("Lab B")));
@@ -329,8 +334,7 @@ void TestBlockWizardScreens::stepsShowTheirTexts() {
              QStringLiteral("Delete the recurring schedule for this resource"));
     QCOMPARE(step->findChild<QPushButton*>(BlockWizardNames::kSetupWeekly), nullptr);
     QCOMPARE(step->findChild<QPushButton*>(BlockWizardNames::kContinue), nullptr);
-    exit = w.control<QPushButton>(BlockWizardNames::kExit);
-    QCOMPARE(exit->x() + exit->width() / 2, step->width() / 2);
+    QVERIFY(atBottomRight(w.control<QPushButton>(BlockWizardNames::kExit), step));
 }
 
 void TestBlockWizardScreens::noResourcesStaysOnTheMenu() {

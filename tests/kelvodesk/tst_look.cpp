@@ -6,9 +6,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 
 #include <algorithm>
 #include <memory>
@@ -20,8 +23,9 @@ using namespace kelvo;
 using namespace kelvo::test;
 
 // How every screen of the catalogue reads: its text stands out from what lies
-// behind it under the programs' own palette and under a dark one, and at
-// 1024x768 nothing is cut off and every text fits its control.
+// behind it under the programs' own palette and under a dark one, and on a
+// small screen and a large one nothing is cut off and every text fits its
+// control.
 
 namespace {
 
@@ -86,10 +90,12 @@ double contrastOf(QWidget* w, const QImage& shot, QString* colours) {
     return worst;
 }
 
-void addScreens() {
+void addScreens(const QList<QSize>& sizes) {
     QTest::addColumn<int>("index");
+    QTest::addColumn<QSize>("size");
     for (int i = 0; i < screenCases().size(); ++i)
-        QTest::addRow("%s", screenCases()[i].name) << i;
+        for (const QSize& size : sizes)
+            QTest::addRow("%s, %dx%d", screenCases()[i].name, size.width(), size.height()) << i << size;
 }
 
 }  // namespace
@@ -100,8 +106,10 @@ private slots:
     void cleanup() { theme::usePalette(*qApp, theme::lightPalette()); }
     void textStandsOut_data();
     void textStandsOut();
-    void fitsAt1024x768_data() { addScreens(); }
-    void fitsAt1024x768();
+    void fitsTheScreen_data() { addScreens({QSize(1024, 768), QSize(1920, 1080)}); }
+    void fitsTheScreen();
+    void textTakesThePalettesColours_data() { addScreens({QSize(1024, 768)}); }
+    void textTakesThePalettesColours();
     void cleanupTestCase();
 
 private:
@@ -145,13 +153,14 @@ void TestLook::textStandsOut() {
 
 // Every control and text inside its window, not clipped by what holds it, and
 // every text as wide as its control at most.
-void TestLook::fitsAt1024x768() {
+void TestLook::fitsTheScreen() {
     QFETCH(int, index);
-    ShownScreen s(index, QSize(1024, 768));
+    QFETCH(QSize, size);
+    ShownScreen s(index, size);
     QVERIFY(s.exposed);
     QWidget* window = s.screen->window();
     QStringList problems;
-    if (window->width() > 1024 || window->height() > 768)
+    if (window->width() > size.width() || window->height() > size.height())
         problems << QStringLiteral("the window is %1x%2").arg(window->width()).arg(window->height());
     const QList<QWidget*> texts = textWidgets(window);
     for (QWidget* w : window->findChildren<QWidget*>()) {
@@ -199,6 +208,56 @@ void TestLook::fitsAt1024x768() {
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("; "))));
+}
+
+// Under a dark palette no text keeps a colour of its own on a background the
+// palette paints: no style sheet names a colour for text, a label or button
+// draws its text in a colour of the palette or paints its own background too,
+// and a run of a document shown in a box stands out from the box's background.
+void TestLook::textTakesThePalettesColours() {
+    QFETCH(int, index);
+    QFETCH(QSize, size);
+    QApplication::setPalette(theme::darkPalette());
+    ShownScreen s(index, size);
+    QVERIFY(s.exposed);
+    static const QRegularExpression textColour(QStringLiteral("(^|[^-\\w])color\\s*:\\s*(?!palette\\()"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    QStringList fixed;
+    QList<QWidget*> all = s.screen->findChildren<QWidget*>();
+    all.prepend(s.screen.get());
+    for (QWidget* w : all) {
+        if (!w->isVisible())
+            continue;
+        if (w->styleSheet().contains(textColour))
+            fixed << QStringLiteral("%1: style sheet \"%2\"").arg(describe(w), w->styleSheet());
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w)) {
+            const QPalette own = w->palette();
+            const QPalette given = QApplication::palette(w);
+            const QColor text = own.color(QPalette::Active, w->foregroundRole());
+            // A colour of the palette's own, in whatever role (the calendar's
+            // month on its highlighted bar), changes with the palette.
+            bool fromPalette = false;
+            for (int role = 0; role < QPalette::NColorRoles && !fromPalette; ++role)
+                fromPalette = given.color(QPalette::Active, QPalette::ColorRole(role)) == text;
+            const bool ownBackground =
+                w->autoFillBackground() && own.color(w->backgroundRole()) != given.color(w->backgroundRole());
+            if (!fromPalette && !ownBackground)
+                fixed << QStringLiteral("%1: text %2").arg(describe(w), text.name());
+        }
+        if (auto* box = qobject_cast<QTextEdit*>(w)) {
+            const QColor base = box->palette().color(QPalette::Base);
+            for (QTextBlock b = box->document()->begin(); b.isValid(); b = b.next())
+                for (auto it = b.begin(); !it.atEnd(); ++it) {
+                    const QTextCharFormat f = it.fragment().charFormat();
+                    // Below 3 to 1 a run cannot be read; a coloured word
+                    // that marks a state (a red "NOT SETUP") may stay its colour.
+                    if (f.foreground().style() != Qt::NoBrush && theme::contrast(f.foreground().color(), base) < 3)
+                        fixed << QStringLiteral("%1: \"%2\" in %3")
+                                     .arg(describe(w), it.fragment().text().left(30), f.foreground().color().name());
+                }
+        }
+    }
+    QVERIFY2(fixed.isEmpty(), qPrintable(fixed.join(QStringLiteral("; "))));
 }
 
 void TestLook::cleanupTestCase() {

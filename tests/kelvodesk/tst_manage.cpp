@@ -61,23 +61,23 @@ void TestManage::buttonsInTwoColumns() {
 
     const char* left[] = {"cmdSchoolInfo", "cmdCalendar", "cmdUsers", "cmdResources", "cmdTimetables", "cmdArchive"};
     const char* right[] = {"cmdRecurring", "cmdLimits", "cmdActivity", "cmdAdminPassword", "cmdReadiness"};
+    // Two columns, row by row; "Return to Main" at the bottom right, below them.
     const QPushButton* first = s.button(left[0]);
-    const int bw = first->width();
-    const int bh = first->height();
-    QCOMPARE(first->y(), static_cast<int>(0.3 * 800));
-    QCOMPARE(first->x(), static_cast<int>((1200 - 2.5 * bw) / 2));
-    for (int i = 0; i < 6; ++i) {
+    const QPushButton* second = s.button(right[0]);
+    QVERIFY(second->x() > first->geometry().right());
+    for (int i = 1; i < 6; ++i) {
         QCOMPARE(s.button(left[i])->x(), first->x());
-        QCOMPARE(s.button(left[i])->y(), static_cast<int>(first->y() + i * 1.5 * bh));
+        QVERIFY(s.button(left[i])->y() > s.button(left[i - 1])->geometry().bottom());
     }
     for (int i = 0; i < 5; ++i) {
-        QCOMPARE(s.button(right[i])->x(), static_cast<int>(first->x() + 1.5 * bw));
+        QCOMPARE(s.button(right[i])->x(), second->x());
         QCOMPARE(s.button(right[i])->y(), s.button(left[i])->y());
     }
     const QPushButton* ret = s.button("cmdReturn");
     QCOMPARE(ret->text(), QStringLiteral("Return to Main"));
-    QCOMPARE(ret->x() + ret->width() / 2, 600);
-    QCOMPARE(ret->y(), s.button(left[5])->y() + 2 * bh);
+    const QPoint centre = ret->mapTo(s.form.get(), ret->rect().center());
+    QVERIFY(centre.x() > 600 && centre.y() > 800 * 4 / 5);
+    QVERIFY(centre.y() > s.button(left[5])->mapTo(s.form.get(), QPoint(0, 0)).y());
 
     for (const char* name : {"cmdArchive", "cmdRecurring", "cmdReadiness"})
         QVERIFY2(s.button(name)->isEnabled(), name);

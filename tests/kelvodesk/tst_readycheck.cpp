@@ -106,10 +106,10 @@ void TestReadyCheck::opensWithTheResourcesAndNoReport() {
     QVERIFY(!s.box()->isVisible());
     QVERIFY(!s.printButton()->isVisible());
 
-    // The buttons at the bottom stand as far from their edges as each other.
+    // "Back to Main" at the bottom right, where every screen keeps its buttons.
     auto* back = find<QPushButton>(s.screen.get(), ReadinessNames::kBack);
-    QCOMPARE(s.screen->width() - back->geometry().right() - 1, s.printButton()->x());
-    QCOMPARE(back->y(), s.printButton()->y());
+    const QPoint centre = back->mapTo(s.screen.get(), back->rect().center());
+    QVERIFY(centre.x() > s.screen->width() / 2 && centre.y() > s.screen->height() * 4 / 5);
     QCOMPARE(s.app.prompter.unexpected, QStringList());
 }
 

@@ -108,11 +108,10 @@ void TestReportForm::opensWithEveryResourceAndTheSchoolYear() {
     }
     QCOMPARE(s.picker(UsageReportNames::kStart)->date(), kFirst);
     QCOMPARE(s.picker(UsageReportNames::kEnd)->date(), kLast);
-    // The first frame at 5 % of the height; the resource frame centred.
+    // The resource frame centred, the dates frame on its left edge.
     auto* dates = find<QGroupBox>(s.form.get(), UsageReportNames::kDateFrame);
-    QCOMPARE(dates->y(), 40);
     auto* resources = find<QGroupBox>(s.form.get(), UsageReportNames::kResourceFrame);
-    QVERIFY(qAbs(resources->geometry().center().x() - 640) <= 1);
+    QVERIFY(qAbs(resources->mapTo(s.form.get(), resources->rect().center()).x() - 640) <= 1);
     QCOMPARE(dates->x(), resources->x());
     QCOMPARE(s.app.prompter.messages, QStringList());
 }

@@ -27,10 +27,15 @@ struct ScreenCase {
 
 const QList<ScreenCase>& screenCases();
 
-// A screen of the table, shown at `size` over the catalogue's school: a full
-// screen fills the size, a dialog keeps its own.
+// The school a screen is shown over: the tests' small one, where every case
+// has its corner, or the demo installation's, as a new user first meets it
+// (the gallery).
+enum class School { Test, Demo };
+
+// A screen of the table, shown at `size` over a school: a full screen fills
+// the size, a dialog keeps its own.
 struct ShownScreen {
-    ShownScreen(int index, const QSize& size);
+    ShownScreen(int index, const QSize& size, School school = School::Test);
     ~ShownScreen();
 
     Fixture f;
@@ -40,7 +45,7 @@ struct ShownScreen {
     bool exposed = false;
 
 private:
-    const Fixture& fixture();
+    const Fixture& fixture(School school);
 };
 
 }  // namespace kelvo::test
