@@ -60,6 +60,11 @@ fi
 # ended with each test.
 DISPLAY="${displays[0]}" wineserver -p
 DISPLAY="${displays[0]}" wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
+# Windows drawn by Wine itself, not handed to a window manager: the virtual
+# displays run none, and Wine waits up to a second for one to answer each time
+# a window it hands over is shown or hidden. With it, a test of a screen spent
+# two seconds a window waiting (tst_setuplabs: 189 s; without it, 8 s).
+DISPLAY="${displays[0]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
 prefix_done=$SECONDS
 
 (cd "$build" && ctest --show-only=json-v1) >"$build/wine-tests.json"
@@ -110,7 +115,7 @@ def run(test):
     # a pipe open long after the program has ended.
     console = os.path.join(logs, name + ".console")
     with open(console, "wb") as sink:
-        p = subprocess.Popen(["wine"] + command + ["-o", "Z:" + report + ",txt"], cwd=cwd, env=env,
+        p = subprocess.Popen(["wine"] + command + ["-o", "Z:" + report + ",txt", "-o", "Z:" + report[:-4] + ".xml,junitxml"], cwd=cwd, env=env,
                              stdout=sink, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL,
                              start_new_session=True)
         # Under Wine a test program that has finished its report now and then
