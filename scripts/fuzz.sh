@@ -14,7 +14,8 @@ jobs="$(nproc)"
 # The compiler is chosen once, when the tree is first configured.
 compiler=()
 [ -f build-fuzz/CMakeCache.txt ] || compiler=(-DCMAKE_CXX_COMPILER=clang++-14)
-cmake -S . -B build-fuzz "${compiler[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# The library's files a few at a time as one, as in the other CI builds.
+cmake -S . -B build-fuzz "${compiler[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_UNITY_BUILD=ON \
       -DKELVO_BUILD_TESTS=OFF -DKELVO_BUILD_FUZZERS=ON > /dev/null
 cmake --build build-fuzz -j"$jobs" --target kelvo_fuzzers
 
