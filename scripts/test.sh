@@ -27,7 +27,9 @@ jobs="$(nproc)"
 # Qt's headers are read once per batch rather than once per file: most of a
 # build's time went there. Line tables only (-g1) still name file and line in
 # a failure's backtrace, at a fifth less compile time than full debug data.
-unity=(-DCMAKE_UNITY_BUILD=ON)
+# The Qt headers the tests read are compiled once per folder of tests
+# (KELVO_TEST_PCH).
+unity=(-DCMAKE_UNITY_BUILD=ON -DKELVO_TEST_PCH=ON)
 cmake -S . -B build-test -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     "${unity[@]}" -DKELVO_BUILD_TESTS=ON -DKELVO_WARNINGS_AS_ERRORS=ON
 cmake --build build-test -j"$jobs"
@@ -39,9 +41,13 @@ part_done "Debian package"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo "${unity[@]}" -DKELVO_BUILD_TESTS=ON -DKELVO_SANITIZE=ON \
     -DKELVO_WARNINGS_AS_ERRORS=ON
 cmake --build build-asan -j"$jobs"
+# All but the killed-saver test, whose subject is what a killed program leaves
+# in the files, not memory: it runs in the plain build and on the real share,
+# and under the sanitizers it held the run three minutes. The saves it drives
+# run under the sanitizers in tst_daysave and tst_concurrency.
 (
     source scripts/sanitizer-options.sh
-    cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs"
+    cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$jobs" -E '^tst_killedsaves$'
 )
 part_done "sanitizer build and tests"
 
