@@ -18,6 +18,7 @@
 #include "AppContext.h"
 #include "Controls.h"
 #include "DocumentPrinter.h"
+#include "EnterPresses.h"
 #include "ScreenFill.h"
 #include "Theme.h"
 #include "documents/RtfWriter.h"
@@ -92,6 +93,8 @@ PrintSchedulesDialog::PrintSchedulesDialog(AppContext& ctx, DocumentPrinter& pri
     // Enter in a date picker or the list must not print or close by surprise.
     for (QPushButton* b : {selectAll, clearSelection, print, exit})
         b->setAutoDefault(false);
+    // A button that has the keyboard still takes Enter.
+    enterPressesButtons(this);
 
     // The buttons beside the list come before the options below it.
     chainTabOrder(
