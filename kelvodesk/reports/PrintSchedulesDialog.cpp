@@ -17,6 +17,7 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
+#include "DatePickerKeys.h"
 #include "DocumentPrinter.h"
 #include "EnterPresses.h"
 #include "ScreenFill.h"
@@ -36,6 +37,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name, const QDate& date) {
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(QLatin1String(name));
     picker->setCalendarPopup(true);
+    openCalendarByKeys(picker);
     picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     picker->setDate(date);
     return picker;

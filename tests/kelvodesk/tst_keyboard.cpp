@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "ScheduleRig.h"
 #include "ScheduleScreen.h"
 #include "ScheduleScreenNames.h"
+#include "ScreenCatalogue.h"
 #include "ScreenDriver.h"
 #include "SignInScreen.h"
 #include "school/Settings.h"
@@ -106,6 +108,8 @@ private slots:
     void focusIsShownFromTheStart();
     void typedNamesKeepTheirSpaces_data();
     void typedNamesKeepTheirSpaces();
+    void datePickersOpenTheirCalendarByKeys_data();
+    void datePickersOpenTheirCalendarByKeys();
 };
 
 void TestKeyboard::cleanup() {
@@ -390,6 +394,58 @@ void TestKeyboard::typedNamesKeepTheirSpaces() {
     QCOMPARE(box->currentText(), chosen);
     if (title)
         QCOMPARE(app->end.count, 0);
+}
+
+void TestKeyboard::datePickersOpenTheirCalendarByKeys_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    for (const char* screen : {"recurring step 4", "recurring times, rotating", "usage reports"}) {
+        QTest::addRow("%s, F4", screen) << QString::fromLatin1(screen) << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::addRow("%s, Alt+Down", screen)
+            << QString::fromLatin1(screen) << int(Qt::Key_Down) << int(Qt::AltModifier);
+    }
+}
+
+// A date picker's calendar opens from the keyboard as a drop-down's list
+// does; in it the arrows move, Enter chooses, and Esc closes the calendar
+// alone, never the screen under it.
+void TestKeyboard::datePickersOpenTheirCalendarByKeys() {
+    QFETCH(QString, screen);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    int index = -1;
+    for (int i = 0; i < screenCases().size(); ++i)
+        if (screen == QLatin1String(screenCases()[i].name))
+            index = i;
+    QVERIFY(index >= 0);
+    ShownScreen s(index, QSize(1024, 768));
+    QVERIFY(s.exposed);
+    s.screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.screen.get()));
+    auto* picker = s.screen->findChild<QDateEdit*>(QStringLiteral("SDate"));
+    QVERIFY(picker);
+    picker->setFocus(Qt::TabFocusReason);
+    const QDate before = picker->date();
+    const auto open = [&] {
+        QTest::keyClick(picker, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup && popup->findChild<QCalendarWidget*>();
+    };
+
+    QVERIFY(open());
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(picker->date(), before.addDays(1));
+    QVERIFY(s.screen->isVisible());
+
+    QVERIFY(open());
+    pressKey(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(s.screen->isVisible());
+    QCOMPARE(picker->date(), before.addDays(1));
+    QCOMPARE(s.app.prompter.unexpected, QStringList());
 }
 
 QTEST_MAIN(TestKeyboard)
