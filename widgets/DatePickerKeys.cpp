@@ -11,7 +11,7 @@ namespace kelvo {
 
 namespace {
 
-class CalendarKeys final : public QObject {
+class PickerKeys final : public QObject {
 public:
     using QObject::QObject;
 
@@ -20,13 +20,21 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* picker = qobject_cast<QDateTimeEdit*>(watched);
-        if (!picker || !picker->calendarPopup() || picker->isReadOnly() || !picker->isEnabled())
+        if (!picker || !picker->isEnabled())
             return false;
         const auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) &&
+            (mods & ~Qt::ShiftModifier) == Qt::NoModifier) {
+            // From its last part forward, or its first back, the picker hands
+            // the keyboard on as any control does.
+            const bool forward = key->key() == Qt::Key_Tab && mods == Qt::NoModifier;
+            picker->setCurrentSectionIndex(forward ? picker->sectionCount() - 1 : 0);
+            return false;
+        }
         const bool opens = (key->key() == Qt::Key_F4 && mods == Qt::NoModifier) ||
                            ((key->key() == Qt::Key_Down || key->key() == Qt::Key_Up) && mods == Qt::AltModifier);
-        if (!opens)
+        if (!opens || !picker->calendarPopup() || picker->isReadOnly())
             return false;
         open(picker);
         return true;
@@ -52,8 +60,8 @@ private:
 
 }  // namespace
 
-void openCalendarByKeys(QDateTimeEdit* picker) {
-    picker->installEventFilter(new CalendarKeys(picker));
+void datePickerKeys(QDateTimeEdit* picker) {
+    picker->installEventFilter(new PickerKeys(picker));
 }
 
 }  // namespace kelvo

@@ -63,7 +63,7 @@ ArchiveDialog::ArchiveDialog(AppContext& ctx, QWidget* parent)
     m_dateLabel->setBuddy(m_date);
     m_date->setObjectName(ArchiveNames::kDate);
     m_date->setCalendarPopup(true);
-    openCalendarByKeys(m_date);
+    datePickerKeys(m_date);
     m_date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     m_date->setDate(m_ctx.clock.today());
 

@@ -22,7 +22,7 @@ CycleStartStep::CycleStartStep(BlockWizard& wizard, QWidget* parent)
     m_date = new QDateEdit(frame);
     m_date->setObjectName(BlockWizardNames::kCycleStart);
     m_date->setCalendarPopup(true);
-    openCalendarByKeys(m_date);
+    datePickerKeys(m_date);
     m_date->setDisplayFormat(QStringLiteral("M/d/yyyy"));
     // Only the school year can be picked; the date shown first is today, or
     // the school-year date nearest to it.

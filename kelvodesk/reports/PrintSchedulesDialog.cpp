@@ -37,7 +37,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name, const QDate& date) {
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(QLatin1String(name));
     picker->setCalendarPopup(true);
-    openCalendarByKeys(picker);
+    datePickerKeys(picker);
     picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     picker->setDate(date);
     return picker;

@@ -73,7 +73,7 @@ UsageReportScreen::UsageReportScreen(AppContext& ctx, QWidget* parent)
     auto* leaving = new FocusLeaving(this, [this](QWidget* left) { return focusLeft(left); });
     for (QDateEdit* picker : {m_start, m_end}) {
         picker->setCalendarPopup(true);
-        openCalendarByKeys(picker);
+        datePickerKeys(picker);
         picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
         picker->setMinimumDate(kEarliest);
         if (last.isValid())

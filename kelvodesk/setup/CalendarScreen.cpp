@@ -28,7 +28,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(QLatin1String(name));
     d->setCalendarPopup(true);
-    openCalendarByKeys(d);
+    datePickerKeys(d);
     d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
     d->setMinimumDate(QDate(1900, 1, 1));
     return d;

@@ -110,6 +110,8 @@ private slots:
     void typedNamesKeepTheirSpaces();
     void datePickersOpenTheirCalendarByKeys_data();
     void datePickersOpenTheirCalendarByKeys();
+    void tabLeavesADatePicker_data();
+    void tabLeavesADatePicker();
 };
 
 void TestKeyboard::cleanup() {
@@ -445,6 +447,44 @@ void TestKeyboard::datePickersOpenTheirCalendarByKeys() {
     QTRY_VERIFY(!QApplication::activePopupWidget());
     QVERIFY(s.screen->isVisible());
     QCOMPARE(picker->date(), before.addDays(1));
+    QCOMPARE(s.app.prompter.unexpected, QStringList());
+}
+
+void TestKeyboard::tabLeavesADatePicker_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    // The picker's sections (month, day, year) are the arrows' to move
+    // between; Tab goes on to the next control whichever section is chosen.
+    QTest::newRow("usage reports, Tab") << "usage reports" << "SDate" << int(Qt::Key_Tab) << "EDate";
+    QTest::newRow("usage reports, Shift+Tab") << "usage reports" << "EDate" << int(Qt::Key_Backtab) << "SDate";
+    QTest::newRow("recurring step 4, Tab") << "recurring step 4" << "SDate" << int(Qt::Key_Tab) << "cmdContinue";
+}
+
+void TestKeyboard::tabLeavesADatePicker() {
+    QFETCH(QString, screen);
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    int index = -1;
+    for (int i = 0; i < screenCases().size(); ++i)
+        if (screen == QLatin1String(screenCases()[i].name))
+            index = i;
+    QVERIFY(index >= 0);
+    ShownScreen s(index, QSize(1024, 768));
+    QVERIFY(s.exposed);
+    s.screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.screen.get()));
+    auto* picker = s.screen->findChild<QDateEdit*>(from);
+    QWidget* next = s.screen->findChild<QWidget*>(to);
+    QVERIFY(picker && next);
+    for (int section = 0; section < picker->sectionCount(); ++section) {
+        picker->setFocus(key == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        picker->setCurrentSectionIndex(section);
+        pressKey(key);
+        QVERIFY2(next->hasFocus(), qPrintable(QStringLiteral("from section %1").arg(section)));
+    }
     QCOMPARE(s.app.prompter.unexpected, QStringList());
 }
 
