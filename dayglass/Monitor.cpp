@@ -14,6 +14,7 @@
 #include <QVBoxLayout>
 
 #include "AccessibleNames.h"
+#include "EnterPresses.h"
 #include "NotificationIcon.h"
 #include "ScreenFill.h"
 #include "ScreenKeys.h"
@@ -90,6 +91,7 @@ void Monitor::buildControls() {
     m_quitButton->setObjectName(QStringLiteral("QuitButton"));
     // Reacts as soon as it is pressed down, not when it is let go.
     connect(m_quitButton, &QPushButton::pressed, this, &Monitor::putAway);
+    enterPressesButtons(m_quitButton->parentWidget());
 
     m_dayFrame = new QGroupBox(QStringLiteral("Schedule:"), m_area);
     m_dayFrame->setObjectName(QStringLiteral("Frame1"));

@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPushButton>
 
+#include "EnterPresses.h"
 #include "ScreenFill.h"
 #include "core/Platform.h"
 
@@ -34,6 +35,8 @@ void CloseButtonDialog::showEvent(QShowEvent* event) {
         // what the dialog shows belongs to "Close".
         for (QPushButton* b : findChildren<QPushButton*>())
             b->setAutoDefault(false);
+        // A button that has the keyboard still takes Enter.
+        enterPressesButtons(this);
     }
 }
 

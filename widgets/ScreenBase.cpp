@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QPainter>
 
+#include "EnterPresses.h"
 #include "Theme.h"
 
 namespace kelvo {
@@ -19,6 +20,13 @@ void ScreenBase::closeEvent(QCloseEvent* event) {
         m_finished = true;
         emit finished();
     }
+}
+
+bool ScreenBase::event(QEvent* event) {
+    // Polish comes once, before the screen first shows, when its buttons are all there.
+    if (event->type() == QEvent::Polish)
+        enterPressesButtons(this);
+    return QWidget::event(event);
 }
 
 void paintStretched(QWidget* widget, const QPixmap& picture) {

@@ -28,6 +28,7 @@ protected:
     virtual bool mayClose() const { return true; }
 
     void closeEvent(QCloseEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     bool m_finished = false;

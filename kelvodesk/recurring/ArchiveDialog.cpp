@@ -13,6 +13,7 @@
 
 #include "AppContext.h"
 #include "Controls.h"
+#include "DatePickerKeys.h"
 #include "DropDown.h"
 #include "ScreenFill.h"
 #include "Theme.h"
@@ -62,6 +63,7 @@ ArchiveDialog::ArchiveDialog(AppContext& ctx, QWidget* parent)
     m_dateLabel->setBuddy(m_date);
     m_date->setObjectName(ArchiveNames::kDate);
     m_date->setCalendarPopup(true);
+    datePickerKeys(m_date);
     m_date->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     m_date->setDate(m_ctx.clock.today());
 

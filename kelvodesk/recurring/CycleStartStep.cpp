@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "DatePickerKeys.h"
+
 namespace kelvo {
 
 CycleStartStep::CycleStartStep(BlockWizard& wizard, QWidget* parent)
@@ -20,6 +22,7 @@ CycleStartStep::CycleStartStep(BlockWizard& wizard, QWidget* parent)
     m_date = new QDateEdit(frame);
     m_date->setObjectName(BlockWizardNames::kCycleStart);
     m_date->setCalendarPopup(true);
+    datePickerKeys(m_date);
     m_date->setDisplayFormat(QStringLiteral("M/d/yyyy"));
     // Only the school year can be picked; the date shown first is today, or
     // the school-year date nearest to it.

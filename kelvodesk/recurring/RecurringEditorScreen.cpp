@@ -20,6 +20,7 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
+#include "DatePickerKeys.h"
 #include "DayLabel.h"
 #include "EditRuleValidator.h"
 #include "RecurringEditorNames.h"
@@ -256,6 +257,7 @@ QGroupBox* RecurringEditorScreen::buildDayFrame() {
 
     m_firstDay = named(new QDateEdit(frame), RecurringEditorNames::kFirstDay);
     m_firstDay->setCalendarPopup(true);
+    datePickerKeys(m_firstDay);
     m_firstDay->setDisplayFormat(QStringLiteral("M/d/yyyy"));
     m_firstDay->setMinimumDate(QDate(1899, 12, 30));
     // A date being typed is saved once it is complete (Enter or leaving the

@@ -17,7 +17,9 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
+#include "DatePickerKeys.h"
 #include "DocumentPrinter.h"
+#include "EnterPresses.h"
 #include "ScreenFill.h"
 #include "Theme.h"
 #include "documents/RtfWriter.h"
@@ -35,6 +37,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name, const QDate& date) {
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(QLatin1String(name));
     picker->setCalendarPopup(true);
+    datePickerKeys(picker);
     picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
     picker->setDate(date);
     return picker;
@@ -92,6 +95,8 @@ PrintSchedulesDialog::PrintSchedulesDialog(AppContext& ctx, DocumentPrinter& pri
     // Enter in a date picker or the list must not print or close by surprise.
     for (QPushButton* b : {selectAll, clearSelection, print, exit})
         b->setAutoDefault(false);
+    // A button that has the keyboard still takes Enter.
+    enterPressesButtons(this);
 
     // The buttons beside the list come before the options below it.
     chainTabOrder(

@@ -16,6 +16,7 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
+#include "DatePickerKeys.h"
 #include "FocusLeaving.h"
 #include "ScreenKeys.h"
 #include "Theme.h"
@@ -72,6 +73,7 @@ UsageReportScreen::UsageReportScreen(AppContext& ctx, QWidget* parent)
     auto* leaving = new FocusLeaving(this, [this](QWidget* left) { return focusLeft(left); });
     for (QDateEdit* picker : {m_start, m_end}) {
         picker->setCalendarPopup(true);
+        datePickerKeys(picker);
         picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
         picker->setMinimumDate(kEarliest);
         if (last.isValid())

@@ -13,6 +13,7 @@
 #include "AccessibleNames.h"
 #include "AppContext.h"
 #include "Controls.h"
+#include "DatePickerKeys.h"
 #include "FocusLeaving.h"
 #include "Theme.h"
 #include "school/Calendar.h"
@@ -27,6 +28,7 @@ QDateEdit* datePicker(QWidget* parent, const char* name) {
     auto* d = new QDateEdit(parent);
     d->setObjectName(QLatin1String(name));
     d->setCalendarPopup(true);
+    datePickerKeys(d);
     d->setDisplayFormat(QStringLiteral("M/d/yyyy"));
     d->setMinimumDate(QDate(1900, 1, 1));
     return d;

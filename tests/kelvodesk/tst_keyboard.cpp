@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGroupBox>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "ScheduleRig.h"
 #include "ScheduleScreen.h"
 #include "ScheduleScreenNames.h"
+#include "ScreenCatalogue.h"
 #include "ScreenDriver.h"
 #include "SignInScreen.h"
 #include "school/Settings.h"
@@ -106,6 +108,10 @@ private slots:
     void focusIsShownFromTheStart();
     void typedNamesKeepTheirSpaces_data();
     void typedNamesKeepTheirSpaces();
+    void datePickersOpenTheirCalendarByKeys_data();
+    void datePickersOpenTheirCalendarByKeys();
+    void tabLeavesADatePicker_data();
+    void tabLeavesADatePicker();
 };
 
 void TestKeyboard::cleanup() {
@@ -390,6 +396,96 @@ void TestKeyboard::typedNamesKeepTheirSpaces() {
     QCOMPARE(box->currentText(), chosen);
     if (title)
         QCOMPARE(app->end.count, 0);
+}
+
+void TestKeyboard::datePickersOpenTheirCalendarByKeys_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    for (const char* screen : {"recurring step 4", "recurring times, rotating", "usage reports"}) {
+        QTest::addRow("%s, F4", screen) << QString::fromLatin1(screen) << int(Qt::Key_F4) << int(Qt::NoModifier);
+        QTest::addRow("%s, Alt+Down", screen)
+            << QString::fromLatin1(screen) << int(Qt::Key_Down) << int(Qt::AltModifier);
+    }
+}
+
+// A date picker's calendar opens from the keyboard as a drop-down's list
+// does; in it the arrows move, Enter chooses, and Esc closes the calendar
+// alone, never the screen under it.
+void TestKeyboard::datePickersOpenTheirCalendarByKeys() {
+    QFETCH(QString, screen);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    int index = -1;
+    for (int i = 0; i < screenCases().size(); ++i)
+        if (screen == QLatin1String(screenCases()[i].name))
+            index = i;
+    QVERIFY(index >= 0);
+    ShownScreen s(index, QSize(1024, 768));
+    QVERIFY(s.exposed);
+    s.screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.screen.get()));
+    auto* picker = s.screen->findChild<QDateEdit*>(QStringLiteral("SDate"));
+    QVERIFY(picker);
+    picker->setFocus(Qt::TabFocusReason);
+    const QDate before = picker->date();
+    const auto open = [&] {
+        QTest::keyClick(picker, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QWidget* popup = QApplication::activePopupWidget();
+        return popup && popup->findChild<QCalendarWidget*>();
+    };
+
+    QVERIFY(open());
+    pressKey(Qt::Key_Right);
+    pressKey(Qt::Key_Return);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(picker->date(), before.addDays(1));
+    QVERIFY(s.screen->isVisible());
+
+    QVERIFY(open());
+    pressKey(Qt::Key_Escape);
+    QTRY_VERIFY(!QApplication::activePopupWidget());
+    QVERIFY(s.screen->isVisible());
+    QCOMPARE(picker->date(), before.addDays(1));
+    QCOMPARE(s.app.prompter.unexpected, QStringList());
+}
+
+void TestKeyboard::tabLeavesADatePicker_data() {
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("to");
+    // The picker's sections (month, day, year) are the arrows' to move
+    // between; Tab goes on to the next control whichever section is chosen.
+    QTest::newRow("usage reports, Tab") << "usage reports" << "SDate" << int(Qt::Key_Tab) << "EDate";
+    QTest::newRow("usage reports, Shift+Tab") << "usage reports" << "EDate" << int(Qt::Key_Backtab) << "SDate";
+    QTest::newRow("recurring step 4, Tab") << "recurring step 4" << "SDate" << int(Qt::Key_Tab) << "cmdContinue";
+}
+
+void TestKeyboard::tabLeavesADatePicker() {
+    QFETCH(QString, screen);
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(QString, to);
+    int index = -1;
+    for (int i = 0; i < screenCases().size(); ++i)
+        if (screen == QLatin1String(screenCases()[i].name))
+            index = i;
+    QVERIFY(index >= 0);
+    ShownScreen s(index, QSize(1024, 768));
+    QVERIFY(s.exposed);
+    s.screen->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(s.screen.get()));
+    auto* picker = s.screen->findChild<QDateEdit*>(from);
+    QWidget* next = s.screen->findChild<QWidget*>(to);
+    QVERIFY(picker && next);
+    for (int section = 0; section < picker->sectionCount(); ++section) {
+        picker->setFocus(key == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        picker->setCurrentSectionIndex(section);
+        pressKey(key);
+        QVERIFY2(next->hasFocus(), qPrintable(QStringLiteral("from section %1").arg(section)));
+    }
+    QCOMPARE(s.app.prompter.unexpected, QStringList());
 }
 
 QTEST_MAIN(TestKeyboard)

@@ -1,3 +1,4 @@
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 
@@ -32,6 +33,8 @@ private slots:
     void everyControlHasAName();
     void tabFollowsReadingOrder_data();
     void tabFollowsReadingOrder();
+    void enterPressesTheFocusedButton_data();
+    void enterPressesTheFocusedButton();
 };
 
 void TestReachability::everyControlIsUnderItsOwnCentre_data() {
@@ -81,6 +84,38 @@ void TestReachability::tabFollowsReadingOrder() {
     QVERIFY2(walk.problems.isEmpty(),
              qPrintable(walk.problems.join(QStringLiteral("; ")) + QStringLiteral(" (Tab met: ") +
                         walk.visited.join(QStringLiteral(", ")) + u')'));
+}
+
+void TestReachability::enterPressesTheFocusedButton_data() {
+    addScreens({QSize(1024, 768)});
+}
+
+// On every window, a button reached by Tab is pressed by Enter as by the
+// Space bar: full screens, and dialogs that keep Enter in a text box from
+// pressing a button, included. Each button's own work is taken off it first:
+// only the press is counted.
+void TestReachability::enterPressesTheFocusedButton() {
+    QFETCH(int, index);
+    QFETCH(QSize, size);
+    ShownScreen s(index, size);
+    QVERIFY(s.exposed);
+    QList<QPushButton*> buttons;
+    for (QPushButton* b : s.screen->findChildren<QPushButton*>())
+        if (b->isVisible() && b->isEnabled() && (b->focusPolicy() & Qt::TabFocus))
+            buttons << b;
+    QVERIFY(!buttons.isEmpty());
+    QStringList unpressed;
+    for (QPushButton* b : buttons) {
+        disconnect(b, &QPushButton::clicked, nullptr, nullptr);
+        int presses = 0;
+        connect(b, &QPushButton::clicked, b, [&presses] { ++presses; });
+        b->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(b, Qt::Key_Return);
+        if (presses != 1)
+            unpressed << QStringLiteral("%1 \"%2\"").arg(b->objectName(), b->text());
+        disconnect(b, &QPushButton::clicked, nullptr, nullptr);
+    }
+    QVERIFY2(unpressed.isEmpty(), qPrintable(unpressed.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestReachability)
