@@ -59,9 +59,9 @@ scripts/fuzz.sh 20
 part_done "fuzzing"
 
 # The Windows part: a cross-build, every test program under Wine, the
-# installer's edge cases under Wine, and Linux and Windows savers on one day file. A failure of any fails the run, but for
-# the tests that drive windows, which scripts/test-windows.sh only reports
-# under Wine for now. It comes last and within what is left of the run's 90
+# installer's edge cases under Wine, and Linux and Windows savers on one day
+# file. A failure of any fails the run (KELVO_WINE_STRICT=0: the failures of
+# the tests that drive windows are only reported). It comes last and within what is left of the run's 90
 # minutes: begun only within the first KELVO_WINDOWS_START_BY seconds (3000),
 # and each of its steps ended at KELVO_WINDOWS_END_BY seconds into the run
 # (5100), so that a slow machine reports the part as cut short instead of
