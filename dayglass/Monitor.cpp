@@ -75,24 +75,8 @@ void Monitor::buildControls() {
     // day than the one shown) changes no selection, yet chooses that date.
     connect(m_mainCal, &QCalendarWidget::clicked, this, &Monitor::dateChosen);
 
-    m_buttonFrame = new QGroupBox(QStringLiteral("Current Time Is:"), m_area);
-    m_buttonFrame->setObjectName(QStringLiteral("ButtonFrame"));
-    m_timeNow = new QLabel(QStringLiteral("9:00 am"), m_buttonFrame);
-    m_timeNow->setObjectName(QStringLiteral("Label6"));
-    m_timeNow->setAlignment(Qt::AlignCenter);
-    QFont timeFont = m_timeNow->font();
-    timeFont.setPointSize(timeFont.pointSize() * 2);
-    timeFont.setBold(true);
-    m_timeNow->setFont(timeFont);
-    auto* timeLayout = new QVBoxLayout(m_buttonFrame);
-    timeLayout->addWidget(m_timeNow);
-
-    m_quitButton = new QPushButton(QStringLiteral("Close"), m_area);
-    m_quitButton->setObjectName(QStringLiteral("QuitButton"));
-    // Reacts as soon as it is pressed down, not when it is let go.
-    connect(m_quitButton, &QPushButton::pressed, this, &Monitor::putAway);
-    enterPressesButtons(m_quitButton->parentWidget());
-
+    // Created before the time and the Close button: Tab goes from the date
+    // to the day it shows, and Close comes last.
     m_dayFrame = new QGroupBox(QStringLiteral("Schedule:"), m_area);
     m_dayFrame->setObjectName(QStringLiteral("Frame1"));
     m_todayIsLabel = new QLabel(m_dayFrame);
@@ -113,6 +97,24 @@ void Monitor::buildControls() {
     dayLayout->addWidget(m_todayIsLabel);
     dayLayout->addWidget(m_blockList, 1);
     m_dayFrame->hide();
+
+    m_buttonFrame = new QGroupBox(QStringLiteral("Current Time Is:"), m_area);
+    m_buttonFrame->setObjectName(QStringLiteral("ButtonFrame"));
+    m_timeNow = new QLabel(QStringLiteral("9:00 am"), m_buttonFrame);
+    m_timeNow->setObjectName(QStringLiteral("Label6"));
+    m_timeNow->setAlignment(Qt::AlignCenter);
+    QFont timeFont = m_timeNow->font();
+    timeFont.setPointSize(timeFont.pointSize() * 2);
+    timeFont.setBold(true);
+    m_timeNow->setFont(timeFont);
+    auto* timeLayout = new QVBoxLayout(m_buttonFrame);
+    timeLayout->addWidget(m_timeNow);
+
+    m_quitButton = new QPushButton(QStringLiteral("Close"), m_area);
+    m_quitButton->setObjectName(QStringLiteral("QuitButton"));
+    // Reacts as soon as it is pressed down, not when it is let go.
+    connect(m_quitButton, &QPushButton::pressed, this, &Monitor::putAway);
+    enterPressesButtons(m_quitButton->parentWidget());
 
     m_waiting = new QLabel(QStringLiteral("Please Wait While Your Times Are Found..."), m_area);
     m_waiting->setObjectName(QStringLiteral("Label1"));

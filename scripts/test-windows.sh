@@ -4,9 +4,10 @@
 # draws Windows' windows through X, while Qt's offscreen platform never leaves
 # its event loop under Wine. Each program runs with the environment and the
 # time limit CTest gives it, bounded by KELVO_WINE_TEST_TIMEOUT seconds (300),
-# and its output is kept in <build>/wine-logs/. Fails when any test fails, but
-# for the tests that drive windows (Kelvodesk's screens, Dayglass's window),
-# whose failures under Wine are reported only, unless KELVO_WINE_STRICT=1.
+# and its output is kept in <build>/wine-logs/. Fails when any test fails;
+# KELVO_WINE_STRICT=0 only reports the failures of the tests that drive
+# windows (Kelvodesk's screens, Dayglass's window), should Wine ever again
+# differ there from Windows in a way that comes and goes.
 #
 # Usage: scripts/test-windows.sh [build folder, default build-windows] [name pattern]
 set -euo pipefail
@@ -34,9 +35,11 @@ mkdir -p "$KELVO_WINE_LOGS"
 # once than there are processors made them miss windows not yet active.
 workers="${KELVO_WINE_JOBS:-$(nproc)}"
 displays=()
+prefixes=()
 xvfb_pids=()
 cleanup() {
   wineserver -k 2>/dev/null || true
+  for p in "${prefixes[@]}"; do WINEPREFIX="$p" wineserver -k 2>/dev/null || true; done
   for pid in "${xvfb_pids[@]}"; do kill "$pid" 2>/dev/null || true; done
 }
 trap cleanup EXIT
@@ -56,24 +59,38 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineserver -w
   echo "== Wine prefix made in $((SECONDS - started)) s"
 fi
-# One server and its services for the whole run, rather than started and
-# ended with each test.
-DISPLAY="${displays[0]}" wineserver -p
-DISPLAY="${displays[0]}" wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
-# Windows drawn by Wine itself, not handed to a window manager: the virtual
-# displays run none, and Wine waits up to a second for one to answer each time
-# a window it hands over is shown or hidden. With it, a test of a screen spent
-# two seconds a window waiting (tst_setuplabs: 189 s; without it, 8 s).
-DISPLAY="${displays[0]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+# Each display gets a Wine of its own (a prefix linked from the build's, and
+# its server), and in it the windows live on a Wine desktop of the display's
+# size, as on Windows, rather than each as a window of the X display. Without
+# that desktop, Wine follows the X display's keyboard focus, which no window
+# manager holds here: each list or menu shown and hidden moved it, and Wine
+# made a moment later, from that stale news, the test's window inactive, which
+# closes an open list (a choice lost) or sends a key nowhere. The desktop also
+# spares the wait on a window manager the displays lack.
+for i in "${!displays[@]}"; do
+  p="$build/wine-$((i + 1))"
+  rm -rf "$p"
+  cp -al "$WINEPREFIX" "$p"
+  prefixes+=("$p")
+  # One server and its services for the whole run, rather than started and
+  # ended with each test.
+  WINEPREFIX="$p" DISPLAY="${displays[$i]}" wineserver -p
+  WINEPREFIX="$p" DISPLAY="${displays[$i]}" \
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1 </dev/null
+  WINEPREFIX="$p" DISPLAY="${displays[$i]}" \
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 </dev/null
+done
 prefix_done=$SECONDS
 
 (cd "$build" && ctest --show-only=json-v1) >"$build/wine-tests.json"
 status=0
-python3 - "$build/wine-tests.json" "$pattern" "${displays[@]}" <<'EOF' || status=$?
+python3 - "$build/wine-tests.json" "$pattern" "${displays[@]}" "${prefixes[@]}" <<'EOF' || status=$?
 import json, os, re, signal, subprocess, sys, threading, time
 from concurrent.futures import ThreadPoolExecutor
 
-tests_file, pattern, displays = sys.argv[1], sys.argv[2], sys.argv[3:]
+tests_file, pattern, rest = sys.argv[1], sys.argv[2], sys.argv[3:]
+# Each display with its own Wine prefix.
+displays = list(zip(rest[:len(rest) // 2], rest[len(rest) // 2:]))
 logs = os.environ["KELVO_WINE_LOGS"]
 limit = int(os.environ.get("KELVO_WINE_TEST_TIMEOUT", "300"))
 exit_grace = 20
@@ -105,7 +122,7 @@ def run(test):
     name, command, cwd, env, timeout = test
     with lock:
         display = free.pop()
-    env = dict(env, DISPLAY=display)
+    env = dict(env, DISPLAY=display[0], WINEPREFIX=display[1])
     began = time.monotonic()
     # What a program under Wine writes to a pipe is lost: the test log goes to a file.
     report = os.path.join(logs, name + ".txt")
@@ -172,12 +189,10 @@ with ThreadPoolExecutor(len(displays)) as pool:
     results = list(pool.map(run, tests))
 
 bad = [r for r in results if not r[1].startswith("passed")]
-# The tests that drive windows still fail under Wine now and then where the Linux run
-# passes (a window not yet active, the focus not yet where a click put it, in
-# a different test each run), so their failures are reported without failing
-# the run, while every other test's fail it. KELVO_WINE_STRICT=1 makes them
-# count as well.
-strict = os.environ.get("KELVO_WINE_STRICT") == "1"
+# Every failure counts. KELVO_WINE_STRICT=0 leaves those of the tests that
+# drive windows reported only, the way out should one of them start failing
+# under Wine alone now and then.
+strict = os.environ.get("KELVO_WINE_STRICT", "1") != "0"
 commands = {t[0]: t[1][0] for t in tests}
 advisory = [r for r in bad if not strict and drives_windows(commands[r[0]])]
 hung = [r[0] for r in results if r[1] == "passed, hung at exit"]

@@ -58,10 +58,10 @@ part_done "SMB soak"
 scripts/fuzz.sh 20
 part_done "fuzzing"
 
-# The Windows part: a cross-build, every test program under Wine, and Linux
-# and Windows savers on one day file. A failure of any fails the run, but for
-# the tests that drive windows, which scripts/test-windows.sh only reports
-# under Wine for now. It comes last and within what is left of the run's 90
+# The Windows part: a cross-build, every test program under Wine, the
+# installer's edge cases under Wine, and Linux and Windows savers on one day
+# file. A failure of any fails the run (KELVO_WINE_STRICT=0: the failures of
+# the tests that drive windows are only reported). It comes last and within what is left of the run's 90
 # minutes: begun only within the first KELVO_WINDOWS_START_BY seconds (3000),
 # and each of its steps ended at KELVO_WINDOWS_END_BY seconds into the run
 # (5100), so that a slow machine reports the part as cut short instead of
@@ -93,6 +93,11 @@ else
     if ((status == 0)); then
         windows_budget "the tests under Wine" scripts/test-windows.sh build-windows || status=$?
         part_done "Windows tests under Wine"
+    fi
+    if ((status == 0)); then
+        # The installer's silent runs: a read-only folder, over an installation with data.
+        windows_budget "the installer under Wine" scripts/test-installer.sh build-windows || status=$?
+        part_done "Windows installer under Wine"
     fi
     if ((status == 0)); then
         # Linux and Windows savers on one day file: the bytes either writes alone.

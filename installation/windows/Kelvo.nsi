@@ -41,6 +41,21 @@ ShowUninstDetails show
 
 Var Existing
 
+; What the installer did, also where nobody sees its windows: a silent
+; installation (/S) run by an administrator or a deployment tool leaves this
+; record behind, one run's record at a time, and ends with a non-zero exit
+; code when it refused. The temporary folder, not the installation folder:
+; a refused folder may be one nothing can be written to.
+!define RECORD "$TEMP\Kelvo-setup.log"
+!macro Record line
+  Push $0
+  FileOpen $0 "${RECORD}" a
+  FileSeek $0 0 END
+  FileWrite $0 "${line}$\r$\n"
+  FileClose $0
+  Pop $0
+!macroend
+
 Function .onInit
   ; A 64-bit installer starts only on a 64-bit Windows, which refuses it
   ; elsewhere with its own message.
@@ -54,10 +69,13 @@ FunctionEnd
 ; A folder the installer cannot write to is refused before anything is done,
 ; and an existing installation is named: its programs are replaced, its data kept.
 Function CheckFolder
-  ClearErrors
+  Delete "${RECORD}"
+  !insertmacro Record "Kelvo ${VERSION} setup into $INSTDIR"
   CreateDirectory "$INSTDIR"
+  ClearErrors
   FileOpen $0 "$INSTDIR\kvsetup.tmp" w
   ${If} ${Errors}
+    !insertmacro Record "Not installed: the folder cannot be written to. Nothing was changed."
     MessageBox MB_OK|MB_ICONSTOP "Kelvo cannot be installed in $INSTDIR: the folder cannot be written to. Choose a folder where you may create files, or ask for write rights on this one." /SD IDOK
     Abort
   ${EndIf}
@@ -67,6 +85,7 @@ Function CheckFolder
   ${If} ${FileExists} "$INSTDIR\kelvodesk.exe"
     StrCpy $Existing "yes"
     MessageBox MB_OKCANCEL|MB_ICONINFORMATION "Kelvo is already installed in $INSTDIR. Its programs will be replaced; the school's data (users, resources, settings and schedules) is kept as it is." /SD IDOK IDOK keep
+    !insertmacro Record "Not installed: the administrator kept the existing installation."
     Abort
     keep:
   ${EndIf}
@@ -117,6 +136,9 @@ Section "Kelvodesk and Dayglass" SecPrograms
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "NoRepair" 1
   ${If} $Existing == "yes"
     DetailPrint "Kelvo was already installed here: its programs were replaced, the school's data kept."
+    !insertmacro Record "Kelvo was already installed here: its programs were replaced, the school's data kept."
+  ${Else}
+    !insertmacro Record "Installed."
   ${EndIf}
 SectionEnd
 

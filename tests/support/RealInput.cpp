@@ -56,7 +56,10 @@ bool chooseInDropDown(QComboBox* combo, const QString& text) {
     // opened it, as a person's double click would.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     clickInWindow(view->viewport(), view->visualRect(index).center());
-    return QTest::qWaitFor([view] { return !view->isVisible(); }, 2000);
+    // A list that closed before the click (its window made inactive meanwhile)
+    // chose nothing, and the click went to whatever lay beneath: what counts
+    // is the entry the drop-down shows afterwards.
+    return QTest::qWaitFor([view] { return !view->isVisible(); }, 2000) && combo->currentText() == text;
 }
 
 void clickCheckBox(QListWidget* list, int row) {

@@ -19,7 +19,8 @@ namespace kelvo::test {
 void clickAt(QWidget* control, QPoint local = QPoint(-1, -1));
 
 // Opens a drop-down with a click and clicks the entry with `text` in its open
-// list. False when the list did not open or holds no such entry.
+// list. False when the list did not open, holds no such entry, or the
+// drop-down does not show that entry afterwards.
 bool chooseInDropDown(QComboBox* combo, const QString& text);
 
 // Opens a drop-down with a click and leaves its list open. False when it did not open.
