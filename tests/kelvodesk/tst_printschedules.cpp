@@ -241,11 +241,12 @@ void TestPrintSchedules::journeyPrintsTwoDaysByClicks() {
     auto* through = find<QDateEdit>(d.form.get(), PrintSchedulesNames::kTo);
     clickAt(through);
     // The picker writes the date in the system's order (day first here, the
-    // month first in a US locale): Home goes to its first part, Tab on to the
-    // day, and Up adds one.
+    // month first in a US locale): Home goes to its first part, the right
+    // arrow on to the day (Tab leaves the picker), and Up adds one.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
-    for (int i = 0; i < through->sectionCount() && through->sectionAt(i) != QDateTimeEdit::DaySection; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    for (int i = 0; i < 12 && through->currentSection() != QDateTimeEdit::DaySection; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(through->currentSection(), QDateTimeEdit::DaySection);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     QCOMPARE(through->date(), kToday.addDays(1));
     realClick(d.form.get(), PrintSchedulesNames::kSelectAll);
