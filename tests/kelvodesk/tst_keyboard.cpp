@@ -398,6 +398,14 @@ void TestKeyboard::typedNamesKeepTheirSpaces() {
         QCOMPARE(app->end.count, 0);
 }
 
+// The catalogue's number for the screen of that name; -1 when there is none.
+static int catalogueIndexOf(const QString& screen) {
+    for (int i = 0; i < screenCases().size(); ++i)
+        if (screen == QLatin1String(screenCases()[i].name))
+            return i;
+    return -1;
+}
+
 void TestKeyboard::datePickersOpenTheirCalendarByKeys_data() {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<int>("key");
@@ -416,10 +424,7 @@ void TestKeyboard::datePickersOpenTheirCalendarByKeys() {
     QFETCH(QString, screen);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    int index = -1;
-    for (int i = 0; i < screenCases().size(); ++i)
-        if (screen == QLatin1String(screenCases()[i].name))
-            index = i;
+    const int index = catalogueIndexOf(screen);
     QVERIFY(index >= 0);
     ShownScreen s(index, QSize(1024, 768));
     QVERIFY(s.exposed);
@@ -467,10 +472,7 @@ void TestKeyboard::tabLeavesADatePicker() {
     QFETCH(QString, from);
     QFETCH(int, key);
     QFETCH(QString, to);
-    int index = -1;
-    for (int i = 0; i < screenCases().size(); ++i)
-        if (screen == QLatin1String(screenCases()[i].name))
-            index = i;
+    const int index = catalogueIndexOf(screen);
     QVERIFY(index >= 0);
     ShownScreen s(index, QSize(1024, 768));
     QVERIFY(s.exposed);
