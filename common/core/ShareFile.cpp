@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "core/platform/FileContent.h"
 #include "core/platform/FileMove.h"
 #include "core/platform/NewEntry.h"
 #include "core/platform/Presence.h"
@@ -58,6 +59,17 @@ bool patiently(const QString& path, Attempt attempt) {
     }
 }
 
+// Whether the file server now gives `path` as the bytes, read for their
+// length: a read that could not be made for a moment is made again.
+bool readsBack(const QString& path, const QByteArray& bytes, QString& why) {
+    bool same = false;
+    patiently(path, [&] {
+        same = platform::beginsWith(path, bytes, why);
+        return same || why.isEmpty();
+    });
+    return same;
+}
+
 bool readOnce(const QString& path, QByteArray& bytes, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -84,7 +96,8 @@ bool remove(const QString& path) {
     return patiently(path, [&] { return QFile::remove(path); }) || !QFileInfo::exists(path);
 }
 
-ReplaceOutcome replace(const QString& path, const QByteArray& bytes, const std::function<bool()>& mayReplace) {
+ReplaceOutcome replaceWith(const QString& path, const QByteArray& bytes, const std::function<Staged(int)>& stage,
+                           const std::function<bool()>& mayReplace) {
     ReplaceOutcome out;
     // A folder where the file should be is asked about only once the rename
     // has failed: asking first would be one more round trip for every save.
@@ -95,52 +108,77 @@ ReplaceOutcome replace(const QString& path, const QByteArray& bytes, const std::
         out.error = QStringLiteral("Unable to save %1: a folder stands where the file should be.").arg(native(path));
         return true;
     };
+    QString why;
     for (int attempt = 1;; ++attempt) {
-        const QString fresh = newFileBeside(path);
-        if (const QString why = platform::writeNewFile(fresh, bytes); !why.isEmpty()) {
-            QFile::remove(fresh);
-            out.error = saveError(path, why);
+        const Staged staged = stage(attempt);
+        if (staged.path.isEmpty()) {
+            out.result = staged.result;
+            out.error = staged.error.isEmpty() ? QString() : saveError(path, staged.error);
             return out;
         }
-        if (mayReplace && !mayReplace()) {
-            remove(fresh);
-            out.result = Replaced::NotAllowed;
+        const auto giveUp = [&](Replaced result, const QString& error) {
+            if (staged.removeIfUnused)
+                remove(staged.path);
+            out.result = result;
+            out.error = error;
             return out;
-        }
+        };
+        if (mayReplace && !mayReplace())
+            return giveUp(Replaced::NotAllowed, {});
         QElapsedTimer renaming;
         renaming.start();
         for (unsigned long pauseMs = 5;; pauseMs = std::min(pauseMs * 2, 100UL)) {
-            const QString why = platform::renameOver(fresh, path);
-            if (why.isEmpty())
+            const QString renameWhy = platform::renameOver(staged.path, path);
+            if (renameWhy.isEmpty())
                 break;
-            if (folderInTheWay()) {
-                remove(fresh);
-                return out;
+            if (folderInTheWay())
+                return giveUp(Replaced::Failed, out.error);
+            if (!presentOnServer(staged.path)) {
+                // Gone from under the rename: either the client reported
+                // failed a rename the server did, or someone else removed it.
+                QString readWhy;
+                if (platform::beginsWith(path, bytes, readWhy))
+                    break;
+                return giveUp(staged.goneMeans, staged.goneMeans == Replaced::Failed ? saveError(path, renameWhy)
+                                                                                       : QString());
             }
-            if (renaming.elapsed() > kRenamePatienceMs || !QFileInfo::exists(fresh)) {
-                remove(fresh);
-                out.error = saveError(path, why);
-                return out;
-            }
+            if (renaming.elapsed() > kRenamePatienceMs)
+                return giveUp(Replaced::Failed, saveError(path, renameWhy));
             QThread::msleep(pauseMs);
-            if (mayReplace && !mayReplace()) {
-                remove(fresh);
-                out.result = Replaced::NotAllowed;
-                return out;
-            }
+            if (mayReplace && !mayReplace())
+                return giveUp(Replaced::NotAllowed, {});
         }
-        QByteArray back;
-        QString why;
-        if (readAll(path, back, &why) && back == bytes) {
+        if (readsBack(path, bytes, why)) {
             out.result = Replaced::Done;
             return out;
         }
         if (attempt == kWriteAttempts) {
+            out.result = Replaced::Failed;
             out.error =
                 saveError(path, why.isEmpty() ? QStringLiteral("the file server did not keep what was written.") : why);
             return out;
         }
     }
+}
+
+ReplaceOutcome replace(const QString& path, const QByteArray& bytes, const std::function<bool()>& mayReplace) {
+    return replaceWith(
+        path, bytes,
+        [&](int) {
+            Staged staged;
+            const QString fresh = newFileBeside(path);
+            if (const QString why = platform::writeNewFile(fresh, bytes); !why.isEmpty()) {
+                QFile::remove(fresh);
+                staged.result = Replaced::Failed;
+                staged.error = why;
+                return staged;
+            }
+            staged.path = fresh;
+            staged.removeIfUnused = true;
+            staged.goneMeans = Replaced::Failed;
+            return staged;
+        },
+        mayReplace);
 }
 
 Created createNew(const QString& path, const QByteArray& bytes, QString& error) {

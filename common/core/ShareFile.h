@@ -27,9 +27,32 @@ struct ReplaceOutcome {
 // Writes the bytes to a new file beside `path`, sends them to the server,
 // asks mayReplace() (when given) and renames the new file over `path`; then
 // reads `path` back and compares. A difference is written again, a few times,
-// then reported. The new file never stays behind.
+// then reported. The new file never stays behind. The read-back reads as many
+// bytes as were written, and no more: asking a file server for the file's
+// length would be one more round trip for every save, and nobody adds to a
+// file its writer replaces under a lock.
 [[nodiscard]] ReplaceOutcome replace(const QString& path, const QByteArray& bytes,
                                      const std::function<bool()>& mayReplace = {});
+
+// A file on the same share holding the new bytes, flushed and closed, ready
+// to be renamed over the file it replaces.
+struct Staged {
+    QString path;                     // empty when it could not be made ready
+    Replaced result = Replaced::Done;  // why not, when `path` is empty: NotAllowed or Failed (with `error`)
+    QString error;
+    bool removeIfUnused = false;  // removed again when the replacement stops short of its rename
+    // What it means when it is gone before its rename was done, and the file
+    // does not hold the bytes either: someone else removed it.
+    Replaced goneMeans = Replaced::Failed;
+};
+
+// replace(), with the new file made ready by `stage` for each attempt (1, 2,
+// ...). A staged file that is gone when its rename reports a failure, while
+// `path` holds the bytes, counts as renamed: a client may report a rename
+// failed that the server did.
+[[nodiscard]] ReplaceOutcome replaceWith(const QString& path, const QByteArray& bytes,
+                                         const std::function<Staged(int attempt)>& stage,
+                                         const std::function<bool()>& mayReplace = {});
 
 // Failed may pass if tried again (a request the share refused for a moment);
 // Refused will not: a read-only share, a full disk, a missing folder.

@@ -16,6 +16,8 @@
 
 #include "core/ShareFile.h"
 #include "core/WorkerThread.h"
+#include "core/platform/FileContent.h"
+#include "core/platform/NewEntry.h"
 #include "core/platform/Presence.h"
 
 namespace kelvo {
@@ -254,14 +256,20 @@ class ShareLock::Refresher {
 public:
     Refresher(QString path, QByteArray text)
         : m_path(std::move(path)), m_text(std::move(text)), m_thread([this] { run(); }) {}
-    ~Refresher() {
+    ~Refresher() { stop(); }
+    // Ends the refreshing; no write of the holder's text follows.
+    void stop() {
         {
             std::lock_guard<std::mutex> g(m_mutex);
             m_stop = true;
         }
         m_wake.notify_all();
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
     }
+    // Whether the holder's text was ever written into the file, which is
+    // made empty.
+    bool hasWritten() const { return m_written; }
 
 private:
     void run() {
@@ -285,6 +293,7 @@ private:
         QFile f(m_path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::ExistingOnly))
             return QFileInfo::exists(m_path);  // tried again at the next refresh
+        m_written = true;
         f.write(m_text);
         return true;
     }
@@ -294,6 +303,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
+    std::atomic<bool> m_written{false};
     WorkerThread m_thread;
 };
 
@@ -319,6 +329,11 @@ void ShareLock::release() {
         return;
     m_refresher.reset();
     m_held = false;
+    if (m_spent) {
+        m_spent = false;
+        ShareFile::removeFolder(m_path);
+        return;
+    }
     // Removed only while it is still this holder's: a lock seen as its own a
     // moment ago cannot have been taken over since, one older is looked at.
     // A lock left behind would keep every other program waiting until it
@@ -327,6 +342,50 @@ void ShareLock::release() {
         ShareFile::remove(holderFile());
         ShareFile::removeFolder(m_path);
     }
+}
+
+ShareFile::ReplaceOutcome ShareLock::replaceThrough(const QString& target, const QByteArray& bytes) {
+    using ShareFile::Replaced;
+    if (!m_held || m_spent)
+        return {Replaced::NotAllowed, {}};
+    // The refresher writes the holder's text into the same file: it stops
+    // first, so that the file renamed holds the bytes alone. The bytes
+    // written are fresh news of the holder in its stead.
+    qint64 heldAtMost = m_text.size();
+    if (m_refresher) {
+        m_refresher->stop();
+        if (!m_refresher->hasWritten())
+            heldAtMost = 0;
+        m_refresher.reset();
+    }
+    const QString holder = holderFile();
+    const ShareFile::ReplaceOutcome out = ShareFile::replaceWith(target, bytes, [&](int attempt) {
+        ShareFile::Staged staged;
+        staged.goneMeans = Replaced::NotAllowed;
+        bool missing = false;
+        // After a first attempt whose read-back differed, the holder's file is
+        // gone with the rename, and is made again in the lock, still this
+        // holder's.
+        const QString why =
+            attempt == 1 ? platform::rewriteFile(holder, bytes, heldAtMost, &missing) : platform::writeNewFile(holder, bytes);
+        if (why.isEmpty()) {
+            staged.path = holder;
+        } else if (missing) {
+            staged.result = Replaced::NotAllowed;  // taken over while this holder was slow
+        } else {
+            staged.result = Replaced::Failed;
+            staged.error = why;
+        }
+        return staged;
+    });
+    // Renamed, the holder's file is gone from the lock, which is still this
+    // holder's: release() then removes the folder alone. Taken over, the lock
+    // is another's, and release() leaves it be.
+    if (out.result == Replaced::Done)
+        m_spent = true;
+    else if (out.result == Replaced::Failed)
+        m_spent = !ShareFile::presentOnServer(holder);
+    return out;
 }
 
 bool ShareLock::stillMine() {

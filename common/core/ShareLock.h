@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include "core/ShareFile.h"
+
 #include <functional>
 #include <memory>
 
@@ -102,6 +104,14 @@ public:
     // Whether the lock file still carries this holder's token: asked right
     // before replacing what it guards.
     [[nodiscard]] bool stillMine();
+    // Replaces `target` (a file the lock guards) with the bytes by way of the
+    // holder's own file: the bytes are written into it, and it is renamed
+    // over `target`, then `target` is read back (ShareFile::replace). A lock
+    // taken over has lost that file, so the rename itself is the check that
+    // the lock is still this holder's (NotAllowed when it is not), and the
+    // save makes no file of its own. The lock then stands without a holder's
+    // file until release(). Once per hold.
+    [[nodiscard]] ShareFile::ReplaceOutcome replaceThrough(const QString& target, const QByteArray& bytes);
     // Gives the lock up before the end of the object's life, so that a long
     // run of moves can let a waiting save in between; acquire() takes it again.
     void release();
@@ -142,6 +152,9 @@ private:
     QString m_error;
     qint64 m_waitedMs = 0;
     std::unique_ptr<Refresher> m_refresher;
+    // The holder's file was renamed over what the lock guards: the lock is
+    // this holder's, without a file in it, until it is released.
+    bool m_spent = false;
     // When the lock was last seen to be this holder's, to spare a look at release.
     QElapsedTimer m_confirmed;
     // The holder's lock as last seen while waiting, and for how long it has

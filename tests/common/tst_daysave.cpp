@@ -43,7 +43,10 @@ private slots:
     void lockRules();
     void takeOver_data();
     void takeOver();
+    void lockTakenOverFromASlowHolder_data();
     void lockTakenOverFromASlowHolder();
+    void replaceThroughTheHoldersFile_data();
+    void replaceThroughTheHoldersFile();
     void holderRefreshesItsLock();
     void waitersTakeTurnsInOrder();
     void goneWaitersLeaveTheQueue_data();
@@ -305,8 +308,16 @@ void TestDaySave::takeOver() {
 }
 
 // A holder whose lock was taken over (its token replaced) while it was slow
-// must not replace the file, nor remove the new holder's lock.
+// must not replace the file, nor remove the new holder's lock: whether it
+// asks first and renames a file of its own, or renames its holder's file.
+void TestDaySave::lockTakenOverFromASlowHolder_data() {
+    QTest::addColumn<bool>("throughHoldersFile");
+    QTest::newRow("asked, then a file of its own renamed") << false;
+    QTest::newRow("the holder's file renamed") << true;
+}
+
 void TestDaySave::lockTakenOverFromASlowHolder() {
+    QFETCH(bool, throughHoldersFile);
     const QString path = m_fx->path(dayPath(kLab, kMonday));
     m_fx->write(dayPath(kLab, kMonday), fileLines({"Bob"}));
     const QByteArray before = m_fx->readBytes(dayPath(kLab, kMonday));
@@ -324,13 +335,60 @@ void TestDaySave::lockTakenOverFromASlowHolder() {
     const QStringList taken = m_fx->snapshot();
 
     QVERIFY(!slow.stillMine());
-    const ShareFile::ReplaceOutcome out =
-        ShareFile::replace(path, QByteArrayLiteral("Ann\r\n?\r\n"), [&] { return slow.stillMine(); });
+    const QByteArray bytes = QByteArrayLiteral("Ann\r\n?\r\n");
+    const ShareFile::ReplaceOutcome out = throughHoldersFile
+                                              ? slow.replaceThrough(path, bytes)
+                                              : ShareFile::replace(path, bytes, [&] { return slow.stillMine(); });
     QCOMPARE(out.result, ShareFile::Replaced::NotAllowed);
     QCOMPARE(m_fx->readBytes(dayPath(kLab, kMonday)), before);
     slow.release();
     // The new holder keeps its lock, and nothing half-made is left beside the day file.
     QCOMPARE(m_fx->snapshot(), taken);
+}
+
+// A save renames the lock holder's own file over the day file. What the day
+// file then holds is the bytes alone, even where the holder's text was
+// written into that file meanwhile (a hold past a refresh) and the bytes are
+// shorter; and release() leaves neither the lock nor any file of the save's.
+void TestDaySave::replaceThroughTheHoldersFile_data() {
+    QTest::addColumn<bool>("pastARefresh");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("quick, a whole day") << false << QByteArrayLiteral("Ann\r\nResearch\r\n\r\n\r\nBob\r\n");
+    QTest::newRow("quick, an empty day") << false << QByteArray();
+    QTest::newRow("past a refresh, shorter than the holder's text") << true << QByteArrayLiteral("Ann\r\n");
+    QTest::newRow("past a refresh, an empty day") << true << QByteArray();
+}
+
+void TestDaySave::replaceThroughTheHoldersFile() {
+    QFETCH(bool, pastARefresh);
+    QFETCH(QByteArray, bytes);
+    const QString path = m_fx->path(dayPath(kLab, kMonday));
+    m_fx->write(dayPath(kLab, kMonday), fileLines({"Bob", "?Staff meeting held in the library this afternoon"}));
+    // Everything but the day file itself.
+    const auto others = [&] {
+        QStringList files = m_fx->snapshot();
+        files.removeIf([&](const QString& f) { return f.startsWith(dayPath(kLab, kMonday) + u'='); });
+        return files;
+    };
+    const QStringList before = others();
+    const LockRules::Times usual = LockRules::times();
+    LockRules::setTimes({100, 2000});
+    DayFileLock lock(path);
+    QVERIFY(lock.acquire());
+    const QString holder = QDir(DayFileLock::pathFor(path)).entryInfoList(QDir::Files).value(0).filePath();
+    QVERIFY(!holder.isEmpty());
+    if (pastARefresh)
+        QTRY_VERIFY(QFileInfo(holder).size() > 0);
+    const ShareFile::ReplaceOutcome out = lock.replaceThrough(path, bytes);
+    LockRules::setTimes(usual);
+    QCOMPARE(out.result, ShareFile::Replaced::Done);
+    QCOMPARE(m_fx->readBytes(dayPath(kLab, kMonday)), bytes);
+    QVERIFY(!QFileInfo::exists(holder));
+    // Once per hold.
+    QCOMPARE(lock.replaceThrough(path, "again").result, ShareFile::Replaced::NotAllowed);
+    lock.release();
+    QCOMPARE(others(), before);
+    QVERIFY(!QFileInfo::exists(DayFileLock::pathFor(path)));
 }
 
 // A holder busy for longer than a refresh keeps its lock visibly alive.
