@@ -81,6 +81,16 @@ for i in "${!displays[@]}"; do
     wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1280x1024 /f >/dev/null 2>&1 </dev/null
   WINEPREFIX="$p" DISPLAY="${displays[$i]}" \
     wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1 </dev/null
+  # Windows' dialog font is a sans serif face. Wine maps it to Tahoma, which
+  # Wine here does not list (not even with Debian's fonts-wine installed), and
+  # Qt then drew every screen in DejaVu Math TeX Gyre, whose tall glyphs reach
+  # the corners of the labels: the look test's contrast check read the text
+  # as its background. The face the Linux tests draw with stands in.
+  for face in "MS Shell Dlg" "MS Shell Dlg 2" "Tahoma"; do
+    WINEPREFIX="$p" DISPLAY="${displays[$i]}" wine reg add \
+      'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes' /v "$face" /d "DejaVu Sans" /f \
+      >/dev/null 2>&1 </dev/null
+  done
 done
 prefix_done=$SECONDS
 

@@ -70,9 +70,13 @@ struct Worst {
 // box in the rendered window: what lies behind the text, picture or palette.
 double contrastOf(QWidget* w, const QImage& shot, QString* colours) {
     const QColor text = w->palette().color(QPalette::Active, w->foregroundRole());
-    // A button draws its own face inside a frame and rounded corners.
+    // A button draws its own face inside a frame and rounded corners. A
+    // label's corners are taken one pixel in from its contents on every side:
+    // a day label with the keyboard draws its focus ring two pixels in, and
+    // Windows' style draws that ring in the inverse of the background, which
+    // is no background the text stands on.
     const QRect box =
-        qobject_cast<QPushButton*>(w) ? w->rect().adjusted(4, 4, -5, -5) : w->contentsRect().adjusted(1, 1, -2, -2);
+        qobject_cast<QPushButton*>(w) ? w->rect().adjusted(4, 4, -5, -5) : w->contentsRect().adjusted(1, 1, -1, -1);
     double worst = 99;
     const QPoint origin = w->mapTo(w->window(), QPoint(0, 0));
     const qreal dpr = shot.devicePixelRatio();
