@@ -5,11 +5,9 @@
 # its event loop under Wine. Each program runs with the environment and the
 # time limit CTest gives it, bounded by KELVO_WINE_TEST_TIMEOUT seconds (300),
 # and its output is kept in <build>/wine-logs/. Fails when any test fails,
-# but for the tests that drive windows (Kelvodesk's screens, Dayglass's
-# window), whose failures are only reported unless KELVO_WINE_STRICT=1: with
-# a Wine desktop per display they passed whole runs in a row, yet the first CI
-# run with every screen's newest checks still met one that waited past its
-# limit under Wine alone.
+# the tests that drive windows (Kelvodesk's screens, Dayglass's window)
+# included; KELVO_WINE_STRICT=0 only reports those, for a machine where Wine
+# cannot hold a window's activation.
 #
 # Usage: scripts/test-windows.sh [build folder, default build-windows] [name pattern]
 set -euo pipefail
@@ -201,9 +199,9 @@ with ThreadPoolExecutor(len(displays)) as pool:
     results = list(pool.map(run, tests))
 
 bad = [r for r in results if not r[1].startswith("passed")]
-# The failures of the tests that drive windows are reported only, unless
-# KELVO_WINE_STRICT=1; every other failure counts.
-strict = os.environ.get("KELVO_WINE_STRICT", "0") == "1"
+# Every failure counts; KELVO_WINE_STRICT=0 only reports those of the tests
+# that drive windows.
+strict = os.environ.get("KELVO_WINE_STRICT", "1") != "0"
 commands = {t[0]: t[1][0] for t in tests}
 advisory = [r for r in bad if not strict and drives_windows(commands[r[0]])]
 hung = [r[0] for r in results if r[1] == "passed, hung at exit"]

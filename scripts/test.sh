@@ -60,9 +60,8 @@ part_done "fuzzing"
 
 # The Windows part: a cross-build, every test program under Wine, the
 # installer's edge cases under Wine, and Linux and Windows savers on one day
-# file. A failure of any fails the run, but for those of the tests that drive
-# windows under Wine, which are only reported (KELVO_WINE_STRICT=1 makes them
-# count). It comes last and within what is left of the run's 90
+# file. A failure of any fails the run (KELVO_WINE_STRICT=0 only reports those
+# of the tests that drive windows under Wine). It comes last and within what is left of the run's 90
 # minutes: begun only within the first KELVO_WINDOWS_START_BY seconds (3000),
 # and each of its steps ended at KELVO_WINDOWS_END_BY seconds into the run
 # (5100), so that a slow machine reports the part as cut short instead of
