@@ -79,13 +79,15 @@ private slots:
     void killedSaveLeavesOldOrNew();
 };
 
-// A saver killed between making the lock folder and naming itself in it
-// leaves a lock nobody can tell from one just made: it is taken over only once
-// unrefreshed for the gone time, twenty seconds in the programs. Shortened
-// here (the next save runs in this process), a dozen such trials cost seconds
-// each rather than minutes of the run.
+// A saver killed while its lock folder names no holder (just made, or after
+// the holder's file has taken the day file's place, while the day's history
+// is added) leaves a lock nobody can tell from a live one: it is taken over
+// only once unrefreshed for the gone time, twenty seconds in the programs.
+// Shortened here (the next save runs in this process, and the only live
+// holder it ever judges is itself), the many such trials cost a second each
+// rather than minutes of the run.
 void TestKilledSaves::initTestCase() {
-    LockRules::setTimes({250, 2500});
+    LockRules::setTimes({100, 1000});
 }
 
 void TestKilledSaves::killedSaveLeavesOldOrNew_data() {
@@ -169,7 +171,8 @@ void TestKilledSaves::killedSaveLeavesOldOrNew() {
                 qPrintable(
                     QStringLiteral("%1: %2 users but %3 records").arg(where).arg(roster.size()).arg(store.size())));
         }
-        if (QFileInfo::exists(lock))
+        const bool lockLeftHere = QFileInfo::exists(lock);
+        if (lockLeftHere)
             ++lockLeft;
 
         // The next save, as another screen would make it, succeeds at once:
@@ -178,8 +181,13 @@ void TestKilledSaves::killedSaveLeavesOldOrNew() {
         took.start();
         QCOMPARE(saveVersion(fx.dir(), kind, held), QString());
         longestNext = std::max(longestNext, took.elapsed());
-        savesUs += took.nsecsElapsed() / 1000;
-        ++saves;
+        // A save's own time, not that of taking over a lock left nameless:
+        // counted in, those waits would carry the kills ever further past the
+        // saves they are meant to fall in.
+        if (!lockLeftHere) {
+            savesUs += took.nsecsElapsed() / 1000;
+            ++saves;
+        }
         QCOMPARE(bytesOf(fx, kind), versions[held]);
         QVERIFY(!QFileInfo::exists(lock));
     }
