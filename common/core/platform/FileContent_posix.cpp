@@ -1,4 +1,5 @@
 #include "core/platform/FileContent.h"
+#include "core/platform/FdWrite.h"
 
 #include <QFile>
 
@@ -24,21 +25,12 @@ QString rewriteFile(const QString& path, const QByteArray& bytes, qint64 heldAtM
         ::close(fd);
         return qt_error_string(why);
     };
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return fail(n < 0 ? errno : ENOSPC);
-        done += n;
-    }
+    if (const int why = writeAll(fd, bytes); why != 0)
+        return fail(why);
     if (heldAtMost > bytes.size() && ::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0)
         return fail(errno);
-    // A file system that cannot flush on demand says so; closing still sends
-    // the data, and its error is reported below.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return fail(errno);
+    if (const int why = flushThrough(fd); why != 0)
+        return fail(why);
     if (::close(fd) != 0)
         return qt_error_string(errno);
     return {};

@@ -1,4 +1,5 @@
 #include "core/platform/NewEntry.h"
+#include "core/platform/FdWrite.h"
 
 #include <QFile>
 
@@ -31,19 +32,10 @@ QString writeNewFile(const QString& path, const QByteArray& bytes, bool* existed
             *existed = why == EEXIST;
         return qt_error_string(why);
     }
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return madeButNotWritten(name, fd, n < 0 ? errno : ENOSPC);
-        done += n;
-    }
-    // A file system that cannot flush on demand says so; closing still sends
-    // the data, and its error is reported below.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return madeButNotWritten(name, fd, errno);
+    if (const int why = writeAll(fd, bytes); why != 0)
+        return madeButNotWritten(name, fd, why);
+    if (const int why = flushThrough(fd); why != 0)
+        return madeButNotWritten(name, fd, why);
     if (::close(fd) != 0)
         return madeButNotWritten(name, -1, errno);
     return {};
@@ -82,8 +74,8 @@ QString appendToFile(const QString& path, const QByteArray& bytes) {
             return fail(n < 0 ? errno : ENOSPC);
         done += n;
     }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
-        return fail(errno);
+    if (const int why = flushThrough(fd); why != 0)
+        return fail(why);
     if (::close(fd) != 0)
         return qt_error_string(errno);
     return {};
