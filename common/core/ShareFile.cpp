@@ -139,8 +139,8 @@ ReplaceOutcome replaceWith(const QString& path, const QByteArray& bytes, const s
                 QString readWhy;
                 if (platform::beginsWith(path, bytes, readWhy))
                     break;
-                return giveUp(staged.goneMeans, staged.goneMeans == Replaced::Failed ? saveError(path, renameWhy)
-                                                                                       : QString());
+                return giveUp(staged.goneMeans,
+                              staged.goneMeans == Replaced::Failed ? saveError(path, renameWhy) : QString());
             }
             if (renaming.elapsed() > kRenamePatienceMs)
                 return giveUp(Replaced::Failed, saveError(path, renameWhy));

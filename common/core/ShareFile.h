@@ -37,7 +37,7 @@ struct ReplaceOutcome {
 // A file on the same share holding the new bytes, flushed and closed, ready
 // to be renamed over the file it replaces.
 struct Staged {
-    QString path;                     // empty when it could not be made ready
+    QString path;                      // empty when it could not be made ready
     Replaced result = Replaced::Done;  // why not, when `path` is empty: NotAllowed or Failed (with `error`)
     QString error;
     bool removeIfUnused = false;  // removed again when the replacement stops short of its rename

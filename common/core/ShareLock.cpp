@@ -366,8 +366,8 @@ ShareFile::ReplaceOutcome ShareLock::replaceThrough(const QString& target, const
         // After a first attempt whose read-back differed, the holder's file is
         // gone with the rename, and is made again in the lock, still this
         // holder's.
-        const QString why =
-            attempt == 1 ? platform::rewriteFile(holder, bytes, heldAtMost, &missing) : platform::writeNewFile(holder, bytes);
+        const QString why = attempt == 1 ? platform::rewriteFile(holder, bytes, heldAtMost, &missing)
+                                         : platform::writeNewFile(holder, bytes);
         if (why.isEmpty()) {
             staged.path = holder;
         } else if (missing) {

@@ -92,7 +92,8 @@ SaveOutcome save(const QString& path, const QList<SaveBlock>& blocks, const Keep
         merge(blocks, now, out);
         // By way of the lock's own file: its rename is the check that the
         // lock is still this save's, and no file of the save's own is made.
-        const ShareFile::ReplaceOutcome replaced = lock.replaceThrough(path, linesToBytes(DayFile::compose(out.written)));
+        const ShareFile::ReplaceOutcome replaced =
+            lock.replaceThrough(path, linesToBytes(DayFile::compose(out.written)));
         if (replaced.result == ShareFile::Replaced::Done) {
             // Still under the lock, so no other save adds to the history at once.
             ChangeAuthor by = author;

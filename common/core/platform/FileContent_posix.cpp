@@ -1,5 +1,5 @@
-#include "core/platform/FileContent.h"
 #include "core/platform/FdWrite.h"
+#include "core/platform/FileContent.h"
 
 #include <QFile>
 

@@ -1,5 +1,5 @@
-#include "core/platform/NewEntry.h"
 #include "core/platform/FdWrite.h"
+#include "core/platform/NewEntry.h"
 
 #include <QFile>
 
@@ -66,8 +66,7 @@ QString appendToFile(const QString& path, const QByteArray& bytes) {
     }
     qsizetype done = 0;
     while (done < bytes.size()) {
-        const ssize_t n =
-            ::pwrite(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), end + done);
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), end + done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
